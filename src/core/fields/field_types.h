@@ -1,0 +1,64 @@
+#pragma once
+// Value types that only exist to be configured from scene files: layer masks,
+// references to template and material assets, and persistent event bindings
+// (calls that scene content wires to an operation of a component).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/object/handle.h"
+
+namespace pf {
+
+class SceneObject;
+class Component;
+struct TemplateAsset;
+class Material;
+
+// A set of physics layers (bit i = layer i). Scene files write it as a list
+// of layer names.
+struct LayerMask {
+  uint32_t bits = 0;
+  constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+  static constexpr LayerMask All() { return {0xFFFFFFFFu}; }
+  static constexpr LayerMask Of(int layer) { return {1u << layer}; }
+  constexpr bool operator==(const LayerMask&) const = default;
+};
+
+// A template asset named by its file under assets/templates/ (without .json).
+struct TemplateRef {
+  std::string name;
+  const TemplateAsset* asset = nullptr;  // resolved by the loader
+  explicit operator bool() const { return asset != nullptr; }
+};
+
+// A material asset under assets/materials/.
+struct MaterialRef {
+  std::string name;
+  Material* material = nullptr;  // shared asset instance, resolved by the loader
+  explicit operator bool() const { return material != nullptr; }
+};
+
+// One call of a persistent event binding: an operation of a component of a
+// target object, with an optional constant argument.
+struct PersistentCall {
+  enum class ArgKind { None, Bool, Int, Float, String };
+  Ref<SceneObject> target;
+  std::string component;  // type name
+  std::string operation;
+  ArgKind argKind = ArgKind::None;
+  bool boolArg = false;
+  int intArg = 0;
+  float floatArg = 0;
+  std::string stringArg;
+};
+
+// A list of calls invoked in order. Invoking reports problems (empty target,
+// unknown operation) on the error channel and goes on with the next call.
+struct EventBinding {
+  std::vector<PersistentCall> calls;
+  void Invoke() const;
+};
+
+}  // namespace pf

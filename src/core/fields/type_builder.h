@@ -1,0 +1,253 @@
+#pragma once
+// Declaring a component type. Include this only from the .cpp that registers
+// a component; headers use PF_COMPONENT from core/object/component.h.
+//
+//   PF_REGISTER_COMPONENT(Collector, Component) {
+//     PF_FIELD(c_Face0);
+//     PF_ENUM(ui_animation, "move", "scale");
+//     PF_METHOD(OnLoadLevel);
+//   }
+//
+// A plain record used as a field (an entry of a list) declares
+//   static constexpr const char* kStructName = "Pool";
+//   static void DescribeFields(StructBuilder<Pool>& b);
+// and defines it in its .cpp with PF_STRUCT_FIELD(tag); ...
+//
+// The member's C++ type decides its field kind; its member initialiser is the
+// default that scene files may leave out.
+
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/fields/field_types.h"
+#include "core/fields/type_info.h"
+#include "core/math/color.h"
+#include "core/math/quat.h"
+#include "core/math/vector.h"
+#include "core/object/component.h"
+#include "core/object/handle.h"
+
+namespace pf {
+
+class SceneObject;
+
+template <class T>
+struct FieldTraits;  // kind of a C++ member type; undefined for unsupported types
+
+#define PF_SIMPLE_TRAIT(Type, Kind) \
+  template <>                       \
+  struct FieldTraits<Type> {        \
+    static void Describe(FieldInfo& f) { f.kind = FieldKind::Kind; } \
+  }
+PF_SIMPLE_TRAIT(bool, Bool);
+PF_SIMPLE_TRAIT(int, Int);
+PF_SIMPLE_TRAIT(float, Float);
+PF_SIMPLE_TRAIT(std::string, String);
+PF_SIMPLE_TRAIT(Vec2, Vec2);
+PF_SIMPLE_TRAIT(Vec3, Vec3);
+PF_SIMPLE_TRAIT(Quat, Quat);
+PF_SIMPLE_TRAIT(Color, Color);
+PF_SIMPLE_TRAIT(LayerMask, LayerMask);
+PF_SIMPLE_TRAIT(TemplateRef, TemplateRef);
+PF_SIMPLE_TRAIT(MaterialRef, MaterialRef);
+PF_SIMPLE_TRAIT(EventBinding, EventBinding);
+PF_SIMPLE_TRAIT(Ref<SceneObject>, ObjectRef);
+#undef PF_SIMPLE_TRAIT
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static void Describe(FieldInfo& f) {
+    f.kind = FieldKind::ComponentRef;
+    f.refType = &T::StaticType();
+  }
+};
+
+template <class S>
+class StructBuilder;
+
+// A plain record declares its fields with
+//   static void DescribeFields(StructBuilder<Pool>& b);
+template <class S>
+  requires requires(StructBuilder<S>& b) { S::DescribeFields(b); }
+struct FieldTraits<S> {
+  static const StructInfo& Info();
+  static void Describe(FieldInfo& f) {
+    f.kind = FieldKind::Struct;
+    f.structInfo = &Info();
+  }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+  static void Describe(FieldInfo& f) {
+    FieldInfo element;
+    FieldTraits<E>::Describe(element);
+    f.kind = FieldKind::Array;
+    f.elementKind = element.kind;
+    f.refType = element.refType;
+    f.structInfo = element.structInfo;
+    f.arraySize = [](void* a) { return static_cast<std::vector<E>*>(a)->size(); };
+    f.arrayResize = [](void* a, size_t n) { static_cast<std::vector<E>*>(a)->resize(n); };
+    f.arrayAt = [](void* a, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(a))[i]; };
+  }
+};
+
+// Adds fields of owner type C (a component or a plain record) to a list.
+template <class C, class Derived>
+class FieldAdder {
+ public:
+  explicit FieldAdder(std::vector<FieldInfo>& fields) : m_Fields(fields) {}
+
+  template <auto Member>
+  Derived& Field(const char* name) {
+    using T = std::remove_reference_t<decltype(std::declval<C&>().*Member)>;
+    FieldInfo f;
+    f.name = name;
+    FieldTraits<T>::Describe(f);
+    f.access = [](void* o) -> void* { return &(Cast(o)->*Member); };
+    m_Fields.push_back(std::move(f));
+    return static_cast<Derived&>(*this);
+  }
+
+  template <auto Member>
+  Derived& Enum(const char* name, std::initializer_list<const char*> names) {
+    using T = std::remove_reference_t<decltype(std::declval<C&>().*Member)>;
+    static_assert(std::is_enum_v<T> && sizeof(T) == 4, "enum fields are stored as 32-bit integers");
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldKind::Enum;
+    for (const char* n : names) f.enumNames.emplace_back(n);
+    f.access = [](void* o) -> void* { return &(Cast(o)->*Member); };
+    m_Fields.push_back(std::move(f));
+    return static_cast<Derived&>(*this);
+  }
+
+ private:
+  static C* Cast(void* o) {
+    if constexpr (std::is_base_of_v<Component, C>)
+      return static_cast<C*>(static_cast<Component*>(o));
+    else
+      return static_cast<C*>(o);
+  }
+  std::vector<FieldInfo>& m_Fields;
+};
+
+template <class S>
+class StructBuilder : public FieldAdder<S, StructBuilder<S>> {
+ public:
+  using Self = S;
+  explicit StructBuilder(StructInfo& info) : FieldAdder<S, StructBuilder<S>>(info.fields) {}
+};
+
+template <class S>
+  requires requires(StructBuilder<S>& b) { S::DescribeFields(b); }
+const StructInfo& FieldTraits<S>::Info() {
+  static const StructInfo info = [] {
+    StructInfo i;
+    i.name = S::kStructName;
+    StructBuilder<S> b(i);
+    S::DescribeFields(b);
+    return i;
+  }();
+  return info;
+}
+
+template <class C>
+class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : FieldAdder<C, TypeBuilder<C>>(info.fields), m_Info(info) {}
+
+  template <auto M>
+  TypeBuilder& Method(const char* name) {
+    MethodInfo m;
+    m.name = name;
+    Bind<M>(m, M);
+    m_Info.methods.push_back(std::move(m));
+    return *this;
+  }
+
+  static const TypeInfo& Build(const char* name, const TypeInfo* base, bool abstract,
+                               void (*describe)(TypeBuilder&)) {
+    TypeInfo& info = TypeRegistry::Get().Add(name);
+    info.base = base;
+    if constexpr (!std::is_abstract_v<C>) {
+      if (!abstract) info.create = []() -> Component* { return new C(); };
+    }
+    info.isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+    TypeBuilder b(info);
+    describe(b);
+    return info;
+  }
+
+ private:
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)()) {
+    m.arg = MethodInfo::Arg::None;
+    m.call = [](Component* c, const void*) { (static_cast<C*>(c)->*M)(); };
+  }
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)(bool)) {
+    m.arg = MethodInfo::Arg::Bool;
+    m.call = [](Component* c, const void* a) { (static_cast<C*>(c)->*M)(*static_cast<const bool*>(a)); };
+  }
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)(int)) {
+    m.arg = MethodInfo::Arg::Int;
+    m.call = [](Component* c, const void* a) { (static_cast<C*>(c)->*M)(*static_cast<const int*>(a)); };
+  }
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)(float)) {
+    m.arg = MethodInfo::Arg::Float;
+    m.call = [](Component* c, const void* a) { (static_cast<C*>(c)->*M)(*static_cast<const float*>(a)); };
+  }
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)(const std::string&)) {
+    m.arg = MethodInfo::Arg::String;
+    m.call = [](Component* c, const void* a) {
+      (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));
+    };
+  }
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)(std::string)) {
+    m.arg = MethodInfo::Arg::String;
+    m.call = [](Component* c, const void* a) {
+      (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));
+    };
+  }
+
+  TypeInfo& m_Info;
+};
+
+}  // namespace pf
+
+// Registers Type (deriving from Base, itself registered) with the fields and
+// operations listed in the body that follows the macro.
+#define PF_REGISTER_COMPONENT_IMPL(Type, Base, Abstract)                                        \
+  namespace {                                                                                  \
+  struct PfDescribe_##Type {                                                                   \
+    using Self = Type;                                                                         \
+    static void Describe(::pf::TypeBuilder<Type>& t);                                          \
+  };                                                                                           \
+  }                                                                                            \
+  const ::pf::TypeInfo& Type::StaticType() {                                                   \
+    static const ::pf::TypeInfo& info =                                                        \
+        ::pf::TypeBuilder<Type>::Build(#Type, &Base::StaticType(), Abstract, &PfDescribe_##Type::Describe); \
+    return info;                                                                               \
+  }                                                                                            \
+  const ::pf::TypeInfo& Type::GetType() const { return StaticType(); }                            \
+  namespace {                                                                                  \
+  [[maybe_unused]] const bool pf_registered_##Type = (Type::StaticType(), true);               \
+  }                                                                                            \
+  void PfDescribe_##Type::Describe([[maybe_unused]] ::pf::TypeBuilder<Type>& t)
+
+#define PF_REGISTER_COMPONENT(Type, Base) PF_REGISTER_COMPONENT_IMPL(Type, Base, false)
+// A base type that scene files cannot place by itself (for example Collider).
+#define PF_REGISTER_ABSTRACT_COMPONENT(Type, Base) PF_REGISTER_COMPONENT_IMPL(Type, Base, true)
+
+#define PF_FIELD(member) t.template Field<&Self::member>(#member)
+// Inside a plain record's DescribeFields(StructBuilder<S>& b).
+#define PF_STRUCT_FIELD(member) b.template Field<&std::remove_reference_t<decltype(b)>::Self::member>(#member)
+#define PF_ENUM(member, ...) t.template Enum<&Self::member>(#member, {__VA_ARGS__})
+#define PF_METHOD(method) t.template Method<&Self::method>(#method)

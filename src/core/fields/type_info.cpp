@@ -1,0 +1,116 @@
+#include "core/fields/type_info.h"
+
+#include "core/fields/field_types.h"
+#include "core/log.h"
+#include "core/object/component.h"
+
+namespace pf {
+
+const char* FieldKindName(FieldKind k) {
+  switch (k) {
+    case FieldKind::Bool: return "bool";
+    case FieldKind::Int: return "int";
+    case FieldKind::Float: return "float";
+    case FieldKind::String: return "string";
+    case FieldKind::Enum: return "enum";
+    case FieldKind::Vec2: return "vector2";
+    case FieldKind::Vec3: return "vector3";
+    case FieldKind::Quat: return "rotation";
+    case FieldKind::Color: return "colour";
+    case FieldKind::LayerMask: return "layer mask";
+    case FieldKind::ObjectRef: return "object reference";
+    case FieldKind::ComponentRef: return "component reference";
+    case FieldKind::TemplateRef: return "template reference";
+    case FieldKind::MaterialRef: return "material reference";
+    case FieldKind::EventBinding: return "event binding";
+    case FieldKind::Struct: return "record";
+    case FieldKind::Array: return "array";
+  }
+  return "?";
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  if (base) out = base->AllFields();
+  for (const FieldInfo& f : fields) out.push_back(&f);
+  return out;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const FieldInfo& f : t->fields)
+      if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const MethodInfo& m : t->methods)
+      if (m.name == methodName) return &m;
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Get() {
+  static TypeRegistry r;
+  return r;
+}
+
+TypeInfo& TypeRegistry::Add(std::string name) {
+  for (auto& t : m_Types)
+    if (t->name == name) return *t;
+  m_Types.push_back(std::make_unique<TypeInfo>());
+  m_Types.back()->name = std::move(name);
+  return *m_Types.back();
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  for (auto& t : m_Types)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
+void EventBinding::Invoke() const {
+  for (const PersistentCall& call : calls) {
+    SceneObject* target = call.target.Get();
+    if (!target) {
+      ReportError("event binding: the target of " + call.component + "." + call.operation + " is missing");
+      continue;
+    }
+    const TypeInfo* type = TypeRegistry::Get().Find(call.component);
+    Component* comp = nullptr;
+    if (type)
+      for (auto& c : target->Components())
+        if (type->isInstance(c.get())) {
+          comp = c.get();
+          break;
+        }
+    if (!comp) {
+      ReportError("event binding: '" + target->Name() + "' has no " + call.component);
+      continue;
+    }
+    const MethodInfo* m = comp->GetType().FindMethod(call.operation);
+    if (!m) {
+      ReportError("event binding: " + call.component + " has no operation " + call.operation);
+      continue;
+    }
+    try {
+      switch (m->arg) {
+        case MethodInfo::Arg::None: m->call(comp, nullptr); break;
+        case MethodInfo::Arg::Bool: m->call(comp, &call.boolArg); break;
+        case MethodInfo::Arg::Int: m->call(comp, &call.intArg); break;
+        case MethodInfo::Arg::Float: m->call(comp, &call.floatArg); break;
+        case MethodInfo::Arg::String: m->call(comp, &call.stringArg); break;
+      }
+    } catch (const std::exception& e) {
+      ReportError("event binding " + call.component + "." + call.operation + " stopped: " + e.what());
+    }
+  }
+}
+
+}  // namespace pf

@@ -1,0 +1,101 @@
+#pragma once
+// Component type descriptions. Each component class declares its configurable
+// fields once (name, kind, default from its member initialiser) and its
+// operations callable from scene event bindings; the scene loader, the
+// validator and the saver all read this one description.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+class Component;
+
+enum class FieldKind : uint8_t {
+  Bool,
+  Int,
+  Float,
+  String,
+  Enum,        // stored as int32, written by name
+  Vec2,
+  Vec3,
+  Quat,        // written as Euler angles in degrees
+  Color,
+  LayerMask,   // written as a list of layer names
+  ObjectRef,   // Ref<SceneObject>, inside the same file
+  ComponentRef,// Ref<T>, inside the same file
+  TemplateRef,
+  MaterialRef,
+  EventBinding,
+  Struct,      // a plain record with its own field list (see StructInfo)
+  Array,       // std::vector of one of the kinds above
+};
+
+const char* FieldKindName(FieldKind k);
+
+struct TypeInfo;
+struct StructInfo;
+
+// A configurable field. `access` takes the owner as void*: for component
+// fields the owner is the Component* (as void*), for struct fields the
+// struct itself.
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  FieldKind elementKind = FieldKind::Int;  // for Array
+  const TypeInfo* refType = nullptr;       // for ComponentRef (or its array)
+  const StructInfo* structInfo = nullptr;  // for Struct (or its array)
+  std::vector<std::string> enumNames;      // for Enum (index = value)
+  // Pointer to the member inside its owner.
+  void* (*access)(void* owner) = nullptr;
+  // Array support (all null unless kind == Array).
+  size_t (*arraySize)(void* array) = nullptr;
+  void (*arrayResize)(void* array, size_t n) = nullptr;
+  void* (*arrayAt)(void* array, size_t i) = nullptr;
+};
+
+// A plain record type used as a field (for example one entry of a pool list).
+struct StructInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+};
+
+// An operation that a persistent event binding may call.
+struct MethodInfo {
+  enum class Arg : uint8_t { None, Bool, Int, Float, String };
+  std::string name;
+  Arg arg = Arg::None;
+  void (*call)(Component*, const void* arg) = nullptr;  // arg points at bool/int/float/std::string
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;  // registered base type, if any
+  Component* (*create)() = nullptr;  // null for abstract bases
+  bool (*isInstance)(const Component*) = nullptr;
+  std::vector<FieldInfo> fields;  // own fields; see AllFields for the base's too
+  std::vector<MethodInfo> methods;
+
+  bool IsA(const TypeInfo& other) const;
+  // This type's and its bases' fields, base fields first.
+  std::vector<const FieldInfo*> AllFields() const;
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const MethodInfo* FindMethod(std::string_view methodName) const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+  TypeInfo& Add(std::string name);
+  const TypeInfo* Find(std::string_view name) const;
+  const std::vector<std::unique_ptr<TypeInfo>>& All() const { return m_Types; }
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> m_Types;
+};
+
+}  // namespace pf

@@ -1,0 +1,116 @@
+#pragma once
+// The base of every component. The engine calls the entry points below in the
+// documented order (docs/engine.md); components call each other directly.
+//
+// Lifecycle of one component:
+//   OnCreate   once, when its object is first active in the hierarchy
+//   OnEnable   after OnCreate and at every later activation
+//   OnStart    once, before its first Update (the frame after creation, or the
+//              same frame when created before the per-frame phase)
+//   Update / LateUpdate / PhysicsUpdate   while enabled and active
+//   OnDisable  when its object leaves the active hierarchy, and before
+//              destruction; deactivation also stops every task it owns
+//   OnDestroy  at the end of the frame in which destruction was requested
+// An exception escaping an entry point stops that entry point only: the engine
+// reports it on the error channel and the frame goes on.
+
+#include <string>
+#include <string_view>
+
+#include "core/fields/type_info.h"
+#include "core/object/handle.h"
+#include "core/task/task.h"
+
+namespace pf {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Collider2D;
+struct Collision;
+
+// Put at the top of a component class body; pair with PF_REGISTER_COMPONENT in
+// the class's .cpp.
+#define PF_COMPONENT(Name)                                      \
+ public:                                                        \
+  static constexpr const char* kTypeName = #Name;               \
+  static const ::pf::TypeInfo& StaticType();                    \
+  const ::pf::TypeInfo& GetType() const override;               \
+                                                                \
+ private:
+
+class Component : public Object {
+ public:
+  static constexpr const char* kTypeName = "Component";
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& GetType() const { return StaticType(); }
+
+  ~Component() override;
+
+  SceneObject& Owner() const { return *m_Owner; }
+  Transform& GetTransform() const;
+  const std::string& Name() const;  // the owner's name
+
+  // Own enabled flag (a disabled component gets no updates).
+  bool Enabled() const { return m_Enabled; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Timed tasks. Starting runs the task up to its first wait before this
+  // returns. A task can only start while the owner is active in the
+  // hierarchy; otherwise it is reported and the handle is empty.
+  TaskHandle StartTask(Task task);
+  void StopTask(TaskHandle& handle);
+  void StopAllTasks();
+
+  // Entry points.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void PhysicsUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // 3D physics reports.
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  // 2D physics reports: trigger areas report enter, stay (every step) and exit.
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+  virtual void OnTriggerStay2D(Collider2D&) {}
+  virtual void OnTriggerExit2D(Collider2D&) {}
+
+  // Engine bookkeeping (read by the world; components leave these alone).
+  bool IsCreated() const { return m_Created; }
+  bool IsStarted() const { return m_Started; }
+  bool IsLive() const { return m_EnabledDispatched; }  // OnEnable ran and no OnDisable since
+  uint64_t CreationSerial() const { return m_Serial; }
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend class Scheduler;
+  SceneObject* m_Owner = nullptr;
+  size_t m_ListIndex = 0;
+  uint64_t m_Serial = 0;
+  bool m_Enabled = true;
+  bool m_Created = false;
+  bool m_Started = false;
+  bool m_EnabledDispatched = false;
+  bool m_InStartQueue = false;
+  int m_TaskCount = 0;
+};
+
+}  // namespace pf
+
+#include "core/object/scene_object.h"
+
+namespace pf {
+template <class T>
+T* Component::GetComponent() const {
+  return m_Owner->GetComponent<T>();
+}
+}  // namespace pf

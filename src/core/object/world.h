@@ -1,0 +1,138 @@
+#pragma once
+// The world: every scene object of the running game, the component lists the
+// frame loop walks, the task scheduler, and the scene currently active.
+// One world is current at a time (tests make their own).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/object/component.h"
+#include "core/object/scene_object.h"
+#include "core/scene.h"
+#include "core/task/scheduler.h"
+
+namespace pf {
+
+struct TemplateAsset;
+
+// Builds a scene's objects from its data; the engine's asset layer provides it.
+// Returns false (having reported the error) when the scene cannot be built;
+// nothing is then created.
+using SceneBuilder = std::function<bool(World& world, const std::string& sceneName, Scene& scene)>;
+// Copies a template into the world; returns its root or null (error reported).
+using TemplateInstantiator = std::function<SceneObject*(World& world, const TemplateAsset& asset)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+  void MakeCurrent();
+
+  // Objects. A new object belongs to the active scene, is active (own flag)
+  // and inactive in the hierarchy until Activate puts it in play.
+  // inPlay false: the object is being built (by the loader or a template
+  // copy) and its components wait for ActivateTree; true: it is in play at
+  // once, like an object made by game code.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr, bool inPlay = true);
+  // Runs create/enable for every object of a freshly built tree (parents
+  // before children) that is active in the hierarchy. Used by the loader and
+  // template copies after all fields are set.
+  void ActivateTree(SceneObject& root);
+  void Destroy(SceneObject& obj);  // takes effect at the end of the frame
+  void DestroyImmediate(SceneObject& obj);
+
+  // Look-ups among objects active in the hierarchy, in creation order.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  int CountWithTag(std::string_view tag) const;
+  SceneObject* FindByName(std::string_view name) const;  // first active one
+  const std::vector<SceneObject*>& Objects() const { return m_Objects; }
+
+  SceneObject* Instantiate(const TemplateAsset& asset);
+
+  // Scenes.
+  const Scene& ActiveScene() const { return m_ActiveScene; }
+  void RequestSceneLoad(std::string name, LoadSceneMode mode);
+  bool HasPendingSceneLoad() const { return m_PendingLoad; }
+  void SetSceneBuilder(SceneBuilder b) { m_SceneBuilder = std::move(b); }
+  void SetTemplateInstantiator(TemplateInstantiator i) { m_Instantiator = std::move(i); }
+  Event<const Scene&, LoadSceneMode>& SceneLoadedEvent() { return m_SceneLoaded; }
+  // Loads a scene right now (start-up and tests); returns false on failure.
+  bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+
+  Scheduler& Tasks() { return m_Scheduler; }
+
+  // Frame phases, called by the frame loop in order.
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void RunPhysicsUpdates();
+  void EndOfFrame();  // pending destructions, then a pending scene load
+
+  // Runs one entry point of one component with the error boundary.
+  template <class F>
+  void Guard(Component& c, const char* entryPoint, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportEntryPointError(c, entryPoint, e.what());
+    }
+  }
+  void ReportEntryPointError(const Component& c, const char* entryPoint, const char* what);
+
+  // Bookkeeping called by SceneObject.
+  void OnComponentAdded(SceneObject& obj, Component& c);
+  void QueueStart(Component& c);
+  void OnTagChanged(SceneObject& obj, const std::string& oldTag);
+  void SetHierarchyActive(SceneObject& obj, bool active);
+  uint64_t NextSerial() { return ++m_Serial; }
+  size_t ComponentCount() const { return m_Components.size(); }
+
+  // Hooks the engine's subsystems use to hear about objects going away.
+  std::function<void(SceneObject&)> onObjectDestroyed;
+
+ private:
+  void CreateAndEnable(Component& c);
+  void Disable(Component& c);
+  void DestroyNow(SceneObject& obj);
+  void UnloadNonPersistent();
+  void CompactLists();
+  void FreeGraveyard();
+  void ApplySceneLoad();
+
+  std::vector<SceneObject*> m_Objects;       // creation order; owned
+  std::vector<Component*> m_Components;      // creation order
+  std::vector<Component*> m_StartQueue;
+  std::vector<SceneObject*> m_DestroyQueue;
+  std::vector<SceneObject*> m_Graveyard;  // dead, deleted at the end of EndOfFrame
+  std::unordered_map<std::string, std::vector<SceneObject*>> m_ByTag;
+  Scheduler m_Scheduler;
+  Scene m_ActiveScene;
+  Scene m_PersistentScene;
+  uint32_t m_NextSceneId = 1;
+  uint64_t m_Serial = 0;
+  bool m_PendingLoad = false;
+  std::string m_PendingName;
+  LoadSceneMode m_PendingMode = LoadSceneMode::Single;
+  bool m_NeedsCompaction = false;
+  SceneBuilder m_SceneBuilder;
+  TemplateInstantiator m_Instantiator;
+  Event<const Scene&, LoadSceneMode> m_SceneLoaded;
+};
+
+// Free helpers for components (they act on the current world).
+SceneObject* FindWithTag(std::string_view tag);
+void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out);
+SceneObject* Instantiate(const TemplateAsset& asset);
+void Destroy(SceneObject& obj);
+
+}  // namespace pf

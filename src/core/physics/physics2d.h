@@ -1,0 +1,118 @@
+#pragma once
+// 2D physics as components see it. The 2D world is the world x-y plane: a 2D
+// body moves its object's x, y and z-rotation; z stays as placed. Colliders on
+// an object without a body (or a parent's body) are static; moving their
+// transform moves them in the world. Trigger areas report enter, stay (every
+// physics step, for every body inside, sleeping or not) and exit — also when
+// a body inside is deactivated or destroyed. Reports go to the components of
+// both objects.
+
+#include <vector>
+
+#include "core/fields/field_types.h"
+#include "core/math/vector.h"
+#include "core/object/component.h"
+
+namespace pf {
+
+struct NativeBody2D;   // engine-private
+struct NativeShape2D;  // engine-private
+
+enum class BodyType2D : int32_t { Dynamic, Kinematic, Static };
+enum class Interpolation2D : int32_t { None, Interpolate, Extrapolate };
+enum class ForceMode2D : int32_t { Force, Impulse };
+
+class Collider2D;
+
+class Rigidbody2D : public Component {
+  PF_COMPONENT(Rigidbody2D)
+ public:
+  // Configurable.
+  BodyType2D bodyType = BodyType2D::Dynamic;
+  float mass = 1;
+  float gravityScale = 1;
+  float linearDrag = 0;
+  float angularDrag = 0.05f;
+  bool fixedRotation = false;
+  bool bullet = false;  // continuous collision for this body
+  Interpolation2D interpolation = Interpolation2D::None;
+  Vec2 initialVelocity{};
+
+  Vec2 Velocity() const;
+  void SetVelocity(Vec2 v);
+  float AngularVelocity() const;  // degrees per second
+  void SetAngularVelocity(float degPerSec);
+  void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+  void SetInterpolation(Interpolation2D mode);
+  Vec2 Position() const;
+  bool IsAwake() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  NativeBody2D* native = nullptr;  // engine-private
+};
+
+class Collider2D : public Component {
+  PF_COMPONENT(Collider2D)
+ public:
+  Vec2 offset{};
+  float friction = 0.4f;
+  float bounciness = 0;
+  float density = 1;
+  bool isTrigger = false;
+
+  // The body this collider moves with (own object's or a parent's), or null.
+  Rigidbody2D* AttachedBody() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  NativeShape2D* native = nullptr;  // engine-private
+};
+
+class CircleCollider2D : public Collider2D {
+  PF_COMPONENT(CircleCollider2D)
+ public:
+  float radius = 0.5f;
+};
+
+class BoxCollider2D : public Collider2D {
+  PF_COMPONENT(BoxCollider2D)
+ public:
+  Vec2 size{1, 1};
+};
+
+class PolygonCollider2D : public Collider2D {
+  PF_COMPONENT(PolygonCollider2D)
+ public:
+  std::vector<Vec2> points;  // convex, counter-clockwise, local space
+};
+
+class EdgeCollider2D : public Collider2D {
+  PF_COMPONENT(EdgeCollider2D)
+ public:
+  std::vector<Vec2> points;  // an open chain, local space
+};
+
+struct RaycastHit2D {
+  Collider2D* collider = nullptr;
+  Vec2 point{};
+  Vec2 normal{};
+  float distance = 0;
+  explicit operator bool() const { return collider != nullptr; }
+};
+
+class Physics2D {
+ public:
+  // Every collider overlapping the circle, at any depth, on the mask's layers.
+  // Clears `out` first; returns the count. Order: deterministic.
+  static int OverlapCircleAll(Vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out);
+  // The first collider along the ray; distance <= 0 or infinity means no limit.
+  static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e30f,
+                              LayerMask mask = LayerMask::All());
+};
+
+}  // namespace pf

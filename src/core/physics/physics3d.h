@@ -1,0 +1,158 @@
+#pragma once
+// 3D physics as components see it.
+
+#include <vector>
+
+#include "core/fields/field_types.h"
+#include "core/math/quat.h"
+#include "core/math/vector.h"
+#include "core/object/component.h"
+
+namespace pf {
+
+struct NativeBody3D;      // engine-private
+struct NativeCollider3D;  // engine-private
+struct NativeJoint3D;     // engine-private
+
+enum class ForceMode : int32_t { Force, Acceleration, Impulse, VelocityChange };
+
+class Collider;
+
+class Rigidbody : public Component {
+  PF_COMPONENT(Rigidbody)
+ public:
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  Vec3 centerOfMass{};  // local; used when set (non-zero) instead of the shape's centre
+  bool freezeRotation = false;
+
+  Vec3 Velocity() const;
+  void SetVelocity(Vec3 v);
+  Vec3 AngularVelocity() const;
+  void SetUseGravity(bool on);
+  void SetKinematic(bool on);
+  // Force: continuous (scaled by the step, divided by mass); Impulse: change of
+  // momentum; at the centre of mass, world space.
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  // Moves the body to `position` through the physics engine during the next
+  // step, sweeping so that it never tunnels through a collider it crosses.
+  void MovePosition(Vec3 position);
+  void MoveRotation(Quat rotation);
+  Vec3 Position() const;
+  Vec3 WorldCenterOfMass() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  NativeBody3D* native = nullptr;
+};
+
+class Collider : public Component {
+  PF_COMPONENT(Collider)
+ public:
+  Vec3 center{};
+  bool isTrigger = false;
+  float friction = 0.6f;
+  float bounciness = 0;
+
+  Rigidbody* AttachedBody() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  NativeCollider3D* native = nullptr;
+};
+
+class BoxCollider : public Collider {
+  PF_COMPONENT(BoxCollider)
+ public:
+  Vec3 size{1, 1, 1};
+};
+class SphereCollider : public Collider {
+  PF_COMPONENT(SphereCollider)
+ public:
+  float radius = 0.5f;
+};
+class CapsuleCollider : public Collider {
+  PF_COMPONENT(CapsuleCollider)
+ public:
+  float radius = 0.5f;
+  float height = 2;
+  int direction = 1;  // 0 = x, 1 = y, 2 = z
+};
+class CylinderCollider : public Collider {
+  PF_COMPONENT(CylinderCollider)
+ public:
+  float radius = 0.5f;
+  float height = 2;  // along local y
+};
+
+struct ContactPoint {
+  Vec3 point{};
+  Vec3 normal{};
+  float separation = 0;
+};
+
+// A collision report, from the receiving object's point of view.
+struct Collision {
+  Collider* collider = nullptr;  // the other collider
+  Rigidbody* rigidbody = nullptr;  // the other body, if any
+  Collider* thisCollider = nullptr;
+  const ContactPoint* contacts = nullptr;  // first contact first
+  int contactCount = 0;
+  Vec3 relativeVelocity{};
+  SceneObject* OtherObject() const;
+  ContactPoint GetContact(int i) const { return contacts[i]; }
+};
+
+struct Ray {
+  Vec3 origin{};
+  Vec3 direction{0, 0, 1};  // normalised
+  Vec3 GetPoint(float d) const { return origin + direction * d; }
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec3 point{};
+  Vec3 normal{};
+  float distance = 0;
+};
+
+enum class QueryTriggers { UseGlobal, Ignore, Collide };
+
+class Physics {
+ public:
+  // maxDistance: infinity means no limit.
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = 1e30f,
+                      LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // Every collider touching the sphere. Clears `out`; returns the count.
+  // Order: deterministic (creation order of the colliders).
+  static int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                           QueryTriggers triggers = QueryTriggers::UseGlobal);
+  static int NameToLayer(std::string_view name);  // -1 when unknown
+  static bool QueriesHitTriggers();
+};
+
+// A joint that drives its body's rotation toward a target.
+class ConfigurableJoint : public Component {
+  PF_COMPONENT(ConfigurableJoint)
+ public:
+  Ref<Rigidbody> connectedBody;
+  Vec3 axis{1, 0, 0};
+  Vec3 secondaryAxis{0, 1, 0};
+  Quat targetRotation{};
+  bool configuredInWorldSpace = false;
+  float spring = 500;
+  float damper = 10;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  NativeJoint3D* native = nullptr;
+};
+
+}  // namespace pf
