@@ -18,6 +18,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -204,6 +205,13 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
   }
   template <auto M>
   static void Bind(MethodInfo& m, void (C::*)(const std::string&)) {
+    m.arg = MethodInfo::Arg::String;
+    m.call = [](Component* c, const void* a) {
+      (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));
+    };
+  }
+  template <auto M>
+  static void Bind(MethodInfo& m, void (C::*)(std::string_view)) {
     m.arg = MethodInfo::Arg::String;
     m.call = [](Component* c, const void* a) {
       (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));

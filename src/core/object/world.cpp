@@ -59,24 +59,34 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent, bool inP
   return obj;
 }
 
-void World::ActivateTree(SceneObject& root) {
-  // Mark the whole tree as in play first, then walk activation from the root
-  // so parents run their hooks before children.
+void World::ActivateTree(SceneObject& root) { ActivateTrees({&root}); }
+
+void World::ActivateTrees(const std::vector<SceneObject*>& roots) {
+  // Pass 1: put every object of the trees in play and work out which are
+  // active in the hierarchy, with no hook yet.
+  std::vector<SceneObject*> order;
   struct Walk {
-    static void Mark(SceneObject& o) {
+    static void Mark(SceneObject& o, bool parentActive, std::vector<SceneObject*>& order) {
       o.m_InPlay = true;
-      for (Transform* c : o.GetTransform().Children()) Mark(c->Owner());
+      bool active = parentActive && o.m_ActiveSelf && !o.m_Dead;
+      bool needsHooks = active && !o.m_ActiveInHierarchy;
+      o.m_ActiveInHierarchy = active;
+      if (needsHooks) order.push_back(&o);
+      for (Transform* c : o.GetTransform().Children()) Mark(c->Owner(), active, order);
     }
   };
-  Walk::Mark(root);
-  Transform* parent = root.GetTransform().Parent();
-  bool parentActive = parent ? parent->Owner().ActiveInHierarchy() : true;
-  if (root.m_ActiveInHierarchy) {
-    // Already active (re-activation of a built subtree): children may still
-    // need their own pass.
-    for (Transform* c : root.GetTransform().Children()) c->Owner().RefreshHierarchyActive(true);
-  } else {
-    root.RefreshHierarchyActive(parentActive);
+  for (SceneObject* root : roots) {
+    Transform* parent = root->GetTransform().Parent();
+    bool parentActive = parent ? parent->Owner().ActiveInHierarchy() : true;
+    Walk::Mark(*root, parentActive, order);
+  }
+  // Pass 2: create and enable, object by object, parents before children.
+  for (SceneObject* o : order) {
+    if (!o->m_ActiveInHierarchy || o->m_Dead) continue;  // an earlier hook turned it off
+    for (size_t i = 0; i < o->m_Components.size(); ++i) {
+      if (!o->m_ActiveInHierarchy) break;
+      CreateAndEnable(*o->m_Components[i]);
+    }
   }
 }
 

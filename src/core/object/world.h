@@ -47,6 +47,10 @@ class World {
   // before children) that is active in the hierarchy. Used by the loader and
   // template copies after all fields are set.
   void ActivateTree(SceneObject& root);
+  // The same for several trees at once (a scene): every object of every tree
+  // is active in the hierarchy before the first hook runs, so look-ups made
+  // while components are created find the whole scene.
+  void ActivateTrees(const std::vector<SceneObject*>& roots);
   void Destroy(SceneObject& obj);  // takes effect at the end of the frame
   void DestroyImmediate(SceneObject& obj);
 

@@ -34,7 +34,10 @@ class Rigidbody2D : public Component {
   float linearDrag = 0;
   float angularDrag = 0.05f;
   bool fixedRotation = false;
-  bool bullet = false;  // continuous collision for this body
+  // Sweeps this body's path after every step against the solid colliders it
+  // can hit, so that a fast body cannot pass through a thin wall (the world
+  // itself runs without continuous collision; see docs/physics.md).
+  bool bullet = false;
   Interpolation2D interpolation = Interpolation2D::None;
   Vec2 initialVelocity{};
 
@@ -45,7 +48,14 @@ class Rigidbody2D : public Component {
   void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
   void SetInterpolation(Interpolation2D mode);
   Vec2 Position() const;
+  float Rotation() const;  // degrees about z
   bool IsAwake() const;
+  // The pose to draw between two physics steps, alpha being the fraction of a
+  // step since the last one. With Interpolate it blends the last two step
+  // poses, with Extrapolate it runs the last pose on by the velocity. Returns
+  // false when there is nothing to blend (interpolation None, or the body is
+  // not simulated): draw the transform as it is.
+  bool DrawPose(float alpha, Vec2& pos, float& angleDeg) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -60,7 +70,7 @@ class Collider2D : public Component {
   Vec2 offset{};
   float friction = 0.4f;
   float bounciness = 0;
-  float density = 1;
+  float density = 1;  // only shares out inertia: a body's mass is its own `mass`
   bool isTrigger = false;
 
   // The body this collider moves with (own object's or a parent's), or null.

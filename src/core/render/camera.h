@@ -59,6 +59,14 @@ class Light : public Component {
   Color color{1, 1, 1, 1};
   float intensity = 1;
   Color ambient{0.35f, 0.35f, 0.4f, 1};
+
+  // The light shines along its object's +z.
+  Vec3 Direction() const;
+  // The first enabled light, or null (drawing then uses a default light).
+  static Light* Main();
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace pf

@@ -1,22 +1,49 @@
 #pragma once
-// Particle systems: CPU simulation, instanced drawing.
+// Particle systems: CPU simulation (here), instanced drawing (the renderer
+// reads Particles()). Animator: named triggers switching procedural clips.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/math/color.h"
+#include "core/math/quat.h"
 #include "core/math/vector.h"
 #include "core/object/component.h"
 
 namespace pf {
 
-struct NativeParticles;  // engine-private
+struct NativeParticles;  // engine-private (drawing)
 
 enum class ParticleShape : int32_t { Point, Sphere, Cone, Box };
 
+// One live particle. `position` is in world space when the system simulates
+// in world space, otherwise in the system object's local space (draw it
+// through the object's LocalToWorld). `size` is the diameter.
+struct Particle {
+  Vec3 position;
+  float size = 0;
+  Color color;
+  Vec3 velocity;
+  float age = 0;
+  float lifetime = 1;
+  float startSize = 0;
+};
+
+// Emission: Play() emits `burstCount` particles at once and then
+// `rateOverTime` per second for `duration` seconds (forever when looping).
+// Each particle lives a lifetime drawn from [startLifetimeMin, Max], starts
+// at a speed from [startSpeedMin, Max] and a size from [startSizeMin, Max],
+// falls under `gravity`, and over its life goes from startColor to endColor
+// and from its start size to start size × endSizeFactor. Shapes (in the
+// object's space): Point emits from the origin in random directions; Sphere
+// from inside a ball of shapeRadius, outwards; Cone from a disc of
+// shapeRadius, along +y within coneAngle; Box from a cube of half-size
+// shapeRadius, along +y. Draws use the game's Random, so runs repeat.
 class ParticleSystem : public Component {
   PF_COMPONENT(ParticleSystem)
  public:
-  bool playOnAwake = false;
+  bool playOnAwake = false;  // plays whenever the object is enabled
   bool looping = false;
   float duration = 1;
   float startLifetimeMin = 0.5f, startLifetimeMax = 1;
@@ -26,48 +53,80 @@ class ParticleSystem : public Component {
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
   float gravity = 0;        // world units per second squared, downwards
+  float drag = 0;           // fraction of velocity lost per second
   float rateOverTime = 0;   // particles per second while playing
   int burstCount = 10;      // emitted at Play
   int maxParticles = 200;
   ParticleShape shapeKind = ParticleShape::Sphere;
   float shapeRadius = 0.1f;
-  float coneAngle = 25;     // degrees, around the object's +z... or +y
+  float coneAngle = 25;     // degrees, around the object's +y
   bool worldSpace = true;
-  bool useRealTime = false;
+  bool useRealTime = false;  // simulate on real time (ignores the time scale)
+  // Optional attractor: particles accelerate toward its world position.
+  Ref<SceneObject> attractor;
+  float attractorStrength = 0;  // world units per second squared
 
+  // Starts (or restarts) emission: the burst is emitted now, particles alive
+  // from earlier keep living. Does nothing while the object is inactive.
   void Play();
+  // Stops emitting and playing; live particles run out their lives.
   void Stop();
+  void Clear();  // removes every live particle
+  // From Play until Stop, or until a non-looping system has emitted for its
+  // duration and its last particle has died.
   bool IsPlaying() const;
-  int ParticleCount() const;
+  bool IsEmitting() const { return m_Emitting; }
+  int ParticleCount() const { return static_cast<int>(m_Particles.size()); }
+  const std::vector<Particle>& Particles() const { return m_Particles; }
+  // Emits up to n particles now (capped by maxParticles); returns how many.
+  int Emit(int n);
+  // Advances the simulation by dt seconds (the per-frame update does this).
+  void Simulate(float dt);
 
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
   NativeParticles* native = nullptr;
+
+ private:
+  void Reserve();
+  std::vector<Particle> m_Particles;
+  float m_EmitTime = 0;
+  float m_RateCarry = 0;
+  bool m_Emitting = false;
+  bool m_Playing = false;
 };
 
-// Named triggers that switch simple procedural clips ("Idle", "Jump",
-// "Dance") on the object's transform.
+// Named triggers that switch simple procedural clips on the object's
+// transform: "Idle" (a gentle bob), "Jump" (one hop, then back to Idle),
+// "Dance" (a wiggle with small hops, looping). Clips are offsets added to
+// whatever else moves the object, so physics or game code can move it too.
+// An unknown trigger name is a warning and changes nothing.
 class Animator : public Component {
   PF_COMPONENT(Animator)
  public:
   std::string defaultClip = "Idle";
-  float amplitude = 1;
+  float amplitude = 1;  // scales every clip's offsets
+  float speed = 1;      // scales clip time
 
-  void SetTrigger(std::string_view name);
+  void SetTrigger(const std::string& name);
   const std::string& CurrentClip() const { return m_Clip; }
+  float ClipTime() const { return m_ClipTime; }
+  static bool IsKnownClip(std::string_view name);
 
   void OnStart() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
+  void SwitchTo(std::string_view name);
+  void ApplyOffset(Vec3 position, Quat rotation);
   std::string m_Clip;
   float m_ClipTime = 0;
-  Vec3 m_BasePosition{};
-  Quat m_BaseRotation{};
-  Vec3 m_BaseScale{1, 1, 1};
-  bool m_HasBase = false;
+  Vec3 m_AppliedPosition{};
+  Quat m_AppliedRotation{};
 };
 
 }  // namespace pf

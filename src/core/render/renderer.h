@@ -29,12 +29,19 @@ class Renderer : public Component {
   virtual void LocalBounds(Vec3& center, Vec3& halfExtents) const;
 
   void SetVisible(bool v) { m_Visible = v; }  // visibility pass only
+  // Enabled renderers are listed for the draw and visibility passes.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  friend struct RenderRegistry;
+  const Material* GetMaterialShared() const;  // the material an own copy starts from
   Material* m_Override = nullptr;
   Material* m_Own = nullptr;
   bool m_Visible = false;
+  int m_RegistryIndex = -1;  // slot in the render registry while enabled
+  int m_KindIndex = -1;      // slot in the registry's list of its kind (meshes, sprites)
 };
 
 class MeshRenderer : public Renderer {

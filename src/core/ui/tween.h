@@ -2,6 +2,15 @@
 // Tweens: move a UI element's anchored position, scale an object. They run on
 // scaled game time (a hit pause freezes them). A new tween of the same
 // property of the same element replaces the running one.
+//
+// Timing (docs/ui.md): the frame loop calls Tween::AdvanceAll(scaled dt) once
+// per frame, after the frame's timed waits. A tween first waits out its
+// delay; on the step that crosses the delay it takes the property's value at
+// that moment as its start, and from then on sets
+//   value = start + (to - start) * EaseValue(ease, elapsed / duration).
+// On the step that reaches the duration it sets the end value and finishes.
+// A tween whose target is destroyed ends quietly. Tween records are pooled:
+// starting and advancing tweens in steady play does not touch the heap.
 
 #include <cstdint>
 
@@ -30,24 +39,37 @@ enum class Ease : int32_t {
   Shake,
   Punch,
 };
-// Every name of Ease in declaration order, for scene files.
+
+// Every name of Ease in declaration order, for an enum field in a component's
+// registration: PF_ENUM(easeType, PF_EASE_NAMES);
+#define PF_EASE_NAMES                                                                                   \
+  "NotSet", "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InQuart", \
+      "OutQuart", "InOutQuart", "InQuint", "OutQuint", "InOutQuint", "InSine", "OutSine", "InOutSine",  \
+      "InExpo", "OutExpo", "InOutExpo", "InCirc", "OutCirc", "InOutCirc", "InBounce", "OutBounce",      \
+      "InOutBounce", "InBack", "OutBack", "InOutBack", "InElastic", "OutElastic", "InOutElastic",       \
+      "Spring", "Shake", "Punch"
 extern const char* const kEaseNames[];
 extern const int kEaseCount;
 
-// The ease curve at t in [0, 1]. Linear and the in/out curves go from 0 to 1;
-// Spring settles at 1 with an overshoot; Shake and Punch start and end at 0
-// (they add a decaying wobble around the start value).
+// The ease curve at t (clamped to [0, 1]). Linear and the in/out curves go
+// from 0 to 1 (back and elastic overshoot on the way); Spring settles at 1
+// with an overshoot; Shake and Punch start and end at 0: they add a decaying
+// wobble of amplitude (to - start) around the start value. Shake swings both
+// ways three times; Punch kicks out toward `to` first and rings down.
 float EaseValue(Ease ease, float t);
 
 class TweenHandle {
  public:
   TweenHandle() = default;
   TweenHandle(uint32_t slot, uint32_t gen) : m_Slot(slot), m_Gen(gen) {}
+  // True from the start until the tween finished, was replaced or cancelled.
   bool IsRunning() const;
-  TweenHandle& SetDelay(float seconds);
+  // Both act on a running tween only; set them right after starting it.
+  TweenHandle& SetDelay(float seconds);  // negative reads as 0
   TweenHandle& SetEase(Ease ease);
-  void Cancel();
+  void Cancel();  // stops where it is; no effect when not running
   explicit operator bool() const { return IsRunning(); }
+  bool operator==(const TweenHandle&) const = default;
 
  private:
   uint32_t m_Slot = 0, m_Gen = 0;
@@ -55,9 +77,10 @@ class TweenHandle {
 
 class Tween {
  public:
-  // From the element's current anchored position to `to` (x, y; z the depth).
+  // From the element's anchored position (when the delay has passed) to `to`
+  // (x, y; z the depth).
   static TweenHandle MoveAnchored(RectTransform& element, Vec3 to, float duration);
-  // From the object's current local scale to `to`.
+  // From the object's local scale (when the delay has passed) to `to`.
   static TweenHandle Scale(SceneObject& object, Vec3 to, float duration);
   static int RunningCount();
   // Advances every tween by the scaled frame time (frame loop only).

@@ -2,6 +2,15 @@
 // UI: canvases (screen space, scaled from a reference resolution, or world
 // space), rect layout, panels and images, texts, the animated text display
 // and buttons. UI does not consume the pointer: components still see it.
+//
+// Coordinates (docs/ui.md has the whole layout rule):
+//   canvas units  the canvas's own units; public rects put the origin at the
+//                 canvas's bottom-left corner.
+//   screen pixels origin bottom-left, as the pointer.
+// A UI element is a scene object with a RectTransform below an object with a
+// Canvas. Its Transform's local position is kept equal to the pivot's place in
+// the parent rect (relative to the parent's pivot, canvas units), so game code
+// may move an element through its anchored position or through its transform.
 
 #include <functional>
 #include <string>
@@ -14,6 +23,8 @@
 
 namespace pf {
 
+class World;
+
 enum class CanvasMode : int32_t { ScreenSpace, WorldSpace };
 
 class Canvas : public Component {
@@ -21,12 +32,22 @@ class Canvas : public Component {
  public:
   CanvasMode renderMode = CanvasMode::ScreenSpace;
   Vec2 referenceResolution{1080, 1920};
-  int sortOrder = 0;
-  // Screen space: canvas units per pixel follow the reference (match width
-  // and height halfway). World space: canvas units are scaled by the
-  // object's transform, 1 unit = `worldUnitsPerPixel` world units.
+  int sortOrder = 0;  // higher draws later (on top) and takes the pointer first
+  // Screen space: the canvas covers the screen; screen pixels per canvas unit
+  // match width and height halfway (the geometric mean of the two ratios).
+  // World space: the canvas is `referenceResolution` units big (or the size
+  // of a RectTransform on the canvas object), centred on the object, and a
+  // canvas unit is `worldUnitsPerPixel` world units in the object's space.
   float worldUnitsPerPixel = 0.01f;
-  float ScaleFactor() const;  // screen pixels per canvas unit (screen space)
+
+  bool IsWorldSpace() const { return renderMode == CanvasMode::WorldSpace; }
+  float ScaleFactor() const;  // screen pixels per canvas unit (screen space; 1 in world space)
+  Vec2 Size() const;          // canvas units
+  // A canvas point (origin bottom-left; depth along the canvas's -z toward
+  // the viewer, world space only) as a world point.
+  Vec3 CanvasToWorld(Vec2 canvasPoint, float depth = 0) const;
+  // A canvas point as screen pixels (world space: through the main camera).
+  Vec2 CanvasToScreen(Vec2 canvasPoint) const;
 };
 
 // Layout of a UI element relative to its parent rect (or the canvas).
@@ -40,15 +61,37 @@ class RectTransform : public Component {
   Vec2 sizeDelta{100, 100};
 
   Vec2 AnchoredPosition() const { return {anchoredPosition.x, anchoredPosition.y}; }
-  void SetAnchoredPosition(Vec2 p) { anchoredPosition.x = p.x; anchoredPosition.y = p.y; }
-  void SetAnchoredPosition3D(Vec3 p) { anchoredPosition = p; }
-  // The element's rectangle in its canvas's units (origin bottom-left of the
-  // canvas), before the object's scale: x, y, width, height.
+  // Setting the anchored position moves the transform at once (and the
+  // other way round: a moved transform shows in the anchored position at the
+  // next layout query).
+  void SetAnchoredPosition(Vec2 p);
+  void SetAnchoredPosition3D(Vec3 p);
+  // Size of the element in its own (unscaled) units.
+  Vec2 RectSize() const;
+  // The element's rectangle as drawn, in its canvas's units (origin
+  // bottom-left of the canvas): x, y, width, height. The local scales of the
+  // element and of its UI ancestors are applied around their pivots.
   Vec4 CanvasRect() const;
-  // Screen-pixel rectangle (screen-space canvases), including scale.
+  // The drawn rectangle in screen pixels. World-space canvases: the bounding
+  // box of the projected corners (main camera).
   Vec4 ScreenRect() const;
+  // Product of the local scales of the element and its UI ancestors (x, y):
+  // texts are drawn at fontSize × this × the canvas scale factor.
+  Vec2 CanvasScale() const;
+  // World-space canvases: the drawn corners in world space, in the order
+  // bottom-left, top-left, top-right, bottom-right.
+  void WorldCorners(Vec3 out[4]) const;
   Canvas* GetCanvas() const;
   bool ContainsScreenPoint(Vec2 screen) const;
+
+  void OnEnable() override;
+
+ private:
+  friend class UILayout;
+  // The anchored position and the transform position last made to agree.
+  Vec3 m_SyncedAnchored{};
+  Vec3 m_SyncedLocal{};
+  bool m_Synced = false;
 };
 
 enum class ImageShape : int32_t { Rect, RoundedRect, Circle, Star, Heart, Face };
@@ -63,6 +106,10 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;     // 0..1, horizontal from the left
   bool raycastTarget = true;
+
+  // The part of `rect` (x, y, w, h) that is drawn: with a horizontal fill the
+  // left fillAmount of it (clamped to 0..1), otherwise all of it.
+  Vec4 FilledRect(Vec4 rect) const;
 };
 
 enum class TextAlign : int32_t { Left, Center, Right };
@@ -80,7 +127,9 @@ class Text : public Component {
 };
 
 // Shows a string on the Text of its object with an entry animation: every
-// new text replays a short pop of scale per character.
+// new text replays a short pop of scale per character. Characters are counted
+// in code points (UTF-8). The pop runs on real time so that a hit pause or a
+// slow-motion window does not freeze the HUD.
 class AnimatedText : public Component {
   PF_COMPONENT(AnimatedText)
  public:
@@ -90,17 +139,22 @@ class AnimatedText : public Component {
 
   void ShowText(const std::string& text);
   const std::string& CurrentText() const;
-  // Scale of character i right now (1 when settled); drawing reads it.
+  // Scale of character i right now: 0 before its pop begins, up to popScale
+  // and back to 1, then 1 when settled. Drawing reads it.
   float CharacterScale(size_t i) const;
+  // True while any character is still popping.
+  bool IsAnimating() const;
   void Update() override;
 
  private:
   float m_Elapsed = 1e9f;
+  size_t m_Length = 0;  // code points of the text shown last
   std::string m_Fallback;
 };
 
 // A click is a press and a release on the same button (the primary pointer
-// going down over it, then up over it).
+// going down over it, then up over it). The UI system decides which button is
+// under the pointer; see ProcessPointer.
 class Button : public Component {
   PF_COMPONENT(Button)
  public:
@@ -108,15 +162,19 @@ class Button : public Component {
   EventBinding onClick;  // persistent calls from the scene
 
   using ClickHandler = std::function<void()>;
-  int AddClickHandler(ClickHandler handler);  // registered at run time
+  int AddClickHandler(ClickHandler handler);  // registered at run time; returns an id
   void RemoveClickHandler(int id);
   void RemoveAllClickHandlers();
-  // Invokes the scene's calls, then the run-time handlers, in order.
+  // Invokes the scene's calls, then the run-time handlers, in order, each
+  // through the error boundary (a failing handler does not stop the next).
+  // Handlers added or removed by a handler take effect from the next click.
   void Click();
   bool IsPressed() const { return m_Pressed; }
 
-  // UI phase of the frame loop.
-  void ProcessPointer(bool down, bool up, Vec2 position);
+  // UI phase of the frame loop: `over` tells whether this button is the
+  // topmost interactable button under the pointer. A press over it arms it;
+  // a release over it while armed clicks; any release disarms.
+  void ProcessPointer(bool down, bool up, bool over);
   void OnDisable() override;
 
  private:
@@ -128,5 +186,13 @@ class Button : public Component {
   int m_NextId = 1;
   bool m_Pressed = false;
 };
+
+// Every RectTransform of the world's active UI, in drawing order: canvases by
+// sort order (then creation order), each canvas's tree depth-first, a parent
+// before its children, children in child order. Later entries are on top.
+void CollectUIElements(const World& world, std::vector<RectTransform*>& out);
+
+// The topmost interactable, enabled button under a screen point, or null.
+Button* FindButtonAt(const World& world, Vec2 screen, std::vector<RectTransform*>& scratch);
 
 }  // namespace pf

@@ -1,0 +1,35 @@
+#include "app/level_end_watch.h"
+
+#include "board/collector.h"
+#include "core/object/world.h"
+#include "core/scene.h"
+#include "flow/ui_manager.h"
+
+namespace pf {
+
+int LevelEndWatch::CurrentResult() {
+  if (!UIManager::s_IsLevelOver) return -1;
+  SceneObject* root = FindWithTag("Canvas");
+  UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  if (hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf()) return 1;
+  return 0;
+}
+
+int LevelEndWatch::CollectorCount() {
+  SceneObject* o = FindWithTag("Collector");
+  Collector* c = o ? o->GetComponent<Collector>() : nullptr;
+  return c ? c->m_Counter : 0;
+}
+
+void LevelEndWatch::Poll(long long frame) {
+  const Scene& scene = SceneManager::GetActiveScene();
+  if (scene.id != m_SceneId) {
+    m_SceneId = scene.id;
+    m_Last = -1;
+  }
+  int now = CurrentResult();
+  if (now != m_Last && now >= 0) m_Report.AddLevelEnd({scene.name, now == 1, CollectorCount(), frame});
+  m_Last = now;
+}
+
+}  // namespace pf

@@ -1,0 +1,25 @@
+#pragma once
+// Notes every level end for the run report: whenever the hub marks the level
+// over, or a lost level turns into a win, one entry with the scene, the
+// result and the collector's count.
+
+#include "app/run_report.h"
+
+namespace pf {
+
+class LevelEndWatch {
+ public:
+  explicit LevelEndWatch(RunReport& report) : m_Report(report) {}
+  // After every frame.
+  void Poll(long long frame);
+  // The win state as the panels show it: 1 won, 0 lost, -1 level not over.
+  static int CurrentResult();
+  static int CollectorCount();
+
+ private:
+  RunReport& m_Report;
+  int m_Last = -1;
+  unsigned m_SceneId = 0;
+};
+
+}  // namespace pf

@@ -1,0 +1,33 @@
+#pragma once
+// What the command line asks of a run of the game.
+
+#include <cstdint>
+#include <string>
+
+namespace pf {
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;  // -1: run until the window closes (headless: a default demo length)
+  std::string dataDir;
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  std::string inputFile;
+  std::string scene;  // start scene; empty: the project's ("Scene0")
+  std::string assetsDir;
+  bool validate = false;
+  std::string reportFile;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string captureFile;
+  std::string autoplay;  // "", "aim" or "sky"
+  int levelFrom = 1, levelTo = 1;
+  bool levelsGiven = false;
+  int runs = 1;
+};
+
+// Parses the command line; returns false (having printed why) when the run
+// should stop with `exitCode` (help, bad options).
+bool ParseOptions(int argc, char** argv, AppOptions& out, int& exitCode);
+
+}  // namespace pf

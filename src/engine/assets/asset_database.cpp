@@ -1,0 +1,400 @@
+#include "engine/assets/asset_database.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/log.h"
+#include "core/object/world.h"
+#include "core/project.h"
+#include "engine/assets/prototype_compiler.h"
+
+namespace pf {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+AssetDatabase* g_Current = nullptr;
+
+// Reads and parses a JSON file; on failure adds one error naming the file
+// and, for syntax errors, the line and column.
+bool ReadJson(const fs::path& file, const std::string& display, json& out, AssetErrors& errors) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    errors.push_back({display, "", "cannot read the file (missing or not readable)"});
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = json::parse(ss.str());
+    return true;
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    auto at = what.find("parse error");
+    errors.push_back({display, "", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at))});
+    return false;
+  }
+}
+}  // namespace
+
+bool IsSafeAssetName(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '/' || c == ' ';
+    if (!ok) return false;
+  }
+  // No empty, "." or ".." segments (the character set already rules out "..").
+  return name.find("//") == std::string::npos;
+}
+
+AssetDatabase::AssetDatabase(std::string assetsDir) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::path(assetsDir), ec);
+  m_Dir = (ec ? fs::path(assetsDir) : p).string();
+  m_DisplayRoot = fs::path(m_Dir).filename().string();
+  if (m_DisplayRoot.empty()) m_DisplayRoot = "assets";
+  MakeCurrent();
+}
+
+AssetDatabase::~AssetDatabase() {
+  if (g_Current == this) g_Current = nullptr;
+}
+
+AssetDatabase* AssetDatabase::Current() { return g_Current; }
+void AssetDatabase::MakeCurrent() { g_Current = this; }
+
+std::string AssetDatabase::DefaultAssetsDir() {
+  // Next to an installed program first (<prefix>/bin/pearlfall →
+  // <prefix>/share/pearlfall/assets), then the source tree it was built from.
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    buf[n] = '\0';
+    fs::path exe(buf);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "pearlfall" / "assets";
+    if (fs::exists(installed / "project.json")) return installed.string();
+  }
+#ifdef PF_SOURCE_ASSETS
+  return PF_SOURCE_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+std::string AssetDatabase::DisplayName(const std::string& relative) const { return m_DisplayRoot + "/" + relative; }
+
+bool AssetDatabase::LoadProject(ProjectSettings& out, AssetErrors& errors) {
+  const std::string display = DisplayName("project.json");
+  json doc;
+  if (!ReadJson(fs::path(m_Dir) / "project.json", display, doc, errors)) return false;
+  size_t before = errors.size();
+  auto err = [&](const std::string& path, const std::string& msg) { errors.push_back({display, path, msg}); };
+  if (!doc.is_object()) {
+    err("", "expected an object");
+    return false;
+  }
+  ProjectSettings p;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = *it;
+    if (k == "tags") {
+      if (!v.is_array()) {
+        err("/tags", "expected a list of tag names");
+        continue;
+      }
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_string() || v[i].get<std::string>().empty())
+          err("/tags/" + std::to_string(i), "expected a tag name, got " + DescribeJson(v[i]));
+        else
+          p.tags.push_back(v[i].get<std::string>());
+      }
+    } else if (k == "layers") {
+      if (!v.is_object()) {
+        err("/layers", "expected {\"index\": \"name\"}");
+        continue;
+      }
+      for (auto l = v.begin(); l != v.end(); ++l) {
+        int idx = -1;
+        try {
+          size_t used = 0;
+          idx = std::stoi(l.key(), &used);
+          if (used != l.key().size()) idx = -1;
+        } catch (...) {
+        }
+        if (idx < 0 || idx > 31)
+          err("/layers/" + l.key(), "a layer index is 0 to 31");
+        else if (!l->is_string() || l->get<std::string>().empty())
+          err("/layers/" + l.key(), "expected a layer name, got " + DescribeJson(*l));
+        else
+          p.layers[static_cast<size_t>(idx)] = l->get<std::string>();
+      }
+    } else if (k == "noCollide") {
+      if (!v.is_array()) {
+        err("/noCollide", "expected a list of [layerA, layerB] pairs");
+        continue;
+      }
+      p.layerCollisions.fill(0xFFFFFFFFu);
+      for (size_t i = 0; i < v.size(); ++i) {
+        const json& pair = v[i];
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+          err("/noCollide/" + std::to_string(i), "expected [layerA, layerB], got " + DescribeJson(pair));
+          continue;
+        }
+        // Layers may be declared after this key; resolved below.
+      }
+    } else if (k == "buildScenes") {
+      if (!v.is_array()) {
+        err("/buildScenes", "expected a list of scene names");
+        continue;
+      }
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_string() || !IsSafeAssetName(v[i].get<std::string>()))
+          err("/buildScenes/" + std::to_string(i), "expected a scene name, got " + DescribeJson(v[i]));
+        else
+          p.buildScenes.push_back(v[i].get<std::string>());
+      }
+    } else if (k == "physicsStep") {
+      if (!v.is_number() || v.get<float>() <= 0 || v.get<float>() > 0.5f)
+        err("/physicsStep", "expected a step length in seconds (0 to 0.5), got " + DescribeJson(v));
+      else
+        p.physicsStep = v.get<float>();
+    } else if (k == "maxPhysicsStepsPerFrame") {
+      if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 100)
+        err("/maxPhysicsStepsPerFrame", "expected an int from 1 to 100, got " + DescribeJson(v));
+      else
+        p.maxPhysicsStepsPerFrame = v.get<int>();
+    } else if (k == "queriesHitTriggers") {
+      if (!v.is_boolean())
+        err("/queriesHitTriggers", "expected bool, got " + DescribeJson(v));
+      else
+        p.queriesHitTriggers = v.get<bool>();
+    } else if (k == "gravity2D" || k == "gravity3D") {
+      if (!v.is_number())
+        err("/" + k, "expected float, got " + DescribeJson(v));
+      else
+        (k == "gravity2D" ? p.gravity2D : p.gravity3D) = v.get<float>();
+    } else if (k == "startScene") {
+      if (!v.is_string() || !IsSafeAssetName(v.get<std::string>()))
+        err("/startScene", "expected a scene name, got " + DescribeJson(v));
+      else
+        p.startScene = v.get<std::string>();
+    } else {
+      err("/" + k, "unknown key");
+    }
+  }
+  if (doc.contains("noCollide") && doc["noCollide"].is_array()) {
+    const json& v = doc["noCollide"];
+    for (size_t i = 0; i < v.size(); ++i) {
+      const json& pair = v[i];
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) continue;
+      int a = p.LayerFromName(pair[0].get<std::string>());
+      int b = p.LayerFromName(pair[1].get<std::string>());
+      if (a < 0) err("/noCollide/" + std::to_string(i) + "/0", "unknown layer " + DescribeJson(pair[0]));
+      if (b < 0) err("/noCollide/" + std::to_string(i) + "/1", "unknown layer " + DescribeJson(pair[1]));
+      if (a >= 0 && b >= 0) p.SetLayersCollide(a, b, false);
+    }
+  }
+  if (p.buildScenes.empty()) err("/buildScenes", "the build needs at least one scene");
+  if (errors.size() != before) return false;
+  out = std::move(p);
+  return true;
+}
+
+const Prototype* AssetDatabase::GetScene(const std::string& name, AssetErrors& errors) {
+  auto it = m_Scenes.find(name);
+  if (it != m_Scenes.end()) return it->second.get();
+  if (!IsSafeAssetName(name)) {
+    errors.push_back({DisplayName("scenes/"), "", "unknown scene \"" + name + "\" (not a plain scene name)"});
+    return nullptr;
+  }
+  std::string rel = "scenes/" + name + ".json";
+  json doc;
+  if (!fs::exists(fs::path(m_Dir) / rel)) {
+    errors.push_back({DisplayName(rel), "", "unknown scene \"" + name + "\": no such file"});
+    return nullptr;
+  }
+  if (!ReadJson(fs::path(m_Dir) / rel, DisplayName(rel), doc, errors)) return nullptr;
+  auto proto = std::make_unique<Prototype>();
+  PrototypeCompiler c(*this, DisplayName(rel), errors);
+  if (!c.CompileScene(doc, *proto)) return nullptr;
+  return (m_Scenes[name] = std::move(proto)).get();
+}
+
+const Prototype* AssetDatabase::CompileSceneText(const std::string& name, const std::string& text,
+                                                 AssetErrors& errors) {
+  std::string display = "<" + name + ">";
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    auto at = what.find("parse error");
+    errors.push_back({display, "", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at))});
+    return nullptr;
+  }
+  auto proto = std::make_unique<Prototype>();
+  PrototypeCompiler c(*this, display, errors);
+  if (!c.CompileScene(doc, *proto)) return nullptr;
+  return (m_Scenes[name] = std::move(proto)).get();
+}
+
+const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetErrors& errors) {
+  auto it = m_Templates.find(name);
+  if (it != m_Templates.end()) return it->second.get();
+  if (!IsSafeAssetName(name)) {
+    errors.push_back({"", "", "template path \"" + name + "\" is outside assets/templates (only plain names)"});
+    return nullptr;
+  }
+  std::string rel = "templates/" + name + ".json";
+  fs::path file = fs::path(m_Dir) / rel;
+  if (!fs::exists(file)) {
+    errors.push_back({"", "", "unknown template \"" + name + "\" (no " + DisplayName(rel) + ")"});
+    return nullptr;
+  }
+  for (const std::string& loading : m_Loading)
+    if (loading == name) {
+      errors.push_back({DisplayName(rel), "", "template \"" + name + "\" contains itself"});
+      return nullptr;
+    }
+  json doc;
+  if (!ReadJson(file, DisplayName(rel), doc, errors)) return nullptr;
+  auto asset = std::make_unique<TemplateAsset>();
+  asset->name = name;
+  m_Loading.push_back(name);
+  PrototypeCompiler c(*this, DisplayName(rel), errors);
+  bool ok = c.CompileTemplate(doc, asset->prototype);
+  m_Loading.pop_back();
+  if (!ok) return nullptr;
+  return (m_Templates[name] = std::move(asset)).get();
+}
+
+Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& errors) {
+  auto it = m_Materials.find(name);
+  if (it != m_Materials.end()) return it->second.get();
+  if (!IsSafeAssetName(name)) {
+    errors.push_back({"", "", "material path \"" + name + "\" is outside assets/materials (only plain names)"});
+    return nullptr;
+  }
+  std::string rel = "materials/" + name + ".json";
+  std::string display = DisplayName(rel);
+  fs::path file = fs::path(m_Dir) / rel;
+  if (!fs::exists(file)) {
+    errors.push_back({"", "", "unknown material \"" + name + "\" (no " + display + ")"});
+    return nullptr;
+  }
+  json doc;
+  if (!ReadJson(file, display, doc, errors)) return nullptr;
+  size_t before = errors.size();
+  auto m = std::make_unique<Material>();
+  m->name = name;
+  if (!doc.is_object()) {
+    errors.push_back({display, "", "expected an object"});
+    return nullptr;
+  }
+  for (auto k = doc.begin(); k != doc.end(); ++k) {
+    if (k.key() == "kind") {
+      std::string kind = k->is_string() ? k->get<std::string>() : "";
+      if (kind == "lit")
+        m->kind = MaterialKind::Lit;
+      else if (kind == "flat")
+        m->kind = MaterialKind::Flat;
+      else
+        errors.push_back({display, "/kind", "expected \"lit\" or \"flat\", got " + DescribeJson(*k)});
+    } else if (k.key() == "glossiness") {
+      if (k->is_number())
+        m->glossiness = k->get<float>();
+      else
+        errors.push_back({display, "/glossiness", "expected float, got " + DescribeJson(*k)});
+    } else if (k.key() == "colors") {
+      if (!k->is_object()) {
+        errors.push_back({display, "/colors", "expected {\"_Color\": \"#rrggbb\"}"});
+        continue;
+      }
+      for (auto c = k->begin(); c != k->end(); ++c) {
+        Color col;
+        bool ok = c->is_string() && Color::FromHex(c->get<std::string>(), col);
+        if (!ok && c->is_array() && (c->size() == 4 || c->size() == 3)) {
+          ok = true;
+          float f[4] = {0, 0, 0, 1};
+          for (size_t i = 0; i < c->size(); ++i) {
+            if (!(*c)[i].is_number()) ok = false;
+            else f[i] = (*c)[i].get<float>();
+          }
+          col = {f[0], f[1], f[2], f[3]};
+        }
+        if (!ok)
+          errors.push_back({display, "/colors/" + c.key(), "expected a colour, got " + DescribeJson(*c)});
+        else
+          m->SetColor(c.key(), col);
+      }
+    } else {
+      errors.push_back({display, "/" + k.key(), "unknown key"});
+    }
+  }
+  if (errors.size() != before) return nullptr;
+  return (m_Materials[name] = std::move(m)).get();
+}
+
+AssetErrors AssetDatabase::ValidateAll() {
+  AssetErrors errors;
+  ProjectSettings settings;
+  if (LoadProject(settings, errors)) Project() = settings;
+  auto each = [&](const char* folder, auto&& fn) {
+    fs::path root = fs::path(m_Dir) / folder;
+    if (!fs::exists(root)) return;
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      std::string rel = fs::relative(e.path(), root).replace_extension("").generic_string();
+      names.push_back(rel);
+    }
+    std::sort(names.begin(), names.end());
+    for (auto& n : names) fn(n);
+  };
+  each("materials", [&](const std::string& n) { GetMaterial(n, errors); });
+  each("templates", [&](const std::string& n) {
+    AssetErrors e;
+    GetTemplate(n, e);
+    for (auto& x : e) {
+      if (x.file.empty()) x.file = DisplayName("templates/" + n + ".json");
+      errors.push_back(x);
+    }
+  });
+  each("scenes", [&](const std::string& n) { GetScene(n, errors); });
+  for (const std::string& s : Project().buildScenes)
+    if (!fs::exists(fs::path(m_Dir) / ("scenes/" + s + ".json")))
+      errors.push_back({DisplayName("project.json"), "/buildScenes", "scene \"" + s + "\" has no file"});
+  // The same template error reached from several places is told once.
+  AssetErrors unique;
+  for (auto& e : errors) {
+    bool seen = false;
+    for (auto& u : unique)
+      if (u.Text() == e.Text()) seen = true;
+    if (!seen) unique.push_back(e);
+  }
+  return unique;
+}
+
+void AssetDatabase::Install(World& world) {
+  world.SetSceneBuilder([this](World& w, const std::string& name, Scene&) {
+    AssetErrors errors;
+    const Prototype* proto = GetScene(name, errors);
+    if (!proto) {
+      for (auto& e : errors) ReportError(e.Text());
+      return false;
+    }
+    InstantiatePrototype(*proto, w);
+    return true;
+  });
+  world.SetTemplateInstantiator([](World& w, const TemplateAsset& asset) -> SceneObject* {
+    std::vector<SceneObject*> roots = InstantiatePrototype(asset.prototype, w);
+    return roots.empty() ? nullptr : roots.front();
+  });
+}
+
+}  // namespace pf

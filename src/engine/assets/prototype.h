@@ -1,0 +1,103 @@
+#pragma once
+// A compiled object tree: what a scene or template file says, checked and
+// resolved once, ready to be copied into a world any number of times.
+//
+// Invariants: objects are in pre-order (a parent comes before its children);
+// every reference names an object index of the same prototype, and a
+// component reference names a component that exists on that object.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/fields/field_types.h"
+#include "core/fields/type_info.h"
+#include "core/math/color.h"
+#include "core/math/quat.h"
+#include "core/math/vector.h"
+
+namespace pf {
+
+class Material;
+struct TemplateAsset;
+
+// The shape of a value: a field's kind with what it refers to.
+struct ValueShape {
+  FieldKind kind = FieldKind::Int;
+  const TypeInfo* refType = nullptr;
+  const StructInfo* structInfo = nullptr;
+  const std::vector<std::string>* enumNames = nullptr;
+  FieldKind elementKind = FieldKind::Int;  // for arrays
+
+  static ValueShape Of(const FieldInfo& f) { return {f.kind, f.refType, f.structInfo, &f.enumNames, f.elementKind}; }
+  ValueShape Element() const { return {elementKind, refType, structInfo, enumNames, FieldKind::Int}; }
+};
+
+struct CallSpec;
+
+struct Value {
+  FieldKind kind = FieldKind::Int;
+  bool b = false;
+  int32_t i = 0;
+  float f = 0;
+  std::string s;
+  Vec3 v{};
+  Quat q{};
+  Color c{};
+  uint32_t mask = 0;
+  int objectIndex = -1;    // references; -1 = null
+  int componentIndex = -1; // index into the target object's component list
+  const TemplateAsset* templateAsset = nullptr;
+  Material* material = nullptr;
+  std::vector<Value> elements;                                // arrays
+  std::vector<std::pair<const FieldInfo*, Value>> members;    // records
+  std::vector<CallSpec> calls;                                // event bindings
+};
+
+struct CallSpec {
+  int objectIndex = -1;
+  std::string component;
+  std::string operation;
+  PersistentCall::ArgKind argKind = PersistentCall::ArgKind::None;
+  Value arg;
+};
+
+struct FieldSetting {
+  const FieldInfo* field = nullptr;
+  Value value;
+};
+
+struct ComponentSpec {
+  const TypeInfo* type = nullptr;
+  std::vector<FieldSetting> settings;
+};
+
+struct ObjectSpec {
+  std::string id;  // "" when the file gave none; instance parts are "inst/inner"
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+  int parent = -1;
+  std::vector<ComponentSpec> components;
+};
+
+struct Prototype {
+  std::string file;  // for messages
+  std::vector<ObjectSpec> objects;
+  std::unordered_map<std::string, int> ids;
+};
+
+// Copies a prototype into the world. Objects are built with every field set
+// before any lifecycle hook runs; then each root tree is activated (create
+// and enable, parents before children). Returns the roots in file order.
+class World;
+class SceneObject;
+std::vector<SceneObject*> InstantiatePrototype(const Prototype& proto, World& world);
+
+}  // namespace pf

@@ -1,0 +1,52 @@
+#pragma once
+// Turns the JSON of a scene or template file into a Prototype, collecting
+// every error with its JSON path instead of stopping at the first.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/assets/asset_database.h"
+
+namespace pf {
+
+class PrototypeCompiler {
+ public:
+  PrototypeCompiler(AssetDatabase& db, std::string displayFile, AssetErrors& errors)
+      : m_Db(db), m_File(std::move(displayFile)), m_Errors(errors) {}
+
+  // A scene: {"objects": [...]}. A template: {"root": {...}}.
+  bool CompileScene(const nlohmann::json& doc, Prototype& out);
+  bool CompileTemplate(const nlohmann::json& doc, Prototype& out);
+
+ private:
+  struct PendingComponent {
+    int object;
+    size_t component;
+    const nlohmann::json* json;
+    std::string path;
+  };
+  struct Pending;
+
+  void Error(const std::string& path, const std::string& message);
+  bool Flatten(const nlohmann::json& obj, const std::string& path, int parent, const std::string& idPrefix,
+               Prototype& out, std::vector<PendingComponent>& pending);
+  bool ExpandInstance(const nlohmann::json& obj, const std::string& path, int parent, const std::string& idPrefix,
+                      Prototype& out);
+  void ParseComponentFields(Prototype& out, const PendingComponent& pc, const std::string& idPrefix);
+  bool ParseValue(const nlohmann::json& j, const ValueShape& shape, const std::string& path, Prototype& proto,
+                  const std::string& idPrefix, Value& out);
+  bool ParseReference(const nlohmann::json& j, const ValueShape& shape, const std::string& path, Prototype& proto,
+                      const std::string& idPrefix, Value& out);
+  int FindId(const Prototype& proto, const std::string& idPrefix, const std::string& id) const;
+  bool ParseTransform(const nlohmann::json& obj, const std::string& path, ObjectSpec& spec);
+  bool Finish(Prototype& out, std::vector<PendingComponent>& pending, const std::string& idPrefix);
+
+  AssetDatabase& m_Db;
+  std::string m_File;
+  AssetErrors& m_Errors;
+};
+
+std::string DescribeJson(const nlohmann::json& j);  // "\"three\"", "an object", ...
+
+}  // namespace pf

@@ -1,0 +1,150 @@
+#include "engine/runtime/engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/input.h"
+#include "core/log.h"
+#include "core/project.h"
+#include "core/random.h"
+#include "core/time.h"
+#include "core/ui/tween.h"
+
+namespace pf {
+namespace {
+Engine* g_Engine = nullptr;
+
+int64_t NowTicks() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
+  g_Engine = this;
+  m_WallClock = !m_Config.headless;
+  Random::Seed(m_Config.seed);
+  TimeState& t = GetTimeState();
+  t = TimeState{};
+  t.fixedDeltaTime = Project().physicsStep;
+  GetInputState() = InputState{};
+}
+
+Engine::~Engine() {
+  // Objects go first (their components may still talk to the systems), then
+  // the systems in reverse order.
+  m_World.Tasks().StopAll();
+  Tween::CancelAll();
+  for (SceneObject* o : std::vector<SceneObject*>(m_World.Objects()))
+    if (o && !o->GetTransform().Parent()) m_World.DestroyImmediate(*o);
+  for (auto it = m_Systems.rbegin(); it != m_Systems.rend(); ++it) (*it)->Shutdown();
+  m_Systems.clear();
+  if (g_Engine == this) g_Engine = nullptr;
+}
+
+Engine* Engine::Current() { return g_Engine; }
+
+EngineSystem& Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+  m_Systems.push_back(std::move(system));
+  if (m_Initialized) m_Systems.back()->Init(*this);
+  return *m_Systems.back();
+}
+
+void Engine::InitSystems() {
+  if (m_Initialized) return;
+  m_Initialized = true;
+  for (auto& s : m_Systems) s->Init(*this);
+}
+
+float Engine::NextFrameTime() {
+  if (m_FrameTimeOverride > 0) return m_FrameTimeOverride;
+  if (!m_WallClock) return m_Config.fixedFrameTime;
+  int64_t now = NowTicks();
+  if (m_LastTicks == 0) {
+    m_LastTicks = now;
+    return m_Config.fixedFrameTime;
+  }
+  float dt = static_cast<float>(static_cast<double>(now - m_LastTicks) * 1e-9);
+  m_LastTicks = now;
+  return std::clamp(dt, 0.0f, m_Config.maxFrameTime);
+}
+
+void Engine::PhysicsPhase(float scaledDt) {
+  TimeState& t = GetTimeState();
+  const float step = Project().physicsStep;
+  t.fixedDeltaTime = step;
+  m_Accumulator += scaledDt;
+  int steps = 0;
+  while (m_Accumulator + 1e-9 >= step && steps < Project().maxPhysicsStepsPerFrame) {
+    int64_t start = NowTicks();
+    t.inPhysics = true;
+    ++m_PhysicsSteps;
+    m_World.Tasks().SetPhysicsStepIndex(m_PhysicsSteps);
+    m_World.RunPhysicsUpdates();
+    for (auto& s : m_Systems) s->SyncToPhysics();
+    for (auto& s : m_Systems) s->StepPhysics(step);
+    for (auto& s : m_Systems) s->WriteBackFromPhysics();
+    for (auto& s : m_Systems) s->DeliverPhysicsReports();
+    m_World.Tasks().ResumePhysicsStep(m_PhysicsSteps);
+    t.inPhysics = false;
+    m_PhysicsWall += static_cast<double>(NowTicks() - start) * 1e-9;
+    m_Accumulator -= step;
+    ++steps;
+  }
+  // A frame that hit the step cap drops the backlog instead of spiralling.
+  if (steps == Project().maxPhysicsStepsPerFrame && m_Accumulator > step) m_Accumulator = step;
+}
+
+void Engine::RunFrame() {
+  InitSystems();
+  m_World.MakeCurrent();
+  TimeState& t = GetTimeState();
+
+  // 1. Clock.
+  float dt = NextFrameTime();
+  t.unscaledDeltaTime = dt;
+  t.deltaTime = dt * t.timeScale;
+  t.gameTime += t.deltaTime;
+  t.realTime += dt;
+  ++t.frameCount;
+  m_World.Tasks().BeginFrame(t.frameCount, t.gameTime, t.realTime);
+
+  // 2. Input for this frame.
+  for (auto& s : m_Systems) s->PollInput();
+
+  // 3. Physics phase (uses the scale as it was at the start of the frame).
+  PhysicsPhase(t.deltaTime);
+
+  // 4. UI clicks.
+  for (auto& s : m_Systems) s->UIPhase();
+
+  // 5–9.
+  m_World.RunStarts();
+  m_World.RunUpdates();
+  m_World.Tasks().ResumeFrameWaits();
+  Tween::AdvanceAll(t.deltaTime);
+  m_World.RunLateUpdates();
+
+  // 10. Draw (headless: visibility only).
+  float alpha = static_cast<float>(m_Accumulator / Project().physicsStep);
+  for (auto& s : m_Systems) s->Draw(std::clamp(alpha, 0.0f, 1.0f));
+
+  // 11. End-of-frame waits (captures happen here).
+  m_World.Tasks().ResumeEndOfFrame();
+
+  // 12. Destructions, then a pending scene load.
+  for (auto& s : m_Systems) s->BeforeEndOfFrame();
+  bool loading = m_World.HasPendingSceneLoad();
+  m_World.EndOfFrame();
+  if (loading)
+    for (auto& s : m_Systems) s->AfterSceneLoad();
+
+  for (auto& f : afterFrame) f();
+}
+
+void Engine::RunFrames(int n) {
+  for (int i = 0; i < n && !m_QuitRequested; ++i) RunFrame();
+}
+
+}  // namespace pf

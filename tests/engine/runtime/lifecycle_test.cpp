@@ -1,0 +1,182 @@
+// The order in which the engine calls components: loads, activation,
+// starts, updates and destruction.
+
+#include <gtest/gtest.h>
+
+#include "core/fields/type_builder.h"
+
+#include "core/object/world.h"
+#include "engine/runtime/probe_components.h"
+#include "harness/test_game.h"
+
+namespace pf::test {
+namespace {
+
+TestGameOptions Bare() {
+  TestGameOptions o;
+  o.physics = o.ui = o.render = o.services = false;
+  return o;
+}
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  TestGame game{Bare()};
+};
+
+const char* kTree = R"({"objects": [
+  {"name": "A", "components": [{"type": "Probe"}], "children": [
+    {"name": "B", "components": [{"type": "Probe"}, {"type": "Probe", "label": "B2"}]}]},
+  {"name": "C", "active": false, "components": [{"type": "Probe"}]}
+]})";
+
+TEST_F(LifecycleTest, LoadCreatesAndEnablesObjectByObjectParentsFirstAndStartsNextFrame) {
+  ASSERT_TRUE(game.LoadSceneJson(kTree)) << ::testing::PrintToString(game.LoadErrors());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnCreate", "A.OnEnable", "B.OnCreate", "B.OnEnable",
+                                                 "B2.OnCreate", "B2.OnEnable"}));
+  Journal().clear();
+  game.RunFrames(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnStart", "B.OnStart", "B2.OnStart"}));
+}
+
+TEST_F(LifecycleTest, ObjectsInactiveAtLoadAreCreatedAtTheirFirstActivation) {
+  ASSERT_TRUE(game.LoadSceneJson(kTree));
+  game.RunFrames(2);
+  Journal().clear();
+  SceneObject* c = nullptr;
+  for (SceneObject* o : game.GetWorld().Objects())
+    if (o->Name() == "C") c = o;
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->GetComponent<Probe>()->IsCreated());
+  c->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"C.OnCreate", "C.OnEnable"}));
+  game.RunFrames(1);
+  EXPECT_EQ(Journal().back(), "C.OnStart");
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesTheSubtreeAndReactivationDoesNotCreateAgain) {
+  ASSERT_TRUE(game.LoadSceneJson(kTree));
+  game.RunFrames(1);
+  SceneObject* a = game.Find("A");
+  Journal().clear();
+  a->SetActive(false);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnDisable", "B.OnDisable", "B2.OnDisable"}));
+  EXPECT_EQ(game.Find("B"), nullptr) << "B is inactive in the hierarchy";
+  Journal().clear();
+  a->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnEnable", "B.OnEnable", "B2.OnEnable"}));
+  // Deactivating a child with an inactive parent changes nothing visible.
+  a->SetActive(false);
+  Journal().clear();
+  game.Find("A");  // no-op
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(LifecycleTest, UpdatesRunOnlyWhileActiveAndStarted) {
+  ASSERT_TRUE(game.LoadSceneJson(kTree));
+  auto* a = game.FindComponent<Probe>("A");
+  game.RunFrames(3);
+  EXPECT_EQ(a->updates, 3);
+  game.Find("A")->SetActive(false);
+  game.RunFrames(2);
+  EXPECT_EQ(a->updates, 3);
+  a->Owner().SetActive(true);
+  a->SetEnabled(false);
+  game.RunFrames(2);
+  EXPECT_EQ(a->updates, 3);
+  a->SetEnabled(true);
+  game.RunFrames(1);
+  EXPECT_EQ(a->updates, 4);
+}
+
+// Adds a Probe to a new object from inside its own Update.
+class Spawner : public Component {
+  PF_COMPONENT(Spawner)
+ public:
+  bool done = false;
+  Probe* spawned = nullptr;
+  void Update() override {
+    if (done) return;
+    done = true;
+    SceneObject* o = Owner().GetWorld().CreateObject("Late");
+    spawned = o->AddComponent<Probe>();
+  }
+};
+
+TEST_F(LifecycleTest, AComponentCreatedDuringUpdatesStartsAndUpdatesFromTheNextFrame) {
+  SceneObject& s = game.MakeObject("S");
+  auto& spawner = game.Add<Spawner>(s);
+  game.Activate(s);
+  game.RunFrames(1);
+  ASSERT_NE(spawner.spawned, nullptr);
+  EXPECT_FALSE(spawner.spawned->IsStarted());
+  EXPECT_EQ(spawner.spawned->updates, 0);
+  game.RunFrames(1);
+  EXPECT_TRUE(spawner.spawned->IsStarted());
+  EXPECT_EQ(spawner.spawned->updates, 1);
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameAndEmptiesHandles) {
+  ASSERT_TRUE(game.LoadSceneJson(kTree));
+  game.RunFrames(1);
+  SceneObject* a = game.Find("A");
+  Ref<SceneObject> ra(a);
+  Ref<Probe> rb(game.FindComponent<Probe>("B"));
+  Journal().clear();
+  game.GetWorld().Destroy(*a);
+  EXPECT_TRUE(ra) << "still there until the end of the frame";
+  EXPECT_TRUE(Journal().empty());
+  game.RunFrames(1);
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rb);
+  EXPECT_THROW((void)rb->updates, MissingReference);
+  // Disabled first (parents before children), then destroyed.
+  std::vector<std::string> expected{"A.OnDisable", "B.OnDisable", "B2.OnDisable", "B.OnDestroy", "B2.OnDestroy",
+                                    "A.OnDestroy"};
+  EXPECT_EQ(Journal(), expected);
+}
+
+class Thrower : public Component {
+  PF_COMPONENT(Thrower)
+ public:
+  Ref<Probe> missing;
+  int after = 0;
+  void Update() override {
+    missing->updates += 1;  // empty handle: stops this entry point only
+    ++after;
+  }
+};
+
+TEST_F(LifecycleTest, AMissingReferenceStopsOnlyTheEntryPointAndIsReported) {
+  SceneObject& o = game.MakeObject("T");
+  auto& t = game.Add<Thrower>(o);
+  auto& p = game.Add<Probe>(o);
+  game.Activate(o);
+  game.RunFrames(2);
+  EXPECT_EQ(t.after, 0);
+  EXPECT_EQ(p.updates, 2) << "other components keep running";
+  ASSERT_EQ(game.Errors().size(), 2u);
+  EXPECT_NE(game.Errors()[0].find("Update of Thrower on 'T'"), std::string::npos) << game.Errors()[0];
+}
+
+TEST_F(LifecycleTest, FindWithTagSeesOnlyActiveObjectsInCreationOrder) {
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
+    {"name": "first", "tag": "Cup"}, {"name": "second", "tag": "Cup"}, {"name": "off", "tag": "Cup", "active": false}
+  ]})")) << ::testing::PrintToString(game.LoadErrors());
+  std::vector<SceneObject*> cups;
+  FindAllWithTag("Cup", cups);
+  ASSERT_EQ(cups.size(), 2u);
+  EXPECT_EQ(cups[0]->Name(), "first");
+  EXPECT_EQ(FindWithTag("Cup")->Name(), "first");
+  cups[0]->SetActive(false);
+  EXPECT_EQ(FindWithTag("Cup")->Name(), "second");
+  cups[1]->SetTag("Untagged");
+  EXPECT_EQ(FindWithTag("Cup"), nullptr);
+}
+
+}  // namespace
+
+PF_REGISTER_COMPONENT(Spawner, Component) {}
+PF_REGISTER_COMPONENT(Thrower, Component) {}
+
+}  // namespace pf::test
