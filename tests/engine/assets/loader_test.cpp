@@ -168,3 +168,44 @@ TEST(Validate, ReportsEveryBrokenFileOfAFolder) {
 
 }  // namespace
 }  // namespace pf::test
+
+#include "engine/assets/scene_saver.h"
+
+namespace pf::test {
+namespace {
+
+std::vector<SceneObject*> Roots(World& w) {
+  std::vector<SceneObject*> roots;
+  for (SceneObject* o : w.Objects())
+    if (!o->GetTransform().Parent()) roots.push_back(o);
+  return roots;
+}
+
+TEST(Saver, WritesWhatTheLoaderReadsBack) {
+  const char* scene = R"({"objects": [
+    {"id": "h", "name": "Holder", "tag": "Cup", "layer": "3D", "position": [1, 2, 3], "active": true,
+     "components": [{"type": "RefHolder", "flag": true, "count": 5, "mode": "Fast", "tint": "#ff000080",
+                     "mask": ["3D"], "other": {"ref": "p"}, "probe": {"ref": "p"}, "list": [{"ref": "p"}, null],
+                     "numbers": [4], "prefab": {"template": "Test/Pair"},
+                     "onFire": [{"target": {"ref": "h"}, "component": "RefHolder", "operation": "Receive", "arg": 4}]}],
+     "children": [{"id": "p", "name": "P", "active": false, "components": [{"type": "Probe", "label": "x"}]}]}
+  ]})";
+  TestGame a(Bare());
+  ASSERT_TRUE(a.LoadSceneJson(scene)) << ::testing::PrintToString(a.LoadErrors());
+  nlohmann::json first = SaveScene(Roots(a.GetWorld()));
+  EXPECT_FALSE(first["objects"][0]["components"][0].contains("speed")) << "defaults are left out";
+
+  TestGame b(Bare());
+  ASSERT_TRUE(b.LoadSceneJson(first.dump(), "Saved")) << ::testing::PrintToString(b.LoadErrors());
+  nlohmann::json second = SaveScene(Roots(b.GetWorld()));
+  EXPECT_EQ(first, second);
+  auto* h = b.FindComponent<RefHolder>("Holder");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 5);
+  ASSERT_TRUE(h->probe.Get());
+  EXPECT_EQ(h->probe->label, "x");
+  EXPECT_EQ(h->onFire.calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pf::test
