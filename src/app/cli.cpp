@@ -2,6 +2,7 @@
 // compile).
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <limits>
 #include <regex>
 
 #include "app/options.h"
@@ -11,8 +12,9 @@ namespace pf {
 bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   CLI::App app{"Pearlfall: shoot boba at cups, multiply the pearls, fill the collector."};
   std::string window, levels, autoplay;
+  const CLI::Range kPositive(1, std::numeric_limits<int>::max());
   app.add_flag("--headless", o.headless, "Run the same loop without a window (fixed 1/60 s frames)");
-  app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  app.add_option("--frames", o.frames, "Stop after N frames")->check(kPositive);
   app.add_option("--data-dir", o.dataDir, "Folder for saves, analytics and screenshots");
   app.add_option("--seed", o.seed, "Seed of the game's random draws");
   app.add_option("--input", o.inputFile, "Scripted pointer and key events by frame (see README)");
@@ -25,8 +27,13 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default) or sky")
                  ->expected(0, 1)
                  ->default_str("aim");
-  app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
-  app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(CLI::PositiveNumber);
+  auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
+  auto* runsOpt =
+      app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(kPositive);
+  // Only the bot plays level ranges, and it alone drives the pointer.
+  levelsOpt->needs(ap);
+  runsOpt->needs(ap);
+  ap->excludes("--input");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,22 +1,23 @@
 // pearlfall: the game program.
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
-#include "app/level_end_watch.h"
+#include "app/autoplay_runs.h"
 #include "app/options.h"
 #include "app/run_report.h"
+#include "app/session.h"
 #include "core/log.h"
 #include "core/project.h"
-#include "core/render/camera.h"
-#include "core/time.h"
+#include "core/services/services.h"
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
-#include "engine/render/render_system.h"
-#include "engine/runtime/engine.h"
 #include "engine/runtime/system_factories.h"
 
 using namespace pf;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,6 +30,20 @@ int Validate(AssetDatabase& db) {
   }
   std::fprintf(stderr, "validate: %zu error(s)\n", errors.size());
   return 1;
+}
+
+// A bot sets the stored level before every run; without --data-dir it plays
+// in a folder of its own, so the player's progress and analytics stay as
+// they were.
+std::string MakeScratchDataDir() {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) return {};
+  for (int i = 0; i < 100; ++i) {
+    fs::path p = base / ("pearlfall-autoplay-" + std::to_string(getpid()) + "-" + std::to_string(i));
+    if (fs::create_directory(p, ec)) return p.string();
+  }
+  return {};
 }
 
 }  // namespace
@@ -57,61 +72,43 @@ int main(int argc, char** argv) {
     script = std::make_shared<ScriptedInput>(std::move(parsed.script));
   }
 
-  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::string dataDir = opt.dataDir, scratchDir;
+  if (dataDir.empty() && !opt.autoplay.empty()) {
+    scratchDir = dataDir = MakeScratchDataDir();
+    if (dataDir.empty()) {
+      std::fprintf(stderr, "pearlfall: no temporary folder for the bot's saves; give one with --data-dir\n");
+      return 1;
+    }
+  }
+  if (dataDir.empty()) dataDir = DefaultDataDir();
   if (!InstallDesktopServices(dataDir)) return 1;
 
   RunReport report;
   int result = 0;
-  {
-    EngineConfig config;
-    config.headless = opt.headless;
-    config.width = opt.windowWidth;
-    config.height = opt.windowHeight;
-    config.seed = opt.seed;
-    Screen::SetSize(opt.windowWidth, opt.windowHeight);
-    Engine engine(config);
-
-    if (script || opt.headless)
-      engine.AddSystem(CreateScriptedInputSystem(script ? script : std::make_shared<ScriptedInput>()));
-    else
-      engine.AddSystem(CreateSdlInputSystem());
-    engine.AddSystem(CreatePhysics2DSystem());
-    engine.AddSystem(CreatePhysics3DSystem());
-    engine.AddSystem(CreateUISystem());
-    engine.AddSystem(CreateRenderSystem(opt.headless));
-    auto* render = engine.FindSystem<RenderSystem>();
-    if (opt.headless && !opt.captureFile.empty() && render) render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
-    engine.InitSystems();
-
-    World& world = engine.GetWorld();
-    assets.Install(world);
-    report.Attach(world);
-    LevelEndWatch watch(report);
-
+  if (!opt.autoplay.empty()) {
+    result = RunAutoplay(opt, assets, report, stdout);
+  } else {
+    Session session(opt, assets, script, opt.seed);
+    report.Attach(session.GetEngine().GetWorld());
     std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
-    if (!world.LoadSceneNow(start)) {
+    if (!session.Start(start)) {
       std::fprintf(stderr, "pearlfall: the start scene '%s' could not be loaded\n", start.c_str());
       result = 1;
     } else {
-      int frames = opt.frames;
-      if (frames < 0 && opt.headless) frames = 600;  // ten seconds of game
-      long long ran = 0;
-      while (!engine.QuitRequested() && (frames < 0 || ran < frames)) {
-        engine.RunFrame();
-        ++ran;
-        watch.Poll(ran);
-      }
-      report.SetFrames(ran);
-      if (!opt.captureFile.empty()) {
-        if (!render || !render->SaveFramePNG(opt.captureFile)) {
-          std::fprintf(stderr, "pearlfall: could not write the capture %s\n", opt.captureFile.c_str());
-          result = 1;
-        }
+      long long frames = opt.frames > 0 ? opt.frames : (opt.headless ? 600 : -1);
+      report.SetFrames(session.Run(frames, nullptr, &report));
+      if (!opt.captureFile.empty() && !session.Capture(opt.captureFile)) {
+        std::fprintf(stderr, "pearlfall: could not write the capture %s\n", opt.captureFile.c_str());
+        result = 1;
       }
     }
-    report.Detach(world);
+    report.Detach(session.GetEngine().GetWorld());
   }
   ShutdownDesktopServices();
+  if (!scratchDir.empty()) {
+    std::error_code ec;
+    fs::remove_all(scratchDir, ec);
+  }
   if (!opt.reportFile.empty() && !report.Write(opt.reportFile)) {
     std::fprintf(stderr, "pearlfall: could not write the report %s\n", opt.reportFile.c_str());
     result = 1;

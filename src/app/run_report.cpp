@@ -1,5 +1,6 @@
 #include "app/run_report.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "core/log.h"
@@ -31,18 +32,38 @@ nlohmann::json RunReport::ToJson() const {
     ends.push_back({{"scene", e.scene}, {"win", e.win}, {"count", e.count}, {"frame", e.frame}});
   j["levelEnds"] = ends;
   j["errors"] = m_Errors;
+  if (!m_Autoplay.empty()) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const AutoplayRow& r : m_Autoplay)
+      rows.push_back({{"level", r.level},
+                      {"scene", r.scene},
+                      {"bot", r.bot},
+                      {"won", r.won},
+                      {"count", r.count},
+                      {"shots", r.shots},
+                      {"frames", r.frames}});
+    j["autoplay"] = rows;
+  }
   return j;
 }
 
 bool RunReport::Write(const std::string& path) const {
+  // Written beside the target and renamed over it, so a report that cannot
+  // be finished never replaces a good one with half a file.
   std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << ToJson().dump(2) << '\n';
-    if (!out) return false;
+    // Error lines may quote bytes of a broken file: never let them stop the
+    // report (invalid UTF-8 is replaced, not thrown).
+    out << ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+    written = static_cast<bool>(out);
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (written && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  std::remove(tmp.c_str());
+  return false;
 }
 
 }  // namespace pf

@@ -1,7 +1,7 @@
 #pragma once
 // The JSON report a run writes with --report: frames, scenes in load order,
 // every level end, every line of the engine's error channel, and whatever
-// the bots add (the "autoplay" table).
+// the bots played (the "autoplay" table, only when a bot ran).
 
 #include <string>
 #include <vector>
@@ -13,6 +13,18 @@
 namespace pf {
 
 class World;
+
+// One level played by a bot (--autoplay).
+struct AutoplayRow {
+  int level = 0;
+  std::string scene;
+  std::string bot;
+  bool won = false;
+  int count = 0;
+  int shots = 0;
+  long long frames = 0;
+  bool finished = false;  // the bot pressed an end-panel button
+};
 
 struct LevelEnd {
   std::string scene;
@@ -28,6 +40,8 @@ class RunReport {
   void SetFrames(long long frames) { m_Frames = frames; }
   void AddLevelEnd(LevelEnd e) { m_LevelEnds.push_back(std::move(e)); }
   const std::vector<LevelEnd>& LevelEnds() const { return m_LevelEnds; }
+  void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
+  const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
   nlohmann::json ToJson() const;
   bool Write(const std::string& path) const;
@@ -36,6 +50,7 @@ class RunReport {
   long long m_Frames = 0;
   std::vector<std::string> m_Scenes;
   std::vector<LevelEnd> m_LevelEnds;
+  std::vector<AutoplayRow> m_Autoplay;
   std::vector<std::string> m_Errors;
   nlohmann::json m_Extra = nlohmann::json::object();
   int m_ErrorSink = 0;

@@ -52,14 +52,14 @@ class ParticleSystem : public Component {
   float endSizeFactor = 0;  // size multiplier at the end of life
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
-  float gravity = 0;        // world units per second squared, downwards
-  float drag = 0;           // fraction of velocity lost per second
-  float rateOverTime = 0;   // particles per second while playing
-  int burstCount = 10;      // emitted at Play
+  float gravity = 0;       // world units per second squared, downwards
+  float drag = 0;          // fraction of velocity lost per second
+  float rateOverTime = 0;  // particles per second while playing
+  int burstCount = 10;     // emitted at Play
   int maxParticles = 200;
   ParticleShape shapeKind = ParticleShape::Sphere;
   float shapeRadius = 0.1f;
-  float coneAngle = 25;     // degrees, around the object's +y
+  float coneAngle = 25;  // degrees, around the object's +y
   bool worldSpace = true;
   bool useRealTime = false;  // simulate on real time (ignores the time scale)
   // Optional attractor: particles accelerate toward its world position.

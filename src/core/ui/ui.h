@@ -60,10 +60,10 @@ class RectTransform : public Component {
   Vec3 anchoredPosition{};  // x, y in canvas units; z the anchored depth
   Vec2 sizeDelta{100, 100};
 
-  Vec2 AnchoredPosition() const { return {anchoredPosition.x, anchoredPosition.y}; }
-  // Setting the anchored position moves the transform at once (and the
-  // other way round: a moved transform shows in the anchored position at the
-  // next layout query).
+  // Reading through these (rather than the field) sees a move made through
+  // the transform; setting the anchored position moves the transform at once.
+  Vec2 AnchoredPosition() const;
+  Vec3 AnchoredPosition3D() const;
   void SetAnchoredPosition(Vec2 p);
   void SetAnchoredPosition3D(Vec3 p);
   // Size of the element in its own (unscaled) units.
@@ -104,7 +104,7 @@ class Image : public Component {
   ImageShape shape = ImageShape::Rect;
   float cornerRadius = 24;  // canvas units, RoundedRect
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1;     // 0..1, horizontal from the left
+  float fillAmount = 1;  // 0..1, horizontal from the left
   bool raycastTarget = true;
 
   // The part of `rect` (x, y, w, h) that is drawn: with a horizontal fill the

@@ -8,7 +8,7 @@
 #include "core/object/world.h"
 #include "core/scene.h"
 #include "engine/assets/asset_database.h"
-#include "engine/runtime/probe_components.h"
+#include "harness/probe_components.h"
 #include "harness/test_game.h"
 
 namespace pf::test {

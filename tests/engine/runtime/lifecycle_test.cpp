@@ -6,7 +6,7 @@
 #include "core/fields/type_builder.h"
 
 #include "core/object/world.h"
-#include "engine/runtime/probe_components.h"
+#include "harness/probe_components.h"
 #include "harness/test_game.h"
 
 namespace pf::test {

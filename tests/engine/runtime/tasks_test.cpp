@@ -51,6 +51,7 @@ class Tasker : public Component {
   Task StopSelf() {
     Guard g;
     Mark("begin");
+    co_await WaitNextFrame();  // by now the caller holds the handle in m_Co
     m_Co.Stop();
     Mark("still running until the next wait");
     co_await WaitNextFrame();
@@ -178,9 +179,10 @@ TEST_F(TasksTest, DeactivatingTheOwnerStopsItsTasksForGood) {
 TEST_F(TasksTest, ATaskThatStopsItselfRunsToItsNextWaitAndNoFurther) {
   int before = Guard::Live();
   t->m_Co = t->StartTask(t->StopSelf());
+  EXPECT_TRUE(t->m_Co.IsRunning());
+  game.RunFrames(3);
   EXPECT_FALSE(t->m_Co.IsRunning());
   EXPECT_EQ(Guard::Live(), before);
-  game.RunFrames(3);
   ASSERT_EQ(t->log.size(), 2u);
   EXPECT_EQ(t->log[1].first, "still running until the next wait");
 }

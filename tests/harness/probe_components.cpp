@@ -1,4 +1,4 @@
-#include "engine/runtime/probe_components.h"
+#include "harness/probe_components.h"
 
 #include "core/fields/type_builder.h"
 #include "core/object/scene_object.h"

@@ -1,0 +1,266 @@
+#include "app/autoplay.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "board/collector.h"
+#include "core/object/world.h"
+#include "core/physics/physics3d.h"
+#include "core/render/camera.h"
+#include "core/render/renderer.h"
+#include "core/scene.h"
+#include "core/ui/ui.h"
+#include "engine/input/scripted_input.h"
+#include "flow/ui_manager.h"
+#include "shooter/controller.h"
+#include "targets/boba_cup.h"
+
+namespace pf {
+namespace {
+
+// After the level ends: at least this long, then until the count has stood
+// still for a while (a late win counts), but never longer than the cap.
+constexpr int kMinSettleFrames = 90;
+constexpr int kStillFrames = 120;
+constexpr int kMaxSettleFrames = 900;
+// A press that did not load a scene within this many frames is tried again.
+constexpr int kPressRetryFrames = 30;
+// The sky bot taps once per this many frames (longer than the cool-down).
+constexpr int kSkyTapPeriod = 40;
+
+UIManager* Hub() {
+  SceneObject* root = FindWithTag("Canvas");
+  return root ? root->GetComponent<UIManager>() : nullptr;
+}
+
+template <class T>
+T* FindTagged(const char* tag) {
+  SceneObject* o = FindWithTag(tag);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+bool OnScreen(Vec3 s) {
+  return s.z > 0 && s.x >= 2 && s.y >= 2 && s.x <= Screen::Width() - 2 && s.y <= Screen::Height() - 2;
+}
+
+// Where the player would put a finger on a cup: the middle of what is drawn
+// of it, not its pivot (which may sit at its foot).
+Vec3 CupMiddle(SceneObject& cupObject, BobaCup& cup) {
+  MeshRenderer* mesh = cup.c_MeshRenderer.Get();
+  if (!mesh) mesh = cupObject.GetComponentInChildren<MeshRenderer>();
+  if (!mesh) return cupObject.GetTransform().Position();
+  Vec3 center, half;
+  mesh->LocalBounds(center, half);
+  return mesh->Owner().GetTransform().TransformPoint(center);
+}
+
+bool IsPartOf(SceneObject& hit, SceneObject& cup) {
+  return &hit == &cup || hit.GetTransform().IsChildOf(cup.GetTransform());
+}
+
+LayerMask AimMask() {
+  Controller* controller = FindTagged<Controller>("Controller");
+  return controller ? controller->c_LayerMask : LayerMask::All();
+}
+
+// The middle of a shown panel's button, in screen pixels.
+bool ButtonPoint(SceneObject* panel, Vec2& out) {
+  if (!panel || !panel->ActiveInHierarchy()) return false;
+  Button* b = panel->GetComponentInChildren<Button>();
+  if (!b) return false;
+  RectTransform* r = b->Owner().GetComponent<RectTransform>();
+  if (!r) return false;
+  Vec4 rect = r->ScreenRect();
+  out = {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f};
+  return true;
+}
+
+}  // namespace
+
+const char* BotKindName(BotKind kind) { return kind == BotKind::Sky ? "sky" : "aim"; }
+
+void AutoplayBot::Hold(Vec2 p) {
+  if (!m_Held)
+    m_Input->PressNow(p.x, p.y);
+  else
+    m_Input->MoveNow(p.x, p.y);
+  m_Held = true;
+}
+
+void AutoplayBot::Release() {
+  if (m_Held) m_Input->ReleaseNow();
+  m_Held = false;
+}
+
+// A visible, un-hit cup whose middle the shooter's own aiming ray reaches
+// (no obstacle in front). A cup a shot is already flying at is left alone
+// until that shot has had time to land.
+bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
+  Camera* cam = Camera::Main();
+  if (!cam) return false;
+  LayerMask mask = AimMask();
+  std::vector<SceneObject*>& cups = m_Cups;
+  FindAllWithTag("Cup", cups);
+  for (SceneObject* o : cups) {
+    BobaCup* cup = o->GetComponent<BobaCup>();
+    if (!cup || cup->m_Hit) continue;
+    if (cup->c_MeshRenderer && !cup->c_MeshRenderer->IsVisible()) continue;
+    if (m_PendingCup.Get() == o && m_LevelFrames < m_PendingUntil) continue;
+    Vec3 s = cam->WorldToScreenPoint(CupMiddle(*o, *cup));
+    if (!OnScreen(s)) continue;
+    Ray ray = cam->ScreenPointToRay({s.x, s.y, 0});
+    RaycastHit hit;
+    if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) || !hit.collider ||
+        !IsPartOf(hit.collider->Owner(), *o))
+      continue;
+    out = {s.x, s.y};
+    chosen = o;
+    return true;
+  }
+  return false;
+}
+
+// High up or to a side, where the aiming ray meets nothing near a cup.
+bool AutoplayBot::SkyPoint(Vec2& out) const {
+  Camera* cam = Camera::Main();
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  const Vec2 candidates[] = {{w * 0.5f, h * 0.985f}, {w * 0.06f, h * 0.97f}, {w * 0.94f, h * 0.97f},
+                             {w * 0.06f, h * 0.75f}, {w * 0.94f, h * 0.75f}};
+  std::vector<SceneObject*>& cups = m_Cups;
+  FindAllWithTag("Cup", cups);
+  LayerMask mask = AimMask();
+  for (Vec2 c : candidates) {
+    bool clear = true;
+    if (cam) {
+      for (SceneObject* o : cups) {
+        Vec3 s = cam->WorldToScreenPoint(o->GetTransform().Position());
+        if (Distance(Vec2{s.x, s.y}, c) < w * 0.2f) clear = false;
+      }
+      Ray ray = cam->ScreenPointToRay({c.x, c.y, 0});
+      RaycastHit hit;
+      if (clear && Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask))
+        for (SceneObject* o : cups)
+          if (Distance(hit.point, o->GetTransform().Position()) < 3) clear = false;
+    }
+    if (clear) {
+      out = c;
+      return true;
+    }
+  }
+  out = candidates[0];
+  return true;
+}
+
+bool AutoplayBot::EndButtonPoint(Vec2& out) const {
+  UIManager* hub = Hub();
+  if (!hub) return false;
+  // The win panel's button when it shows (a late win turns a loss into it).
+  if (ButtonPoint(hub->c_EndLevelWin.Get(), out)) return true;
+  return ButtonPoint(hub->c_EndLevelLose.Get(), out);
+}
+
+// A drop of the shot count means the shot left at the cup the pointer was
+// over: give that shot time to land before aiming at the cup again.
+void AutoplayBot::NoteShots() {
+  Controller* controller = FindTagged<Controller>("Controller");
+  if (!controller) return;
+  int shots = controller->GetShotCount();
+  if (m_LastShotCount >= 0 && shots < m_LastShotCount && m_AimedCup) {
+    m_PendingCup = m_AimedCup;
+    m_PendingUntil = m_LevelFrames + kShotFlightFrames;
+  }
+  m_LastShotCount = shots;
+}
+
+void AutoplayBot::AfterFrame() {
+  if (m_Done) return;
+  const Scene& scene = SceneManager::GetActiveScene();
+  if (m_Phase == Phase::Pressed) {
+    if (scene.id != m_LevelSceneId) {
+      m_Done = true;  // the next scene (or the same one again) has loaded
+      return;
+    }
+    if (++m_PressWait > kPressRetryFrames) m_Phase = Phase::Settling;  // the click did not take: press again
+    return;
+  }
+  bool levelScene = !scene.name.empty() && scene.name != "Scene0";
+  if (!levelScene) return;
+  if (m_LevelSceneId == 0) {
+    m_LevelSceneId = scene.id;
+    m_Result.scene = scene.name;
+  }
+  ++m_LevelFrames;
+  if (!Hub()) return;
+  if (UIManager::s_IsLevelOver) {
+    Settle();
+    return;
+  }
+  NoteShots();
+
+  Vec2 p;
+  Ref<SceneObject> cup;
+  bool have = m_Kind == BotKind::Aim ? AimPoint(p, cup) : SkyPoint(p);
+  if (m_Phase == Phase::Starting) {
+    if (!UIManager::s_IsPaused) {
+      m_Phase = Phase::Playing;
+    } else {
+      // The first tap starts the level (and may fire the first shot). A
+      // pointer still held from before the level is let go first.
+      if (m_Held) {
+        Release();
+        return;
+      }
+      if (!have && m_Kind == BotKind::Aim && m_LevelFrames > kStartFallbackFrames) {
+        p = {Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+        have = true;
+      }
+      if (have) {
+        Hold(p);
+        m_AimedCup = cup;
+      }
+      return;
+    }
+  }
+  if (m_Kind == BotKind::Aim) {
+    if (have)
+      Hold(p);
+    else
+      Release();
+    m_AimedCup = cup;
+  } else if (++m_SkyTimer % kSkyTapPeriod == 1) {
+    Hold(p);  // a tap: down for one frame, up for the rest of the period
+  } else {
+    Release();
+  }
+}
+
+// The level is over: let the falling pearls land (a late win counts), then
+// press the end-panel button.
+void AutoplayBot::Settle() {
+  Release();
+  m_Phase = Phase::Settling;
+  ++m_SettleFrames;
+  Collector* collector = FindTagged<Collector>("Collector");
+  int count = collector ? collector->m_Counter : 0;
+  m_StillFrames = count == m_LastCount ? m_StillFrames + 1 : 0;
+  m_LastCount = count;
+  bool settled = (m_SettleFrames > kMinSettleFrames && m_StillFrames > kStillFrames) ||
+                 m_SettleFrames > kMaxSettleFrames;
+  Vec2 button;
+  if (!settled || !EndButtonPoint(button)) return;
+  UIManager* hub = Hub();
+  Controller* controller = FindTagged<Controller>("Controller");
+  m_Result.won = hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveInHierarchy();
+  m_Result.count = count;
+  m_Result.shots = controller ? Controller::c_StartShotCount - controller->GetShotCount() : 0;
+  m_Result.frames = m_LevelFrames;
+  m_Result.finished = true;
+  int64_t f = m_Input->NextFrame();
+  m_Input->Press(f, button.x, button.y);
+  m_Input->Release(f + 1, button.x, button.y);
+  m_Phase = Phase::Pressed;
+  m_PressWait = 0;
+}
+
+}  // namespace pf

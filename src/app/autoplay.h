@@ -1,0 +1,80 @@
+#pragma once
+// Bots that play through the real input path: they only move and press the
+// pointer, exactly as a player would, and read the game's state to decide
+// where. The aiming bot holds the pointer over a visible cup that has not
+// been hit yet (its middle projected through the main camera); the sky bot
+// taps empty sky. Both press the end-panel button once the level is over and
+// the pearls have settled.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/math/vector.h"
+#include "core/object/handle.h"
+
+namespace pf {
+
+struct ScriptedInput;
+class SceneObject;
+
+enum class BotKind { Aim, Sky };
+const char* BotKindName(BotKind kind);  // "aim", "sky"
+
+struct BotResult {
+  bool finished = false;  // the end-panel button was pressed
+  bool won = false;
+  int count = 0;
+  int shots = 0;
+  long long frames = 0;  // frames in the level scene up to the press
+  std::string scene;
+};
+
+class AutoplayBot {
+ public:
+  AutoplayBot(BotKind kind, std::shared_ptr<ScriptedInput> input) : m_Kind(kind), m_Input(std::move(input)) {}
+  // After every frame: look at the game and queue the next frame's input.
+  void AfterFrame();
+  const BotResult& Result() const { return m_Result; }
+  // True once the button was pressed and the next scene has loaded.
+  bool Done() const { return m_Done; }
+
+  // Frames the bot waits for a shot at a cup to land before it aims at that
+  // cup again (the hand turn, the quarter-second wait and the flight).
+  static constexpr int kShotFlightFrames = 50;
+  // Without a cup to aim at, the aiming bot starts the level with a tap in
+  // the middle of the screen after this many frames.
+  static constexpr int kStartFallbackFrames = 60;
+
+ private:
+  enum class Phase { Starting, Playing, Settling, Pressed };
+  void Hold(Vec2 p);
+  void Release();
+  bool AimPoint(Vec2& out, Ref<SceneObject>& cup) const;
+  bool SkyPoint(Vec2& out) const;
+  bool EndButtonPoint(Vec2& out) const;
+  void NoteShots();
+  void Settle();
+
+  BotKind m_Kind;
+  std::shared_ptr<ScriptedInput> m_Input;
+  BotResult m_Result;
+  Phase m_Phase = Phase::Starting;
+  bool m_Held = false;
+  unsigned m_LevelSceneId = 0;
+  long long m_LevelFrames = 0;
+  long long m_SettleFrames = 0;
+  int m_LastCount = -1;
+  int m_StillFrames = 0;
+  int m_SkyTimer = 0;
+  int m_PressWait = 0;
+  int m_LastShotCount = -1;
+  Ref<SceneObject> m_AimedCup;    // the cup under the pointer this frame
+  Ref<SceneObject> m_PendingCup;  // the cup the last shot flies at
+  long long m_PendingUntil = 0;   // level frame until which it is left alone
+  bool m_Done = false;
+  // Reused for every look-up, so a frame of play allocates nothing.
+  mutable std::vector<SceneObject*> m_Cups;
+};
+
+}  // namespace pf

@@ -1,0 +1,81 @@
+#include "app/autoplay_runs.h"
+
+#include <memory>
+
+#include "app/autoplay.h"
+#include "app/session.h"
+#include "core/project.h"
+#include "core/services/services.h"
+#include "engine/input/scripted_input.h"
+
+namespace pf {
+namespace {
+
+// Two minutes of game per level: far more than six shots and the pearls'
+// fall take, so only a stuck level reaches it.
+constexpr long long kDefaultFrameLimit = 60LL * 120;
+
+std::string Format(const char* fmt, auto... args) {
+  char line[256];
+  std::snprintf(line, sizeof line, fmt, args...);
+  return line;
+}
+
+}  // namespace
+
+std::string AutoplayTableHeader() {
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s", "level", "scene", "bot", "won", "count", "shots", "frames");
+}
+
+std::string AutoplayTableRow(const AutoplayRow& r) {
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld%s", r.level, r.scene.empty() ? "-" : r.scene.c_str(),
+                r.bot.c_str(), r.won ? "yes" : "no", r.count, r.shots, r.frames,
+                r.finished ? "" : "  (did not finish)");
+}
+
+int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
+  BotKind kind = opt.autoplay == "sky" ? BotKind::Sky : BotKind::Aim;
+  std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
+  long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
+  long long totalFrames = 0;
+  int unfinished = 0, won = 0, played = 0;
+  std::fprintf(out, "%s\n", AutoplayTableHeader().c_str());
+  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
+    for (int run = 0; run < opt.runs; ++run) {
+      KeyValueStore::SetInt("levelKey", level);
+      KeyValueStore::Flush();
+      auto input = std::make_shared<ScriptedInput>();
+      AutoplayBot bot(kind, input);
+      Session session(opt, assets, input, opt.seed + static_cast<uint64_t>(run));
+      report.Attach(session.GetEngine().GetWorld());
+      if (!session.Start(start)) {
+        report.Detach(session.GetEngine().GetWorld());
+        std::fprintf(stderr, "pearlfall: the start scene '%s' could not be loaded\n", start.c_str());
+        return 1;
+      }
+      totalFrames += session.Run(
+          limit,
+          [&] {
+            bot.AfterFrame();
+            return bot.Done();
+          },
+          &report);
+      report.Detach(session.GetEngine().GetWorld());
+
+      const BotResult& r = bot.Result();
+      AutoplayRow row{level, r.scene, BotKindName(kind), r.won, r.count, r.shots, r.frames, r.finished};
+      std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
+      std::fflush(out);
+      report.AddAutoplay(row);
+      ++played;
+      if (r.won) ++won;
+      if (!r.finished) ++unfinished;
+    }
+  }
+  std::fprintf(out, "won %d of %d run(s)%s\n", won, played,
+               unfinished ? Format(", %d did not finish", unfinished).c_str() : "");
+  report.SetFrames(totalFrames);
+  return unfinished ? 1 : 0;
+}
+
+}  // namespace pf

@@ -1,0 +1,24 @@
+#pragma once
+// --autoplay: every level of the range, K runs each, played by a bot from a
+// fresh boot with the store set to that level. Prints one table row per run
+// and records the rows in the run report.
+
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+#include "app/run_report.h"
+
+namespace pf {
+
+class AssetDatabase;
+
+// The table's header and one row, as printed.
+std::string AutoplayTableHeader();
+std::string AutoplayTableRow(const AutoplayRow& row);
+
+// Plays the runs; returns the exit code: 0 when every run ended with a
+// press of an end-panel button (won or lost), 1 otherwise.
+int RunAutoplay(const AppOptions& options, AssetDatabase& assets, RunReport& report, std::FILE* out);
+
+}  // namespace pf

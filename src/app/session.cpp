@@ -1,0 +1,56 @@
+#include "app/session.h"
+
+#include "app/level_end_watch.h"
+#include "core/render/camera.h"
+#include "engine/assets/asset_database.h"
+#include "engine/input/scripted_input.h"
+#include "engine/render/render_system.h"
+#include "engine/runtime/system_factories.h"
+
+namespace pf {
+
+Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<ScriptedInput> script,
+                 uint64_t seed)
+    : m_Assets(assets) {
+  EngineConfig config;
+  config.headless = opt.headless;
+  config.width = opt.windowWidth;
+  config.height = opt.windowHeight;
+  config.seed = seed;
+  Screen::SetSize(opt.windowWidth, opt.windowHeight);
+  m_Engine = std::make_unique<Engine>(config);
+  if (script || opt.headless)
+    m_Engine->AddSystem(CreateScriptedInputSystem(script ? script : std::make_shared<ScriptedInput>()));
+  else
+    m_Engine->AddSystem(CreateSdlInputSystem());
+  m_Engine->AddSystem(CreatePhysics2DSystem());
+  m_Engine->AddSystem(CreatePhysics3DSystem());
+  m_Engine->AddSystem(CreateUISystem());
+  m_Engine->AddSystem(CreateRenderSystem(opt.headless));
+  m_Render = m_Engine->FindSystem<RenderSystem>();
+  if (opt.headless && !opt.captureFile.empty() && m_Render)
+    m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
+  m_Engine->InitSystems();
+  m_Assets.Install(m_Engine->GetWorld());
+}
+
+Session::~Session() { m_Engine.reset(); }
+
+bool Session::Start(const std::string& scene) { return m_Engine->GetWorld().LoadSceneNow(scene); }
+
+long long Session::Run(long long maxFrames, const std::function<bool()>& stop, RunReport* report) {
+  std::unique_ptr<LevelEndWatch> watch;
+  if (report) watch = std::make_unique<LevelEndWatch>(*report);
+  long long ran = 0;
+  while (!m_Engine->QuitRequested() && (maxFrames < 0 || ran < maxFrames)) {
+    m_Engine->RunFrame();
+    ++ran;
+    if (watch) watch->Poll(ran);
+    if (stop && stop()) break;
+  }
+  return ran;
+}
+
+bool Session::Capture(const std::string& path) { return m_Render && m_Render->SaveFramePNG(path); }
+
+}  // namespace pf

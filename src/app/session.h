@@ -1,0 +1,39 @@
+#pragma once
+// One run of the engine: the systems the options ask for, the assets
+// installed, the start scene loaded; frames run until a stop condition.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/run_report.h"
+#include "engine/runtime/engine.h"
+
+namespace pf {
+
+class AssetDatabase;
+struct ScriptedInput;
+class RenderSystem;
+
+class Session {
+ public:
+  // `script` (may be null) drives the pointer instead of the device.
+  Session(const AppOptions& options, AssetDatabase& assets, std::shared_ptr<ScriptedInput> script,
+          uint64_t seed);
+  ~Session();
+
+  bool Start(const std::string& scene);
+  // Runs frames until `stop` says so, the window closes or `maxFrames` ran
+  // (-1: no limit). Returns the frames run.
+  long long Run(long long maxFrames, const std::function<bool()>& stop, RunReport* report);
+  bool Capture(const std::string& path);
+  Engine& GetEngine() { return *m_Engine; }
+
+ private:
+  std::unique_ptr<Engine> m_Engine;
+  RenderSystem* m_Render = nullptr;
+  AssetDatabase& m_Assets;
+};
+
+}  // namespace pf

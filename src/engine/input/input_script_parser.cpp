@@ -1,0 +1,147 @@
+// Reading the text form of a scripted input (see scripted_input.h). A script
+// that does not parse is refused as a whole: a replay that silently skips a
+// line would drive the game somewhere else.
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/scripted_input.h"
+
+namespace pf {
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ParseFrame(std::string_view word, int64_t& out) {
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && out >= 0;
+}
+
+bool ParseCoordinate(std::string_view word, float& out) {
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+}
+
+std::string Join(const std::vector<std::string_view>& words) {
+  std::string s;
+  for (auto w : words) {
+    if (!s.empty()) s += ' ';
+    s += w;
+  }
+  return s;
+}
+
+// Parses one event line; returns an empty string or the error text.
+std::string ParseEventLine(const std::vector<std::string_view>& words, ScriptedEvent& e) {
+  std::string got = "got '" + Join(words) + "'";
+  if (!ParseFrame(words[0], e.frame))
+    return "expected a frame number (0 or more) first, got '" + std::string(words[0]) + "'";
+  if (words.size() < 2) return "expected an event after the frame number, " + got;
+  std::string_view verb = words[1];
+  auto twoCoordinates = [&](const char* form) -> std::string {
+    if (words.size() != 4 || !ParseCoordinate(words[2], e.position.x) ||
+        !ParseCoordinate(words[3], e.position.y))
+      return std::string("expected '") + form + "', " + got;
+    e.hasPosition = true;
+    return {};
+  };
+  if (verb == "down") {
+    e.kind = ScriptedEventKind::Down;
+    return twoCoordinates("down x y");
+  }
+  if (verb == "move") {
+    e.kind = ScriptedEventKind::Move;
+    return twoCoordinates("move x y");
+  }
+  if (verb == "up") {
+    e.kind = ScriptedEventKind::Up;
+    if (words.size() == 2) return {};
+    return twoCoordinates("up' or 'up x y");
+  }
+  if (verb == "key") {
+    e.kind = ScriptedEventKind::Key;
+    if (words.size() != 3) return "expected 'key NAME', " + got;
+    std::string name(words[2]);
+    e.key = KeyFromName(name.c_str());
+    if (e.key == pf::Key::None) return "unknown key '" + name + "'";
+    return {};
+  }
+  return "unknown event '" + std::string(verb) + "' (expected down, up, move or key), " + got;
+}
+
+}  // namespace
+
+InputScriptParse ParseInputScript(std::string_view text, std::string_view sourceName) {
+  InputScriptParse result;
+  int64_t lastFrame = -1;
+  int lineNumber = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) continue;
+
+    ScriptedEvent e;
+    std::string error = ParseEventLine(words, e);
+    if (error.empty() && e.frame < lastFrame)
+      error = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame) +
+              " (events must be in frame order)";
+    if (!error.empty()) {
+      result.error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + error;
+      result.script = ScriptedInput{};
+      return result;
+    }
+    lastFrame = e.frame;
+    result.script.Add(e);
+  }
+  result.ok = true;
+  return result;
+}
+
+InputScriptParse LoadInputScript(const std::string& path) {
+  // A folder opens as a stream and then reads as nothing; it would pass for
+  // an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    InputScriptParse result;
+    result.error = path + ": is a folder, not an input script";
+    return result;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    InputScriptParse result;
+    result.error = path + ": cannot open the input script";
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    InputScriptParse result;
+    result.error = path + ": cannot read the input script";
+    return result;
+  }
+  return ParseInputScript(text.str(), path);
+}
+
+}  // namespace pf

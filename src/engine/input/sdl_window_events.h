@@ -1,0 +1,13 @@
+#pragma once
+// Window-level SDL events every input back end must answer, even one that
+// takes its pointer from a script: quitting and resizing.
+
+#include <SDL.h>
+
+namespace pf {
+
+// Handles SDL_QUIT (asks the running engine to quit) and window size
+// changes (Screen::SetSize). Returns true when the event was one of them.
+bool HandleWindowEvent(const SDL_Event& event);
+
+}  // namespace pf

@@ -1,0 +1,562 @@
+#include "engine/physics2d/physics2d_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/mathf.h"
+#include "core/object/world.h"
+#include "core/project.h"
+#include "engine/physics2d/shapes2d.h"
+#include "engine/runtime/engine.h"
+
+namespace pf {
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kRadToDeg = 57.29577951308232f;
+constexpr float kDegToRad = 0.017453292519943295f;
+
+std::vector<Physics2DSystem*>& Registry() {
+  static std::vector<Physics2DSystem*> systems;
+  return systems;
+}
+
+NativeShape2D* ShapeOf(b2Fixture* f) { return reinterpret_cast<NativeShape2D*>(f->GetUserData().pointer); }
+
+b2BodyType ToBox2D(BodyType2D type) {
+  switch (type) {
+    case BodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case BodyType2D::Static:
+      return b2_staticBody;
+    case BodyType2D::Dynamic:
+    default:
+      return b2_dynamicBody;
+  }
+}
+
+// The planar part of a world rotation: the angle about z and, when the
+// object is also turned about x or y, that remaining tilt (q = tilt * qz).
+float PlanarAngleDeg(Quat q, Quat& tilt, bool& tilted) {
+  if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f) {
+    tilted = false;
+    tilt = Quat::Identity();
+    return 2.0f * std::atan2(q.z, q.w) * kRadToDeg;
+  }
+  Vec3 e = q.EulerAngles();
+  tilted = true;
+  tilt = Quat::Euler(e.x, e.y, 0);
+  return e.z;
+}
+
+Quat ZRotation(float radians) { return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)}; }
+
+b2Transform PoseOf(const SceneObject& obj) {
+  const Transform& t = obj.GetTransform();
+  Vec3 p = t.Position();
+  Quat tilt;
+  bool tilted;
+  float angle = PlanarAngleDeg(t.Rotation(), tilt, tilted);
+  return b2Transform(b2Vec2(p.x, p.y), b2Rot(angle * kDegToRad));
+}
+
+Vec2 PlanarScale(const SceneObject& obj) {
+  Vec3 s = obj.GetTransform().LossyScale();
+  return {s.x, s.y};
+}
+
+// The nearest enabled Rigidbody2D on the collider's object or above it.
+Rigidbody2D* FindBodyFor(const Collider2D& c) {
+  for (const Transform* t = &c.Owner().GetTransform(); t; t = t->Parent())
+    if (auto* rb = t->Owner().GetComponent<Rigidbody2D>())
+      if (rb->Enabled()) return rb;
+  return nullptr;
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, int& index, int T::*indexField) {
+  if (index < 0) return;
+  T* last = list.back();
+  list[index] = last;
+  last->*indexField = index;
+  list.pop_back();
+  index = -1;
+}
+
+class WakeCallback final : public b2QueryCallback {
+ public:
+  bool ReportFixture(b2Fixture* fixture) override {
+    b2Body* body = fixture->GetBody();
+    if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+    return true;
+  }
+};
+
+// Closest solid fixture a bullet's path crosses.
+class SweepCallback final : public b2RayCastCallback {
+ public:
+  SweepCallback(const NativeBody2D& nb, int layer) : m_Body(nb.body), m_Layer(layer) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    if (fixture->IsSensor() || fixture->GetBody() == m_Body) return -1;
+    if (fixture->GetBody()->GetType() == b2_dynamicBody) return -1;  // bodies meet through the solver
+    NativeShape2D* s = ShapeOf(fixture);
+    if (s && !Project().LayersCollide(m_Layer, s->object->Layer())) return -1;
+    hit = fixture;
+    hitPoint = point;
+    hitNormal = normal;
+    hitFraction = fraction;
+    return fraction;
+  }
+  b2Fixture* hit = nullptr;
+  b2Vec2 hitPoint{0, 0};
+  b2Vec2 hitNormal{0, 0};
+  float hitFraction = 1;
+
+ private:
+  b2Body* m_Body;
+  int m_Layer;
+};
+
+}  // namespace
+
+Physics2DSystem::Physics2DSystem() {
+  m_World = std::make_unique<b2World>(b2Vec2(0, Project().gravity2D));
+  m_World->SetContactListener(this);
+  m_World->SetContactFilter(this);
+  // Continuous collision stays off: piles of small circles make its cost
+  // explode. Walls are thick; `bullet` bodies get their own sweep.
+  m_World->SetContinuousPhysics(false);
+  m_World->SetAllowSleeping(true);
+  m_Bodies.reserve(1024);
+  m_AllBodies.reserve(1024);
+  m_AllShapes.reserve(1024);
+  m_StaticShapes.reserve(256);
+  m_ChildShapes.reserve(256);
+}
+
+Physics2DSystem::~Physics2DSystem() { Shutdown(); }
+
+void Physics2DSystem::Init(Engine& engine) {
+  m_Game = &engine.GetWorld();
+  auto& r = Registry();
+  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+void Physics2DSystem::Shutdown() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  ReleaseEverything();
+  m_Game = nullptr;
+}
+
+void Physics2DSystem::ReleaseEverything() {
+  // Components outlive the system when the engine shuts down: cut their
+  // links so that their later OnDisable / OnDestroy find nothing to do.
+  for (NativeBody2D* nb : m_AllBodies) {
+    nb->component->native = nullptr;
+    delete nb;
+  }
+  for (NativeShape2D* ns : m_AllShapes) {
+    ns->component->native = nullptr;
+    delete ns;
+  }
+  m_AllBodies.clear();
+  m_AllShapes.clear();
+  m_Bodies.clear();
+  m_StaticShapes.clear();
+  m_ChildShapes.clear();
+  m_Triggers.Clear();
+  if (m_World) {
+    m_World->SetContactListener(nullptr);
+    m_World.reset();
+  }
+}
+
+Physics2DSystem* Physics2DSystem::For(const World& world) {
+  for (Physics2DSystem* s : Registry())
+    if (s->m_Game == &world) return s;
+  return nullptr;
+}
+
+Physics2DSystem* Physics2DSystem::ForCurrentWorld() {
+  World* w = World::Current();
+  return w ? For(*w) : nullptr;
+}
+
+// ---------------------------------------------------------------- bodies
+
+void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
+  if (!m_World) return;
+  NativeBody2D* nb = rb.native;
+  if (!nb) {
+    nb = new NativeBody2D;
+    nb->component = &rb;
+    nb->object = &rb.Owner();
+    b2BodyDef def;
+    def.type = ToBox2D(rb.bodyType);
+    b2Transform pose = PoseOf(*nb->object);
+    def.position = pose.p;
+    def.angle = pose.q.GetAngle();
+    def.linearVelocity = b2Vec2(rb.initialVelocity.x, rb.initialVelocity.y);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(nb);
+    nb->body = m_World->CreateBody(&def);
+    nb->allIndex = static_cast<int>(m_AllBodies.size());
+    m_AllBodies.push_back(nb);
+    rb.native = nb;
+  } else if (nb->inWorld) {
+    return;
+  } else {
+    nb->body->SetEnabled(true);
+  }
+  nb->inWorld = true;
+  nb->listIndex = static_cast<int>(m_Bodies.size());
+  m_Bodies.push_back(nb);
+  ApplySettings(*nb);
+  Teleport(*nb);
+
+  // Colliders that entered the world before this body existed (a body added
+  // at run time) now ride on it.
+  struct Reattach {
+    static void Walk(Physics2DSystem& sys, SceneObject& obj, Rigidbody2D& rb) {
+      for (const auto& c : obj.Components())
+        if (auto* col = dynamic_cast<Collider2D*>(c.get()))
+          if (col->native && col->native->inWorld && !col->native->body && FindBodyFor(*col) == &rb) {
+            sys.DetachShape(*col->native);
+            sys.AttachShape(*col->native);
+          }
+      for (Transform* child : obj.GetTransform().Children())
+        if (child->Owner().ActiveInHierarchy()) Walk(sys, child->Owner(), rb);
+    }
+  };
+  Reattach::Walk(*this, *nb->object, rb);
+}
+
+void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
+  NativeBody2D* nb = rb.native;
+  if (!nb || !nb->inWorld) return;
+  // Fires EndContact for every trigger the body is in: the exits are queued.
+  nb->body->SetEnabled(false);
+  SwapRemove(m_Bodies, nb->listIndex, &NativeBody2D::listIndex);
+  nb->inWorld = false;
+}
+
+void Physics2DSystem::BodyDestroyed(Rigidbody2D& rb) {
+  NativeBody2D* nb = rb.native;
+  if (!nb) return;
+  BodyDisabled(rb);
+  if (nb->shapeCount > 0)
+    for (NativeShape2D* ns : m_AllShapes)
+      if (ns->body == nb) DetachShape(*ns);
+  m_World->DestroyBody(nb->body);
+  SwapRemove(m_AllBodies, nb->allIndex, &NativeBody2D::allIndex);
+  rb.native = nullptr;
+  delete nb;
+}
+
+void Physics2DSystem::Teleport(NativeBody2D& nb) {
+  Transform& t = nb.object->GetTransform();
+  Vec3 p = t.Position();
+  float angleDeg = PlanarAngleDeg(t.Rotation(), nb.tilt, nb.tilted);
+  b2Vec2 pos(p.x, p.y);
+  float angle = angleDeg * kDegToRad;
+  nb.body->SetTransform(pos, angle);
+  if (nb.body->GetType() != b2_staticBody) nb.body->SetAwake(true);
+  nb.z = p.z;
+  nb.writtenVersion = t.Version();
+  nb.writtenPos = nb.body->GetPosition();
+  nb.writtenAngle = nb.body->GetAngle();
+  nb.prevPos = nb.writtenPos;
+  nb.prevAngle = nb.writtenAngle;
+  nb.prevCenter = nb.body->GetWorldCenter();
+}
+
+void Physics2DSystem::ApplySettings(NativeBody2D& nb) {
+  const Rigidbody2D& rb = *nb.component;
+  b2Body& body = *nb.body;
+  bool massDirty = false;
+  int type = static_cast<int>(rb.bodyType);
+  if (type != nb.appliedType) {
+    body.SetType(ToBox2D(rb.bodyType));
+    nb.appliedType = type;
+    massDirty = true;
+  }
+  if (rb.gravityScale != nb.appliedGravityScale) {
+    body.SetGravityScale(rb.gravityScale);
+    nb.appliedGravityScale = rb.gravityScale;
+  }
+  if (rb.linearDrag != nb.appliedLinearDrag) {
+    body.SetLinearDamping(std::max(0.0f, rb.linearDrag));
+    nb.appliedLinearDrag = rb.linearDrag;
+  }
+  if (rb.angularDrag != nb.appliedAngularDrag) {
+    body.SetAngularDamping(std::max(0.0f, rb.angularDrag));
+    nb.appliedAngularDrag = rb.angularDrag;
+  }
+  if (rb.fixedRotation != nb.appliedFixedRotation) {
+    body.SetFixedRotation(rb.fixedRotation);
+    nb.appliedFixedRotation = rb.fixedRotation;
+    massDirty = true;
+  }
+  if (rb.mass != nb.appliedMass) massDirty = true;
+  nb.bullet = rb.bullet;
+  if (massDirty) ApplyMass(nb);
+}
+
+void Physics2DSystem::ApplyMass(NativeBody2D& nb) {
+  b2Body& body = *nb.body;
+  nb.appliedMass = nb.component->mass;
+  if (body.GetType() != b2_dynamicBody) return;
+  // Box2D derives mass from the fixtures' density; the body's own mass
+  // wins, and the densities only share out the inertia.
+  body.ResetMassData();
+  b2MassData md;
+  body.GetMassData(&md);
+  float mass = std::max(nb.component->mass, 1e-4f);
+  float c2 = b2Dot(md.center, md.center);
+  float centralI = md.I - md.mass * c2;
+  md.I = (md.mass > 0 && centralI > 1e-12f) ? centralI * (mass / md.mass) + mass * c2 : 0.0f;
+  md.mass = mass;
+  body.SetMassData(&md);
+}
+
+void Physics2DSystem::UpdateSweepRadius(NativeBody2D& nb) {
+  float r = 0;
+  for (b2Fixture* f = nb.body->GetFixtureList(); f; f = f->GetNext())
+    if (!f->IsSensor()) r = r == 0 ? FixtureExtent(*f) : std::min(r, FixtureExtent(*f));
+  nb.sweepRadius = r;
+}
+
+// ---------------------------------------------------------------- colliders
+
+void Physics2DSystem::ColliderEnabled(Collider2D& c) {
+  if (!m_World) return;
+  NativeShape2D* ns = c.native;
+  if (!ns) {
+    ns = new NativeShape2D;
+    ns->component = &c;
+    ns->object = &c.Owner();
+    ns->serial = c.CreationSerial();
+    ns->pairs.reserve(4);
+    ns->allIndex = static_cast<int>(m_AllShapes.size());
+    m_AllShapes.push_back(ns);
+    c.native = ns;
+  }
+  if (ns->inWorld) return;
+  AttachShape(*ns);
+}
+
+void Physics2DSystem::ColliderDisabled(Collider2D& c) {
+  if (c.native && c.native->inWorld) DetachShape(*c.native);
+}
+
+void Physics2DSystem::ColliderDestroyed(Collider2D& c) {
+  NativeShape2D* ns = c.native;
+  if (!ns) return;
+  if (ns->inWorld) DetachShape(*ns);
+  m_Triggers.FlushShape(ns);
+  SwapRemove(m_AllShapes, ns->allIndex, &NativeShape2D::allIndex);
+  c.native = nullptr;
+  delete ns;
+}
+
+void Physics2DSystem::AttachShape(NativeShape2D& ns) {
+  Collider2D& c = *ns.component;
+  b2Transform rel;
+  rel.SetIdentity();
+  b2Body* host = nullptr;
+  Vec2 scale = PlanarScale(*ns.object);
+  Rigidbody2D* rb = FindBodyFor(c);
+  if (rb) BodyEnabled(*rb);
+  if (rb && rb->native) {
+    NativeBody2D& nb = *rb->native;
+    ns.body = &nb;
+    ++nb.shapeCount;
+    host = nb.body;
+    if (ns.object != nb.object) {
+      rel = b2MulT(PoseOf(*nb.object), PoseOf(*ns.object));
+      ns.relPose = rel;
+      ns.childIndex = static_cast<int>(m_ChildShapes.size());
+      m_ChildShapes.push_back(&ns);
+    }
+  } else {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    b2Transform pose = PoseOf(*ns.object);
+    def.position = pose.p;
+    def.angle = pose.q.GetAngle();
+    ns.ownBody = m_World->CreateBody(&def);
+    host = ns.ownBody;
+    ns.seenVersion = ns.object->GetTransform().Version();
+    ns.seenScale = scale;
+    ns.staticIndex = static_cast<int>(m_StaticShapes.size());
+    m_StaticShapes.push_back(&ns);
+  }
+  BuildColliderFixtures(c, *host, rel, scale, reinterpret_cast<uintptr_t>(&ns), ns.fixtures);
+  if (ns.body) {
+    ApplyMass(*ns.body);
+    UpdateSweepRadius(*ns.body);
+  } else {
+    WakeBodiesAround(ns);
+  }
+  ns.inWorld = true;
+}
+
+void Physics2DSystem::DetachShape(NativeShape2D& ns) {
+  b2Body* host = ns.body ? ns.body->body : ns.ownBody;
+  // Destroying a fixture ends its contacts at once (trigger exits queue).
+  for (b2Fixture* f : ns.fixtures) host->DestroyFixture(f);
+  ns.fixtures.clear();
+  if (ns.ownBody) {
+    m_World->DestroyBody(ns.ownBody);
+    ns.ownBody = nullptr;
+    SwapRemove(m_StaticShapes, ns.staticIndex, &NativeShape2D::staticIndex);
+  }
+  SwapRemove(m_ChildShapes, ns.childIndex, &NativeShape2D::childIndex);
+  ns.inWorld = false;
+  if (NativeBody2D* nb = ns.body) {
+    ns.body = nullptr;
+    --nb->shapeCount;
+    ApplyMass(*nb);
+    UpdateSweepRadius(*nb);
+    // A body that a collider brought into the world before its own
+    // component was enabled leaves with its last collider.
+    if (nb->inWorld && !nb->component->IsLive() && nb->shapeCount == 0) BodyDisabled(*nb->component);
+  }
+}
+
+void Physics2DSystem::PlaceStaticHolder(NativeShape2D& ns) {
+  Vec2 scale = PlanarScale(*ns.object);
+  if (scale.x != ns.seenScale.x || scale.y != ns.seenScale.y) {
+    DetachShape(ns);
+    AttachShape(ns);
+    return;
+  }
+  b2Transform pose = PoseOf(*ns.object);
+  ns.ownBody->SetTransform(pose.p, pose.q.GetAngle());
+  ns.seenVersion = ns.object->GetTransform().Version();
+  WakeBodiesAround(ns);
+}
+
+void Physics2DSystem::WakeBodiesAround(const NativeShape2D& ns) {
+  // A static collider moved onto sleeping bodies must wake them, or Box2D
+  // would not look at those contacts.
+  WakeCallback wake;
+  for (b2Fixture* f : ns.fixtures) {
+    const b2Body* host = f->GetBody();
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, host->GetTransform(), 0);
+    m_World->QueryAABB(&wake, box);
+  }
+}
+
+// ---------------------------------------------------------------- the step
+
+void Physics2DSystem::SyncToPhysics() {
+  if (!m_World) return;
+  for (NativeBody2D* nb : m_Bodies) {
+    ApplySettings(*nb);
+    if (nb->object->GetTransform().Version() != nb->writtenVersion) Teleport(*nb);
+    nb->prevPos = nb->body->GetPosition();
+    nb->prevAngle = nb->body->GetAngle();
+    nb->prevCenter = nb->body->GetWorldCenter();
+  }
+  // Index loops: re-attaching moves entries within these lists.
+  for (size_t i = 0; i < m_StaticShapes.size(); ++i) {
+    NativeShape2D* ns = m_StaticShapes[i];
+    if (ns->object->GetTransform().Version() != ns->seenVersion) PlaceStaticHolder(*ns);
+  }
+  for (size_t i = 0; i < m_ChildShapes.size(); ++i) {
+    NativeShape2D* ns = m_ChildShapes[i];
+    b2Transform rel = b2MulT(PoseOf(*ns->body->object), PoseOf(*ns->object));
+    if (b2DistanceSquared(rel.p, ns->relPose.p) > 1e-10f || std::fabs(rel.q.s - ns->relPose.q.s) > 1e-6f ||
+        std::fabs(rel.q.c - ns->relPose.q.c) > 1e-6f) {
+      DetachShape(*ns);
+      AttachShape(*ns);
+    }
+  }
+}
+
+void Physics2DSystem::StepPhysics(float dt) {
+  if (!m_World || dt <= 0) return;
+  m_Triggers.PrepareForStep();
+  m_World->SetGravity(b2Vec2(0, Project().gravity2D));
+  m_World->Step(dt, kVelocityIterations, kPositionIterations);
+  m_LastStep = dt;
+  for (NativeBody2D* nb : m_Bodies)
+    if (nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake()) SweepBullet(*nb);
+}
+
+void Physics2DSystem::SweepBullet(NativeBody2D& nb) {
+  b2Body& body = *nb.body;
+  b2Vec2 c0 = nb.prevCenter;
+  b2Vec2 c1 = body.GetWorldCenter();
+  b2Vec2 d = c1 - c0;
+  float len = d.Length();
+  float r = nb.sweepRadius;
+  if (r <= 0 || len < 0.5f * r) return;  // cannot have skipped a wall
+  b2Vec2 dir = (1.0f / len) * d;
+  SweepCallback sweep(nb, nb.object->Layer());
+  m_World->RayCast(&sweep, c0, c1 + r * dir);
+  if (!sweep.hit) return;
+  // Only a path that ended behind the surface is a tunnel; an overlap in
+  // front of it is the solver's to resolve.
+  if (b2Dot(c1 - sweep.hitPoint, sweep.hitNormal) >= 0) return;
+  b2Vec2 center = sweep.hitPoint + (r + b2_linearSlop) * sweep.hitNormal;
+  b2Vec2 v = body.GetLinearVelocity();
+  float vn = b2Dot(v, sweep.hitNormal);
+  if (vn < 0) {
+    float bounce = sweep.hit->GetRestitution();
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) bounce = std::max(bounce, f->GetRestitution());
+    v -= (1.0f + bounce) * vn * sweep.hitNormal;
+  }
+  body.SetTransform(center - (c1 - body.GetPosition()), body.GetAngle());
+  body.SetLinearVelocity(v);
+}
+
+void Physics2DSystem::WriteBackFromPhysics() {
+  for (NativeBody2D* nb : m_Bodies) {
+    const b2Body& body = *nb->body;
+    if (body.GetType() == b2_staticBody) continue;
+    const b2Vec2& p = body.GetPosition();
+    float angle = body.GetAngle();
+    if (p.x == nb->writtenPos.x && p.y == nb->writtenPos.y && angle == nb->writtenAngle) continue;
+    Transform& t = nb->object->GetTransform();
+    Quat q = nb->tilted ? nb->tilt * ZRotation(angle) : ZRotation(angle);
+    t.SetPositionAndRotation({p.x, p.y, nb->z}, q);
+    nb->writtenVersion = t.Version();
+    nb->writtenPos = p;
+    nb->writtenAngle = angle;
+  }
+}
+
+void Physics2DSystem::DeliverPhysicsReports() { m_Triggers.Deliver(); }
+
+// ---------------------------------------------------------------- Box2D callbacks
+
+void Physics2DSystem::BeginContact(b2Contact* contact) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  if (!fa->IsSensor() && !fb->IsSensor()) return;
+  NativeShape2D* sa = ShapeOf(fa);
+  NativeShape2D* sb = ShapeOf(fb);
+  if (sa && sb) m_Triggers.Begin(sa, sb);
+}
+
+void Physics2DSystem::EndContact(b2Contact* contact) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  if (!fa->IsSensor() && !fb->IsSensor()) return;
+  NativeShape2D* sa = ShapeOf(fa);
+  NativeShape2D* sb = ShapeOf(fb);
+  if (sa && sb) m_Triggers.End(sa, sb);
+}
+
+bool Physics2DSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  const NativeShape2D* sa = ShapeOf(a);
+  const NativeShape2D* sb = ShapeOf(b);
+  if (!sa || !sb) return true;
+  return Project().LayersCollide(sa->object->Layer(), sb->object->Layer());
+}
+
+}  // namespace pf

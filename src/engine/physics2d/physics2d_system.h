@@ -1,0 +1,92 @@
+#pragma once
+// The 2D physics system: one Box2D world for one game world.
+//
+// Per physics step the frame loop calls, in order:
+//   SyncToPhysics         bodies and static colliders whose transform was moved
+//                         by user code or a parent are placed where it says;
+//                         edited body settings reach Box2D
+//   StepPhysics(dt)       Box2D steps (continuous collision off, see
+//                         docs/physics.md); bullet bodies are swept
+//   WriteBackFromPhysics  moved bodies write their pose into their transform
+//   DeliverPhysicsReports trigger enter / stay / exit, see TriggerTracker2D
+// Components reach the system through For(world): Rigidbody2D and Collider2D
+// tell it when they enter and leave the world.
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/physics/physics2d.h"
+#include "engine/physics2d/native2d.h"
+#include "engine/physics2d/trigger_tracker2d.h"
+#include "engine/runtime/engine_system.h"
+
+namespace pf {
+
+class World;
+
+class Physics2DSystem final : public EngineSystem, private b2ContactListener, private b2ContactFilter {
+ public:
+  Physics2DSystem();
+  ~Physics2DSystem() override;
+
+  const char* Name() const override { return "Physics2D"; }
+  void Init(Engine& engine) override;
+  void Shutdown() override;
+  void SyncToPhysics() override;
+  void StepPhysics(float dt) override;
+  void WriteBackFromPhysics() override;
+  void DeliverPhysicsReports() override;
+
+  // The system serving a game world (null when it has none).
+  static Physics2DSystem* For(const World& world);
+  static Physics2DSystem* ForCurrentWorld();
+
+  // Component hooks.
+  void BodyEnabled(Rigidbody2D& rb);
+  void BodyDisabled(Rigidbody2D& rb);
+  void BodyDestroyed(Rigidbody2D& rb);
+  void ColliderEnabled(Collider2D& c);
+  void ColliderDisabled(Collider2D& c);
+  void ColliderDestroyed(Collider2D& c);
+
+  // Queries (Physics2D's static functions land here).
+  int OverlapCircleAll(Vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out);
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+
+  b2World& NativeWorld() { return *m_World; }
+  float LastStep() const { return m_LastStep; }
+  const TriggerTracker2D& Triggers() const { return m_Triggers; }
+  size_t SimulatedBodyCount() const { return m_Bodies.size(); }
+
+ private:
+  // b2ContactListener / b2ContactFilter.
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+  void Teleport(NativeBody2D& nb);
+  void ApplySettings(NativeBody2D& nb);
+  void ApplyMass(NativeBody2D& nb);
+  void AttachShape(NativeShape2D& ns);
+  void DetachShape(NativeShape2D& ns);
+  void PlaceStaticHolder(NativeShape2D& ns);
+  void WakeBodiesAround(const NativeShape2D& ns);
+  void UpdateSweepRadius(NativeBody2D& nb);
+  void SweepBullet(NativeBody2D& nb);
+  void ReleaseEverything();
+
+  std::unique_ptr<b2World> m_World;
+  World* m_Game = nullptr;
+  TriggerTracker2D m_Triggers;
+  std::vector<NativeBody2D*> m_Bodies;         // simulated (enabled) bodies
+  std::vector<NativeBody2D*> m_AllBodies;      // every native body (owned)
+  std::vector<NativeShape2D*> m_AllShapes;     // every native shape (owned)
+  std::vector<NativeShape2D*> m_StaticShapes;  // in the world without a body
+  std::vector<NativeShape2D*> m_ChildShapes;   // on a body, but on another object
+  float m_LastStep = 0.02f;
+  uint32_t m_QueryStamp = 0;
+};
+
+}  // namespace pf

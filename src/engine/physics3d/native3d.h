@@ -1,0 +1,83 @@
+#pragma once
+// The engine-side records behind Rigidbody, Collider and ConfigurableJoint.
+//
+// Invariants:
+//  - a body's solid colliders are children of its compound shape, placed
+//    relative to the body's centre of mass; the btRigidBody's transform is
+//    the object's pose moved to that centre;
+//  - a collider without a body, and every trigger, is a collision object of
+//    its own that follows its transform (triggers on a body follow the
+//    body's object, one step behind at most); a trigger on a body still
+//    names that body in `body`, so that its reports also reach the body's
+//    object and it never meets its own body;
+//  - writtenVersion is the transform version the engine itself produced.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/math/quat.h"
+#include "core/math/vector.h"
+
+namespace pf {
+
+class Rigidbody;
+class Collider;
+class ConfigurableJoint;
+class SceneObject;
+struct NativeCollider3D;
+
+struct NativeBody3D {
+  Rigidbody* component = nullptr;
+  SceneObject* object = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<NativeCollider3D*> colliders;  // solid colliders riding on this body
+  btVector3 centerOfMass{0, 0, 0};           // in the object's frame
+  bool inWorld = false;
+  bool shapeDirty = true;  // compound, mass or centre need rebuilding
+  int listIndex = -1;
+  int allIndex = -1;
+  int layer = 0;
+  uint32_t writtenVersion = 0;
+  bool hasMove = false;
+  Vec3 movePosition{};
+  bool hasRotate = false;
+  Quat moveRotation{};
+  btVector3 stepStartVelocity{0, 0, 0};  // for the reports of this step
+  bool kinematic = false;                 // as last given to Bullet
+  bool movedThisStep = false;             // a move was applied: write the pose back
+  bool dirtyQueued = false;               // in the system's list of dirty bodies
+  float thinness = 0;                     // half the smallest extent of its solid colliders
+};
+
+struct NativeCollider3D {
+  Collider* component = nullptr;
+  SceneObject* object = nullptr;
+  uint64_t serial = 0;
+  bool inWorld = false;
+  bool trigger = false;
+  std::unique_ptr<btCollisionShape> shape;
+  NativeBody3D* body = nullptr;                 // the body it rides on, or null
+  std::unique_ptr<btCollisionObject> own;       // static collider or trigger
+  btTransform local = btTransform::getIdentity();  // shape pose in its object's frame (scaled centre)
+  btTransform inBody = btTransform::getIdentity(); // shape pose in the body object's frame
+  uint32_t seenVersion = 0;
+  Vec3 seenScale{1, 1, 1};
+  int layer = 0;
+  int ownIndex = -1;  // in the list of own collision objects
+  int allIndex = -1;
+  uint32_t queryStamp = 0;
+};
+
+struct NativeJoint3D {
+  ConfigurableJoint* component = nullptr;
+  NativeBody3D* body = nullptr;
+  std::unique_ptr<btPoint2PointConstraint> anchor;  // holds the body to its connected body
+  Quat startRelative{};  // body rotation relative to the connected body at enable
+  int listIndex = -1;
+};
+
+}  // namespace pf

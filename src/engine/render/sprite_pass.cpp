@@ -1,0 +1,202 @@
+#include "engine/render/sprite_pass.h"
+
+#include <algorithm>
+
+#include "core/object/scene_object.h"
+#include "core/render/renderer.h"
+#include "engine/render/visibility.h"
+
+namespace pf {
+
+namespace {
+
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_Corner;
+layout(location = 1) in vec4 a_Row0;
+layout(location = 2) in vec4 a_Row1;
+layout(location = 3) in vec4 a_Row2;
+layout(location = 4) in vec4 a_Color;
+layout(location = 5) in vec4 a_Params;
+uniform mat4 u_ViewProjection;
+out vec2 v_Local;
+out vec4 v_Color;
+out vec4 v_Params;
+void main() {
+  vec4 local = vec4(a_Corner, 0.0, 1.0);
+  vec3 world = vec3(dot(a_Row0, local), dot(a_Row1, local), dot(a_Row2, local));
+  v_Local = a_Corner;
+  v_Color = a_Color;
+  v_Params = a_Params;
+  gl_Position = u_ViewProjection * vec4(world, 1.0);
+})";
+
+// Shapes as signed distances in the unit square (-0.5..0.5), smoothed over
+// one pixel.
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 v_Local;
+in vec4 v_Color;
+in vec4 v_Params;
+out vec4 o_Color;
+float boxDistance(vec2 p, float halfSize, float radius) {
+  vec2 q = abs(p) - vec2(halfSize - radius);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+void main() {
+  int shape = int(v_Params.x + 0.5);
+  vec2 p = v_Local;
+  float r = length(p);
+  float d;
+  if (shape == 0) d = r - 0.5;
+  else if (shape == 1) d = max(abs(p.x), abs(p.y)) - 0.5;
+  else if (shape == 2) d = boxDistance(p, 0.5, 0.15);
+  else if (shape == 3) d = abs(r - 0.4) - 0.1;
+  else if (shape == 4) {
+    float a = atan(p.y, p.x);
+    d = r - (0.38 + 0.07 * sin(5.0 * a) + 0.04 * sin(9.0 * a + 1.3));
+  } else {
+    // Particles: a soft round puff.
+    float soft = 1.0 - smoothstep(0.1, 0.5, r);
+    if (soft <= 0.0) discard;
+    o_Color = vec4(v_Color.rgb, v_Color.a * soft);
+    return;
+  }
+  float aa = max(fwidth(d), 1e-4);
+  float coverage = clamp(0.5 - d / aa, 0.0, 1.0);
+  if (coverage <= 0.0) discard;
+  vec3 c = v_Color.rgb;
+  float shine = v_Params.y;
+  if (shine > 0.0 && shape == 0) {
+    // A glossy bead: darker towards the edge, a soft rim, a bright highlight
+    // up and to the left.
+    c *= 1.0 - 0.35 * smoothstep(0.15, 0.5, r);
+    c += vec3(0.25) * shine * smoothstep(0.38, 0.5, r);
+    float spot = 1.0 - smoothstep(0.0, 0.16, length(p - vec2(-0.16, 0.17)));
+    c = mix(c, vec3(1.0), clamp(spot * shine, 0.0, 1.0));
+  }
+  o_Color = vec4(c, v_Color.a * coverage);
+})";
+
+void CopyColor(float out[4], Color c) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+  out[3] = c.a;
+}
+
+}  // namespace
+
+SpritePass::~SpritePass() { Destroy(); }
+
+bool SpritePass::Init() {
+  if (!m_Program.Build("sprite", kSpriteVertex, kSpriteFragment)) return false;
+  m_ViewProjection = m_Program.Uniform("u_ViewProjection");
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &m_Vao);
+  glBindVertexArray(m_Vao);
+  glGenBuffers(1, &m_QuadBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, m_QuadBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &m_InstanceBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  for (int i = 0; i < 5; ++i) {
+    GLuint loc = static_cast<GLuint>(1 + i);
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(static_cast<size_t>(i) * 4 * sizeof(float)));
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  m_Instances.reserve(8192);
+  return true;
+}
+
+void SpritePass::Destroy() {
+  if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
+  if (m_QuadBuffer) glDeleteBuffers(1, &m_QuadBuffer);
+  if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
+  m_Vao = m_QuadBuffer = m_InstanceBuffer = 0;
+  m_Program.Destroy();
+}
+
+void SpritePass::Begin(const ViewState& view) {
+  m_View = &view;
+  m_Instances.clear();
+  m_MixedOrders = false;
+}
+
+void SpritePass::AddSprites(const std::vector<SpriteRenderer*>& sprites, float alpha) {
+  (void)alpha;  // poses come from the transforms the physics step wrote back
+  Frustum frustum = Frustum::FromViewProjection(m_View->viewProjection);
+  for (SpriteRenderer* s : sprites) {
+    if (!s->IsVisible()) continue;
+    if (m_View->cullPerCamera) {
+      Vec3 c, h;
+      WorldBounds(*s, c, h);
+      if (!frustum.IntersectsBox(c, h)) continue;
+    }
+    const Mat4& m = s->GetTransform().LocalToWorld();
+    Instance inst;
+    // Scale the x and y axes by the sprite's size.
+    for (int row = 0; row < 3; ++row) {
+      float* out = row == 0 ? inst.row0 : row == 1 ? inst.row1 : inst.row2;
+      out[0] = m.at(row, 0) * s->size.x;
+      out[1] = m.at(row, 1) * s->size.y;
+      out[2] = m.at(row, 2);
+      out[3] = m.at(row, 3);
+    }
+    CopyColor(inst.color, s->color);
+    inst.params[0] = static_cast<float>(s->shape);
+    inst.params[1] = s->shine;
+    inst.params[2] = static_cast<float>(s->sortingOrder);
+    inst.params[3] = static_cast<float>(m_Instances.size());
+    if (!m_Instances.empty() && m_Instances.front().params[2] != inst.params[2]) m_MixedOrders = true;
+    m_Instances.push_back(inst);
+  }
+}
+
+void SpritePass::AddParticle(Vec3 position, float size, Color color, int sortingOrder) {
+  // Facing the camera: the quad spans the camera's right and up axes.
+  Vec3 right = m_View->cameraRight * size, up = m_View->cameraUp * size;
+  Instance inst;
+  inst.row0[0] = right.x; inst.row0[1] = up.x; inst.row0[2] = 0; inst.row0[3] = position.x;
+  inst.row1[0] = right.y; inst.row1[1] = up.y; inst.row1[2] = 0; inst.row1[3] = position.y;
+  inst.row2[0] = right.z; inst.row2[1] = up.z; inst.row2[2] = 0; inst.row2[3] = position.z;
+  CopyColor(inst.color, color);
+  inst.params[0] = kParticleShape;
+  inst.params[1] = 0;
+  inst.params[2] = static_cast<float>(sortingOrder);
+  inst.params[3] = static_cast<float>(m_Instances.size());
+  if (!m_Instances.empty() && m_Instances.front().params[2] != inst.params[2]) m_MixedOrders = true;
+  m_Instances.push_back(inst);
+}
+
+void SpritePass::Flush(DrawStats& stats) {
+  if (m_Instances.empty() || !m_Program.Id()) return;
+  if (m_MixedOrders)
+    // Higher sorting orders draw later (on top); equal orders keep their
+    // submission order. std::sort needs no scratch memory, unlike stable_sort.
+    std::sort(m_Instances.begin(), m_Instances.end(), [](const Instance& a, const Instance& b) {
+      if (a.params[2] != b.params[2]) return a.params[2] < b.params[2];
+      return a.params[3] < b.params[3];
+    });
+  m_Program.Use();
+  glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, m_View->viewProjection.m);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(m_Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(Instance)), m_Instances.data(),
+               GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m_Instances.size()));
+  ++stats.drawCalls;
+  stats.instances += static_cast<int>(m_Instances.size());
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace pf

@@ -1,0 +1,285 @@
+#include "engine/services/sqlite_key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "core/log.h"
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The store's own marker: a file with this user_version and the table below
+// is ours. A database with no tables at all is a store not yet written.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateSchema =
+    "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "PRAGMA user_version = 1;";
+constexpr const char* kUpsert =
+    "INSERT INTO store (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A single integer from a one-row query; false when the query fails.
+bool QueryInt(sqlite3* db, const char* sql, long long& out, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  int rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_ROW;
+  if (ok)
+    out = sqlite3_column_int64(stmt, 0);
+  else
+    error = rc == SQLITE_DONE ? "no result" : sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+}  // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(std::string path) : m_Path(std::move(path)) {
+  if (m_Path.empty()) return;  // memory only, by request
+  std::string reason;
+  OpenResult result = OpenAndLoad(reason);
+  if (result == OpenResult::Ok) return;
+  if (result == OpenResult::Unavailable || !Exists(m_Path)) {
+    // Busy, locked, no permission, I/O trouble: the file may be fine, so it
+    // is left alone.
+    ReportError("save store: cannot open " + m_Path + " (" + reason + "); values are kept for this run only");
+    return;
+  }
+  if (!KeepAside(reason)) return;
+  std::string again;
+  if (OpenAndLoad(again) != OpenResult::Ok)
+    ReportError("save store: cannot make a fresh " + m_Path + " (" + again +
+                "); values are kept for this run only");
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() { Close(); }
+
+bool SqliteKeyValueStore::Exec(const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(m_Db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : sqlite3_errmsg(m_Db);
+  sqlite3_free(message);
+  return false;
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& reason) {
+  m_Values.clear();
+  if (sqlite3_open_v2(m_Path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    reason = m_Db ? sqlite3_errmsg(m_Db) : "out of memory";
+    CloseHandle();
+    return OpenResult::Unavailable;
+  }
+  sqlite3_busy_timeout(m_Db, 2000);
+  sqlite3_extended_result_codes(m_Db, 1);
+
+  // Fails with what SQLite says about the file: only "not a database" and
+  // "corrupt" mean the file itself is unreadable.
+  auto fail = [&](std::string why) {
+    int code = sqlite3_errcode(m_Db) & 0xff;
+    reason = std::move(why);
+    CloseHandle();
+    m_Values.clear();
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Unreadable : OpenResult::Unavailable;
+  };
+  // Fails because the content is not a store, whatever SQLite thinks of it.
+  auto foreign = [&](std::string why) {
+    reason = std::move(why);
+    CloseHandle();
+    m_Values.clear();
+    return OpenResult::Unreadable;
+  };
+
+  std::string error;
+  // The first statement that reads the file tells a database from anything else.
+  if (!Exec("PRAGMA journal_mode = WAL", error)) return fail(error);
+  if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
+  {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_Db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
+      return fail(sqlite3_errmsg(m_Db));
+    int rc = sqlite3_step(stmt);
+    std::string verdict =
+        rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : sqlite3_errmsg(m_Db);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return fail(verdict);
+    if (verdict != "ok") {
+      // The check's report spans lines; the error channel wants one.
+      for (char& c : verdict)
+        if (c == '\n' || c == '\r') c = ' ';
+      if (verdict.size() > 200) verdict = verdict.substr(0, 200) + "...";
+      return foreign("damaged: " + verdict);
+    }
+  }
+
+  long long tables = 0, version = 0;
+  if (!QueryInt(m_Db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", tables, error) ||
+      !QueryInt(m_Db, "PRAGMA user_version", version, error))
+    return fail(error);
+  if (tables == 0 && version == 0) {
+    if (!Exec("BEGIN IMMEDIATE", error)) return fail(error);
+    if (!Exec(kCreateSchema, error)) {
+      std::string ignored;
+      Exec("ROLLBACK", ignored);
+      return fail(error);
+    }
+    if (!Exec("COMMIT", error)) return fail(error);
+  } else if (version != kSchemaVersion) {
+    return foreign("not a save store (schema version " + std::to_string(version) + ")");
+  }
+
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(m_Db, "SELECT key, value, typeof(key), typeof(value) FROM store", -1, &rows,
+                         nullptr) != SQLITE_OK)
+    return foreign(std::string("not a save store (") + sqlite3_errmsg(m_Db) + ")");
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    std::string keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+    std::string valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+    sqlite3_int64 value = sqlite3_column_int64(rows, 1);
+    if (keyType != "text" || valueType != "integer" || value < INT_MIN || value > INT_MAX) {
+      sqlite3_finalize(rows);
+      return foreign("holds an entry that is not an integer under a text key");
+    }
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    int bytes = sqlite3_column_bytes(rows, 0);
+    m_Values.emplace(std::string(key, static_cast<size_t>(bytes)), static_cast<int>(value));
+  }
+  sqlite3_finalize(rows);
+  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(m_Db));
+
+  if (sqlite3_prepare_v2(m_Db, kUpsert, -1, &m_Upsert, nullptr) != SQLITE_OK)
+    return fail(sqlite3_errmsg(m_Db));
+  if (sqlite3_db_readonly(m_Db, "main") == 1)
+    ReportError("save store: " + m_Path + " is read-only; changes will not be kept");
+  return OpenResult::Ok;
+}
+
+bool SqliteKeyValueStore::KeepAside(const std::string& reason) {
+  std::string base = m_Path + ".unreadable-" + Timestamp();
+  std::string aside = base;
+  for (int n = 1; Exists(aside) || Exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+
+  std::error_code ec;
+  fs::rename(m_Path, aside, ec);
+  if (ec) {
+    ReportError("save store: " + m_Path + " cannot be read (" + reason + ") and could not be moved aside (" +
+                ec.message() + "); it is left as it is and values are kept for this run only");
+    return false;
+  }
+  // The journal files belong to the old file: they go with it, so nothing of
+  // it is lost and nothing of it leaks into the fresh store.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!Exists(m_Path + suffix)) continue;
+    fs::rename(m_Path + suffix, aside + suffix, ec);
+    if (ec) {
+      ReportError("save store: could not move " + m_Path + suffix + " aside (" + ec.message() +
+                  "); values are kept for this run only");
+      return false;
+    }
+  }
+  m_KeptAside = aside;
+  ReportError("save store: " + m_Path + " cannot be read (" + reason + "); kept it as " + aside +
+              " and started a fresh store");
+  return true;
+}
+
+void SqliteKeyValueStore::CloseHandle() {
+  if (m_Upsert) sqlite3_finalize(m_Upsert);
+  m_Upsert = nullptr;
+  if (m_Db) sqlite3_close_v2(m_Db);
+  m_Db = nullptr;
+}
+
+void SqliteKeyValueStore::Close() {
+  Flush();
+  CloseHandle();
+}
+
+bool SqliteKeyValueStore::Has(std::string_view key) { return m_Values.find(key) != m_Values.end(); }
+
+std::optional<int> SqliteKeyValueStore::Get(std::string_view key) {
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return std::nullopt;
+  return it->second;
+}
+
+void SqliteKeyValueStore::Set(std::string_view key, int value) {
+  auto it = m_Values.find(key);
+  if (it != m_Values.end() && it->second == value) return;  // nothing changes on disk either
+  if (it == m_Values.end())
+    m_Values.emplace(std::string(key), value);
+  else
+    it->second = value;
+  auto pending = m_Pending.find(key);
+  if (pending == m_Pending.end())
+    m_Pending.emplace(std::string(key), value);
+  else
+    pending->second = value;
+}
+
+void SqliteKeyValueStore::DeleteAll() {
+  m_Values.clear();
+  m_Pending.clear();
+  m_PendingDeleteAll = true;
+}
+
+void SqliteKeyValueStore::Flush() {
+  if (!m_Db) {
+    // Memory only: there is nowhere to write to; the values stay readable.
+    m_Pending.clear();
+    m_PendingDeleteAll = false;
+    return;
+  }
+  if (!HasPendingChanges()) return;
+
+  std::string error;
+  bool ok = Exec("BEGIN IMMEDIATE", error);
+  if (ok && m_PendingDeleteAll) ok = Exec("DELETE FROM store", error);
+  for (auto it = m_Pending.begin(); ok && it != m_Pending.end(); ++it) {
+    sqlite3_reset(m_Upsert);
+    sqlite3_clear_bindings(m_Upsert);
+    sqlite3_bind_text(m_Upsert, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_Upsert, 2, it->second);
+    if (sqlite3_step(m_Upsert) != SQLITE_DONE) {
+      error = sqlite3_errmsg(m_Db);
+      ok = false;
+    }
+  }
+  sqlite3_reset(m_Upsert);
+  if (ok) ok = Exec("COMMIT", error);
+  if (!ok) {
+    std::string ignored;
+    if (!sqlite3_get_autocommit(m_Db)) Exec("ROLLBACK", ignored);
+    // The changes stay pending: the next flush (or the one at exit) retries.
+    ReportError("save store: could not write " + m_Path + " (" + error + ")");
+    return;
+  }
+  m_Pending.clear();
+  m_PendingDeleteAll = false;
+}
+
+}  // namespace pf

@@ -1,0 +1,54 @@
+#include <algorithm>
+
+#include "core/fields/type_builder.h"
+#include "core/object/world.h"
+#include "core/ui/ui.h"
+
+namespace pf {
+
+PF_REGISTER_COMPONENT(Button, Component) {
+  PF_FIELD(interactable);
+  PF_FIELD(onClick);
+  PF_METHOD(Click);
+}
+
+int Button::AddClickHandler(ClickHandler handler) {
+  int id = m_NextId++;
+  m_Handlers.push_back({id, std::move(handler)});
+  return id;
+}
+
+void Button::RemoveClickHandler(int id) {
+  m_Handlers.erase(
+      std::remove_if(m_Handlers.begin(), m_Handlers.end(), [id](const Handler& h) { return h.id == id; }),
+      m_Handlers.end());
+}
+
+void Button::RemoveAllClickHandlers() { m_Handlers.clear(); }
+
+void Button::Click() {
+  World& world = Owner().GetWorld();
+  Ref<Button> self(this);
+  world.Guard(*this, "OnClick", [&] { onClick.Invoke(); });
+  // A snapshot: handlers may add or remove handlers (or destroy the button's
+  // object, which only takes effect at the end of the frame).
+  std::vector<Handler> handlers = m_Handlers;
+  for (Handler& h : handlers) {
+    if (!self) return;
+    if (!h.fn) continue;
+    world.Guard(*this, "OnClick", [&] { h.fn(); });
+  }
+}
+
+void Button::ProcessPointer(bool down, bool up, bool over) {
+  if (down && over && interactable) m_Pressed = true;
+  if (up) {
+    bool click = m_Pressed && over && interactable;
+    m_Pressed = false;
+    if (click) Click();
+  }
+}
+
+void Button::OnDisable() { m_Pressed = false; }
+
+}  // namespace pf

@@ -1,0 +1,55 @@
+// The UI system: turns the frame's pointer into button clicks (step 4 of the
+// frame). A click is the primary pointer going down over a button and coming
+// up over the same button; only the topmost interactable button under the
+// pointer takes a press. The pointer is not consumed.
+
+#include <vector>
+
+#include "core/input.h"
+#include "core/object/world.h"
+#include "core/ui/ui.h"
+#include "engine/runtime/system_factories.h"
+
+namespace pf {
+namespace {
+
+class UISystem : public EngineSystem {
+ public:
+  const char* Name() const override { return "UI"; }
+
+  void Init(Engine&) override { m_Scratch.reserve(256); }
+
+  void UIPhase() override {
+    bool down = Input::PointerDown();
+    bool up = Input::PointerUp();
+    if (!down && !up) return;
+    World* world = World::Current();
+    if (!world) return;
+    Vec2 pos = Input::PointerPosition();
+    Button* over = FindButtonAt(*world, pos, m_Scratch);
+    if (down) {
+      if (Button* previous = m_Pressed.Get()) previous->ProcessPointer(false, true, false);  // lost release
+      m_Pressed = {};
+      if (over) {
+        over->ProcessPointer(true, false, true);
+        if (over->IsPressed()) m_Pressed = over;
+      }
+    }
+    if (up) {
+      Button* pressed = m_Pressed.Get();
+      m_Pressed = {};
+      // The button's own test decides: clicked only when released over it.
+      if (pressed) pressed->ProcessPointer(false, true, pressed == over);
+    }
+  }
+
+ private:
+  std::vector<RectTransform*> m_Scratch;
+  Ref<Button> m_Pressed;
+};
+
+}  // namespace
+
+std::unique_ptr<EngineSystem> CreateUISystem() { return std::make_unique<UISystem>(); }
+
+}  // namespace pf

@@ -1,0 +1,15 @@
+#include "flow/event_manager.h"
+
+#include "core/fields/type_builder.h"
+
+namespace pf {
+
+Event<> EventManager::OnUnpause;
+
+PF_REGISTER_COMPONENT(EventManager, Component) { PF_METHOD(InitUnpause); }
+
+void EventManager::InitUnpause() {
+  if (OnUnpause.HasSubscribers()) OnUnpause.Raise();
+}
+
+}  // namespace pf

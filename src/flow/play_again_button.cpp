@@ -1,0 +1,60 @@
+#include "flow/play_again_button.h"
+
+#include "board/collector.h"
+#include "core/fields/type_builder.h"
+#include "core/log.h"
+#include "core/object/world.h"
+#include "core/scene.h"
+#include "core/services/services.h"
+#include "core/ui/ui.h"
+#include "flow/save.h"
+#include "flow/ui_manager.h"
+#include "services/lookup.h"
+
+namespace pf {
+
+PF_REGISTER_COMPONENT(PlayAgainButton, Component) {
+  PF_FIELD(isGameOver);
+  PF_METHOD(TaskOnClick);
+}
+
+void PlayAgainButton::OnStart() {
+  thisButton = GetComponent<Button>();
+  Log("Get button ", thisButton->Owner().Name());
+  Ref<PlayAgainButton> self = this;
+  thisButton->AddClickHandler([self] {
+    if (PlayAgainButton* b = self.Get())
+      b->Owner().GetWorld().Guard(*b, "TaskOnClick", [b] { b->TaskOnClick(); });
+  });
+  c_UIManager = &RequireComponentWithTag<UIManager>("Canvas");
+  save = c_UIManager->GetComponent<Save>();
+  // The end panels first start while a level is shown; a scene without a
+  // collector leaves this empty and the click looks again.
+  if (SceneObject* collector = FindWithTag("Collector")) c_Collector = collector->GetComponent<Collector>();
+}
+
+Collector& PlayAgainButton::CurrentCollector() {
+  if (!c_Collector) c_Collector = &RequireComponentWithTag<Collector>("Collector");
+  return *c_Collector;
+}
+
+void PlayAgainButton::TaskOnClick() {
+  Log("button clicked");
+  // Resolved before anything shows, so a scene without a collector reports
+  // the missing reference and leaves the panels as they were.
+  Collector& collector = CurrentCollector();
+  c_UIManager->InitLoadingScreen();
+  const Scene& active = SceneManager::GetActiveScene();
+  if (isGameOver) {
+    Analytics::Progression(ProgressionStatus::Fail, active.name, collector.m_Counter);
+    Log("Game Finished Event: Fail Level: ", c_UIManager->m_Score);
+    // The stored level is unchanged: the same scene again.
+    SceneManager::LoadScene(active.name, LoadSceneMode::Single);
+  } else {
+    Analytics::Progression(ProgressionStatus::Complete, active.name, collector.m_Counter);
+    Log("Game Finished Event: Next Level: ", c_UIManager->m_Score);
+    save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+  }
+}
+
+}  // namespace pf

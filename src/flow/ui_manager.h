@@ -1,0 +1,82 @@
+#pragma once
+// The game-state hub on the game root. It owns the two class-level flags the
+// whole game reads (s_IsPaused, s_IsLevelOver), resets the level state after
+// every level load, holds each new level behind the start panel until the
+// first tap, shows the end, game-over and loading panels, and keeps the score.
+// Only the hub writes the flags.
+
+#include <string>
+
+#include "core/math/color.h"
+#include "core/object/component.h"
+#include "core/object/handle.h"
+#include "core/task/task.h"
+
+namespace pf {
+
+class SceneObject;
+class AnimatedText;
+class Image;
+class Text;
+class Utility;
+
+class UIManager : public Component {
+  PF_COMPONENT(UIManager)
+ public:
+  // Class-level game state, shared by every component of the running scene;
+  // false when the run starts, kept across scene loads.
+  static bool s_IsPaused;
+  static bool s_IsLevelOver;
+
+  // Panels in the root's hierarchy (switched by their own active flag).
+  Ref<SceneObject> c_EndLevelWin;
+  Ref<SceneObject> c_EndLevelLose;
+  Ref<SceneObject> c_GameOver;
+  Ref<SceneObject> c_StartTutorial;
+  Ref<SceneObject> c_Loading;
+  // Score display.
+  Ref<AnimatedText> c_ScoreText;
+  Ref<Image> c_ScoreImage;
+  Color c_ScoreGreen{0, 0, 0, 0};
+  Color c_ScoreRed{0, 0, 0, 0};
+  Ref<Text> c_EndLevelScoreUI;
+  Ref<Text> c_EndLevelHighScoreUI;
+
+  // Run-time state.
+  TaskHandle m_TextCo;
+  Ref<Utility> c_Utility;  // taken at every level load
+  int m_Place = 0;
+  int m_Score = 0;
+  bool levelNotStarted = false;
+
+  // Level-load hook (called by LevelManager after every level scene load).
+  void OnLoadLevel();
+  void Update() override;
+
+  void InitStartTutorial(bool _Flag);
+  void UnpauseOnTap();
+  void PauseGame(bool _Flag);
+  void EndLevel(bool _IsWin);
+  void SwitchToWin();
+  void InitLoadingScreen();
+  void InitGameOver();
+  void ResetScore(int _Score);
+  void UpdateScore(int _Count);
+  void SaveCoins();
+
+  // Plain accessors of m_Place and m_Score.
+  int Place() const { return m_Place; }
+  void SetPlace(int place) { m_Place = place; }
+  int Score() const { return m_Score; }
+  void SetScore(int score) { m_Score = score; }
+
+  // The score as the display shows it: digits grouped by threes with commas,
+  // a leading minus for negatives, and an empty string for 0.
+  static std::string FormatScore(int score);
+
+ private:
+  Task FlashImageColor(Color _StartColor, Color _EndColor);
+  Task DisplayText(Ref<SceneObject> _text);
+};
+
+}  // namespace pf

@@ -1,0 +1,92 @@
+#include "services/object_pool.h"
+
+#include <string>
+
+#include "core/fields/type_builder.h"
+#include "core/log.h"
+#include "core/object/scene_object.h"
+#include "core/object/world.h"
+#include "core/render/particles.h"
+
+namespace pf {
+
+Ref<ObjectPool> ObjectPool::Instance;
+
+void Pool::DescribeFields(StructBuilder<Pool>& b) {
+  PF_STRUCT_FIELD(tag);
+  PF_STRUCT_FIELD(templateObject);
+  PF_STRUCT_FIELD(size);
+}
+
+PF_REGISTER_COMPONENT(ObjectPool, Component) {
+  PF_FIELD(pools);
+  PF_METHOD(OnLoadLevel);
+}
+
+Ref<SceneObject> PoolQueue::Rotate() {
+  if (objects.empty()) return {};
+  Ref<SceneObject> next = objects[head];
+  head = (head + 1) % objects.size();
+  return next;
+}
+
+void ObjectPool::OnLoadLevel() {
+  LoadPool();
+  Instance = this;
+}
+
+void ObjectPool::LoadPool() {
+  // The previous level's copies went away with their scene; start afresh.
+  poolDictionary = Dictionary{};
+  for (const Pool& pool : pools) {
+    if (poolDictionary.find(pool.tag) != poolDictionary.end()) {
+      // The map holds one queue per key: the first entry wins and the
+      // repeated one makes no copies.
+      LogWarning("Pool with tag ", pool.tag, " is listed more than once; the first entry is kept.");
+      continue;
+    }
+    if (!pool.templateObject) {
+      // Copying nothing is a scene error: the build stops at this entry and
+      // the pools listed after it are not built.
+      ReportError("ObjectPool: the pool \"" + pool.tag +
+                  "\" has no template object; pools from it on are not built");
+      return;
+    }
+    PoolQueue queue;
+    if (pool.size > 0) queue.objects.reserve(static_cast<size_t>(pool.size));
+    for (int i = 0; i < pool.size; ++i) {
+      SceneObject* copy = Instantiate(*pool.templateObject.asset);
+      if (!copy) {
+        ReportError("ObjectPool: the template of pool \"" + pool.tag +
+                    "\" could not be copied; pools from it on are not built");
+        return;
+      }
+      copy->SetActive(false);
+      queue.objects.emplace_back(copy);
+    }
+    poolDictionary.emplace(pool.tag, std::move(queue));
+  }
+}
+
+SceneObject* ObjectPool::SpawnFromPool(std::string_view tag, Vec3 position) {
+  auto it = poolDictionary.find(tag);
+  if (it == poolDictionary.end()) {
+    LogWarning("Pool with tag ", tag, "doesn't exist.");
+    return nullptr;
+  }
+  Ref<SceneObject> ref = it->second.Rotate();
+  SceneObject* obj = ref.Get();
+  if (!obj) {
+    // A size-0 pool hands out nothing. A copy destroyed by someone else
+    // (pooled objects are only ever deactivated) yields nothing too; the
+    // rotation has moved on, so the pool's other copies keep serving.
+    if (ref.IsSet()) ReportError("ObjectPool: a pooled object of \"" + std::string(tag) + "\" was destroyed");
+    return nullptr;
+  }
+  obj->SetActive(true);
+  obj->GetTransform().SetPosition(position);
+  if (auto* particles = obj->GetComponent<ParticleSystem>()) particles->Play();
+  return obj;
+}
+
+}  // namespace pf

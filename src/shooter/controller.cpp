@@ -1,0 +1,125 @@
+#include "shooter/controller.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/collector.h"
+#include "core/fields/type_builder.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/math/quat.h"
+#include "core/object/world.h"
+#include "core/physics/physics3d.h"
+#include "core/render/camera.h"
+#include "core/render/particles.h"
+#include "core/time.h"
+#include "flow/ui_manager.h"
+#include "services/object_pool.h"
+#include "shooter/fire_deform.h"
+#include "shooter/shot_ui.h"
+#include "targets/projectile.h"
+
+namespace pf {
+
+PF_REGISTER_COMPONENT(Controller, Component) {
+  PF_FIELD(c_LayerMask);
+  PF_FIELD(c_StrawLaunchParticles);
+  PF_FIELD(c_FireDeform);
+  PF_FIELD(c_StartPosition);
+  PF_FIELD(c_StartRotation);
+  PF_FIELD(c_StrawEnd);
+  PF_FIELD(c_HandPivot);
+  PF_METHOD(OnLoadLevel);
+}
+
+void Controller::OnCreate() { OnLoadLevel(); }
+
+void Controller::OnLoadLevel() {
+  SceneObject& root = *Ref<SceneObject>(FindWithTag("Canvas"));
+  c_ShotUI = root.GetComponent<ShotUI>();
+  c_UIManager = root.GetComponent<UIManager>();
+  cam = Camera::Main();
+
+  coolDown = false;
+  m_ShotCount = c_StartShotCount;
+  c_ShotUI->UpdateShots(m_ShotCount);
+
+  Log("OnLevelLoaded ");
+
+  GetTransform().SetEulerAngles(c_StartRotation);
+  GetTransform().SetPosition(c_StartPosition);
+
+  c_Collector = Ref<SceneObject>(FindWithTag("Collector"))->GetComponent<Collector>();
+}
+
+void Controller::Update() {
+  if (UIManager::s_IsPaused) return;
+  ThrowInput();
+}
+
+void Controller::ThrowInput() {
+  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1) InitFire(Input::PointerPosition());
+  CoolTimer();
+}
+
+void Controller::CoolTimer() {
+  if (!coolDown) return;
+  coolTimer -= Time::DeltaTime();
+  if (coolTimer <= 0) coolDown = false;
+}
+
+void Controller::InitFire(Vec2 position) {
+  SetNewTarget(position);
+  StartTask(Launch(targetObject));
+  coolDown = true;
+  coolTimer = setCoolTime;
+  UpdateShotCount();
+}
+
+void Controller::SetNewTarget(Vec2 mousePos) {
+  // A camera that comes later in the scene than the controller is not yet
+  // enabled when the controller is created: look it up again.
+  if (!cam) cam = Camera::Main();
+  Ray ray = cam->ScreenPointToRay({mousePos.x, mousePos.y, 0});
+  RaycastHit hit;
+  if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), c_LayerMask)) return;
+  targetObject = hit.point;
+  // The pool has usually started the marker's effect already; starting it
+  // again would emit a second burst on the same spot.
+  if (SceneObject* marker = ObjectPool::Instance->SpawnFromPool("Tap", hit.point))
+    if (auto* particles = marker->GetComponent<ParticleSystem>(); particles && !particles->IsPlaying())
+      particles->Play();
+}
+
+Task Controller::Launch(Vec3 target) {
+  c_FireDeform->FireTransform();
+  elapsedFrames = 0;
+  Quat endRotation = Quat::LookRotation(target - c_HandPivot->GetTransform().Position(), Vec3::Up());
+  Quat startRotation = GetTransform().Rotation();
+  while (elapsedFrames < interpolationFramesCount) {
+    float t = std::clamp(static_cast<float>(elapsedFrames) / interpolationFramesCount, 0.0f, 1.0f);
+    c_HandPivot->GetTransform().SetRotation(Nlerp(startRotation, endRotation, t));
+    ++elapsedFrames;
+    co_await WaitEndOfFrame();
+  }
+  co_await WaitSeconds(0.25f);
+
+  SceneObject* shot = ObjectPool::Instance->SpawnFromPool("BobaProjectile", c_StrawEnd->GetTransform().Position());
+  if (!shot) co_return;
+  Ref<Rigidbody>(shot->GetComponent<Rigidbody>())->SetUseGravity(false);
+  c_StrawLaunchParticles->Play();
+  Ref<Projectile>(shot->GetComponent<Projectile>())->Fire(target);
+}
+
+void Controller::UpdateShotCount() {
+  m_ShotCount -= 1;
+  c_ShotUI->UpdateShots(m_ShotCount);
+  TestGameOver();
+}
+
+void Controller::TestGameOver() {
+  if (m_ShotCount > 0) return;
+  c_UIManager->EndLevel(c_Collector->IsWin());
+}
+
+}  // namespace pf

@@ -1,0 +1,68 @@
+#pragma once
+// The shooter: a hand holding a straw on the object tagged "Controller".
+// While the level is not paused a held pointer fires at the point of the 3D
+// scene under it, one shot per cool-down, while shots remain. Each shot is
+// counted at once; the shot that spends the last one ends the level through
+// the game-state hub, the collector deciding whether it is a win.
+
+#include "core/fields/field_types.h"
+#include "core/math/vector.h"
+#include "core/object/component.h"
+
+namespace pf {
+
+class Camera;
+class Collector;
+class FireDeform;
+class ParticleSystem;
+class ShotUI;
+class UIManager;
+
+class Controller : public Component {
+  PF_COMPONENT(Controller)
+ public:
+  // Configurable.
+  LayerMask c_LayerMask;                       // what the aiming ray can hit
+  Ref<ParticleSystem> c_StrawLaunchParticles;  // played at every launch
+  Ref<FireDeform> c_FireDeform;                // the straw's launch kick
+  Vec3 c_StartPosition{};                      // world position taken at level start
+  Vec3 c_StartRotation{};                      // world Euler angles taken at level start
+  Ref<SceneObject> c_StrawEnd;                 // projectiles appear at its world position
+  Ref<SceneObject> c_HandPivot;                // turned toward the target
+
+  static constexpr int c_StartShotCount = 6;
+  static constexpr float setCoolTime = 0.5f;
+  static constexpr int interpolationFramesCount = 5;
+
+  // Run-time.
+  int m_ShotCount = 0;
+  bool coolDown = false;
+  float coolTimer = 0;
+  Vec3 targetObject{};  // the last point the aiming ray hit in this level
+  int elapsedFrames = 0;
+
+  // Found when created.
+  Ref<ShotUI> c_ShotUI;
+  Ref<UIManager> c_UIManager;
+  Ref<Camera> cam;
+  Ref<Collector> c_Collector;
+
+  bool ShotsRemaining() const { return m_ShotCount > 0; }
+  int GetShotCount() const { return m_ShotCount; }
+  // Level start: binds to the game root, refills the shots, places the hand.
+  void OnLoadLevel();
+
+  void OnCreate() override;
+  void Update() override;
+
+  void ThrowInput();
+  void InitFire(Vec2 position);
+  void SetNewTarget(Vec2 mousePos);
+  // The launch of one shot: hand turn, a quarter-second wait, projectile.
+  Task Launch(Vec3 target);
+  void UpdateShotCount();
+  void TestGameOver();
+  void CoolTimer();
+};
+
+}  // namespace pf

@@ -1,0 +1,120 @@
+#include "targets/projectile.h"
+
+#include "core/fields/type_builder.h"
+#include "core/log.h"
+#include "core/object/world.h"
+#include "core/physics/physics2d.h"
+#include "core/physics/physics3d.h"
+#include "core/random.h"
+#include "core/render/particles.h"
+#include "core/time.h"
+#include "services/object_pool.h"
+#include "targets/boba_cup.h"
+
+namespace pf {
+
+PF_REGISTER_COMPONENT(Projectile, Component) { PF_FIELD(c_Layers); }
+
+namespace {
+
+// Only a collider whose own object is on "3D" or "Hitable" can cause a hit.
+bool OnHitLayer(const SceneObject& o) {
+  int layer = o.Layer();
+  return layer >= 0 && (layer == Physics::NameToLayer("3D") || layer == Physics::NameToLayer("Hitable"));
+}
+
+}  // namespace
+
+void Projectile::Fire(Vec3 _Target) {
+  m_Firing = true;
+  m_Timer = c_FlightTime;
+  c_Rb = GetComponent<Rigidbody>();
+  c_Rb->SetUseGravity(false);
+  StartTask(FireLoop(_Target));
+}
+
+Task Projectile::FireLoop(Vec3 _Target) {
+  while (m_Firing) {
+    Vec3 position = GetTransform().Position();
+    Vec3 direction = (_Target - position).Normalized();
+    float delta = Time::DeltaTime();
+    c_Rb->MovePosition(position + direction * delta * c_Speed);
+    m_Timer -= delta;
+    if (m_Timer <= 0) {
+      TimedHit();
+      co_return;
+    }
+    co_await WaitPhysicsStep();
+  }
+}
+
+void Projectile::TimedHit() {
+  Vec3 position = GetTransform().Position();
+  Physics::OverlapSphere(position, c_TimedHitRadius, c_Layers, m_TimedHitColliders);
+  for (Collider* collider : m_TimedHitColliders) {
+    // The projectile's own collider is around it too; a projectile cannot hit itself.
+    if (collider->GetTransform().IsChildOf(GetTransform())) continue;
+    ProcessHit(*collider, position);
+  }
+}
+
+void Projectile::OnCollisionEnter(const Collision& collision) {
+  if (!collision.collider || collision.contactCount < 1) return;
+  ProcessHit(*collision.collider, collision.GetContact(0).point);
+}
+
+void Projectile::ProcessHit(Collider& _Collider, Vec3 _HitPoint) {
+  if (!OnHitLayer(_Collider.Owner())) return;
+  Log("Collision 3D~~~~~~~~~~~~~~~~");
+  CancelFire(_HitPoint);
+  ExplosionDamage(_HitPoint, c_CupRadius);
+  BobaHit2D(_HitPoint, c_PushRadius);
+  Vec3 position = GetTransform().Position();
+  ObjectPool::Instance->SpawnFromPool(RandomSplat(), {position.x, position.y, c_SplatDepth});
+}
+
+void Projectile::CancelFire(Vec3 _Position) {
+  // Started once: the pool has usually started it already.
+  if (SceneObject* effect = ObjectPool::Instance->SpawnFromPool("BobaHit", _Position))
+    if (auto* particles = effect->GetComponent<ParticleSystem>(); particles && !particles->IsPlaying())
+      particles->Play();
+  m_Firing = false;
+  Owner().SetActive(false);
+}
+
+void Projectile::ExplosionDamage(Vec3 center, float radius) {
+  Physics::OverlapSphere(center, radius, c_Layers, m_CupColliders);
+  for (Collider* collider : m_CupColliders) {
+    SceneObject& o = collider->Owner();
+    BobaCup* cup = o.GetComponent<BobaCup>();
+    if (!cup || !o.GetComponent<Rigidbody>()) continue;
+    cup->DirectHit();
+    cup->HitCup(center);
+  }
+}
+
+void Projectile::BobaHit2D(Vec3 center, float radius) {
+  Physics2D::OverlapCircleAll(center.XY(), radius, c_Layers, m_PushColliders);
+  Vec3 self = GetTransform().Position();
+  for (Collider2D* collider : m_PushColliders) {
+    SceneObject& o = collider->Owner();
+    Rigidbody2D* body = o.GetComponent<Rigidbody2D>();
+    if (!body) continue;
+    Log("Hit 2D ", o.Name());
+    Vec3 at = o.GetTransform().Position();
+    body->AddForce(Vec2{at.x - self.x, at.y - self.y} * c_PushFactor, ForceMode2D::Impulse);
+  }
+}
+
+std::string Projectile::RandomSplat() {
+  switch (Random::Range(0, 3)) {
+    case 0:
+      return "Splat1";
+    case 1:
+      return "Splat2";
+    default:
+      return "Splat3";
+  }
+}
+
+}  // namespace pf

@@ -1,0 +1,113 @@
+// --autoplay as the program runs it: a fresh boot per run with the store set
+// to the level, a table row per run, and the rows in the report.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay_runs.h"
+#include "core/log.h"
+#include "core/project.h"
+#include "core/services/services.h"
+#include "core/ui/tween.h"
+#include "engine/assets/asset_database.h"
+#include "engine/runtime/system_factories.h"
+#include "flow/ui_manager.h"
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class AutoplayRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logging::SetConsoleOutput(false);
+    SetErrorConsoleOutput(false);
+    std::random_device rd;
+    for (int i = 0; i < 100 && m_DataDir.empty(); ++i) {
+      fs::path p = fs::temp_directory_path() / ("pearlfall-autoplay-test-" + std::to_string(rd()));
+      if (fs::create_directory(p)) m_DataDir = p.string();
+    }
+    ASSERT_FALSE(m_DataDir.empty());
+    Project() = ProjectSettings{};
+    AssetErrors errors;
+    ASSERT_TRUE(m_Assets.LoadProject(Project(), errors));
+    GetServices().analyticsInitialized = false;
+    ASSERT_TRUE(InstallDesktopServices(m_DataDir));
+    m_Out = std::tmpfile();
+    ASSERT_NE(m_Out, nullptr);
+  }
+  void TearDown() override {
+    if (m_Out) std::fclose(m_Out);
+    if (m_DataDir.empty()) return;
+    Tween::CancelAll();
+    ShutdownDesktopServices();
+    GetServices().analyticsInitialized = false;
+    UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
+    logging::SetEnabled(true);
+    std::error_code ec;
+    fs::remove_all(m_DataDir, ec);
+  }
+  std::string Printed() {
+    std::rewind(m_Out);
+    std::string text;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, m_Out)) text.append(buf, n);
+    return text;
+  }
+
+  std::string m_DataDir;
+  AssetDatabase m_Assets{PF_SOURCE_ASSETS};
+  std::FILE* m_Out = nullptr;
+};
+
+TEST_F(AutoplayRuns, EveryRunBootsAtItsLevelAndLandsInTheTableAndTheReport) {
+  if (!fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene1.json"))
+    GTEST_SKIP() << "assets/scenes/Scene1.json does not exist yet: the bots need the level scenes";
+  AppOptions opt;
+  opt.headless = true;
+  opt.autoplay = "sky";
+  opt.levelFrom = opt.levelTo = 13;  // the thirteenth level is played in the first scene
+  opt.runs = 2;
+  RunReport report;
+  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
+
+  json j = report.ToJson();
+  ASSERT_EQ(j["autoplay"].size(), 2u) << j.dump(2);
+  for (const json& row : j["autoplay"]) {
+    EXPECT_EQ(row["level"], 13);
+    EXPECT_EQ(row["scene"], "Scene1");
+    EXPECT_EQ(row["bot"], "sky");
+    EXPECT_EQ(row["won"], false);
+    EXPECT_EQ(row["shots"], 6);
+    EXPECT_GT(row["frames"].get<long long>(), 0);
+  }
+  // Each run booted from the boot scene, and the store was back at 13 for the second.
+  EXPECT_EQ(j["scenes"], json({"Scene0", "Scene1", "Scene1", "Scene0", "Scene1", "Scene1"}));
+  EXPECT_GE(j["levelEnds"].size(), 2u);
+  EXPECT_GT(j["frames"].get<long long>(), 0);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 13) << "a lost level keeps the stored level";
+
+  std::string printed = Printed();
+  EXPECT_NE(printed.find(AutoplayTableHeader()), std::string::npos) << printed;
+  EXPECT_NE(printed.find("won 0 of 2"), std::string::npos) << printed;
+}
+
+TEST_F(AutoplayRuns, AMissingStartSceneFailsTheRun) {
+  AppOptions opt;
+  opt.headless = true;
+  opt.autoplay = "aim";
+  opt.scene = "NoSuchScene";
+  RunReport report;
+  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 1);
+  EXPECT_FALSE(report.ToJson().contains("autoplay"));
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,212 @@
+// Playthroughs on the game's own assets: the boot, the bots through the real
+// input path, the end-panel buttons and the stored level, headless on the
+// fixed clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/autoplay.h"
+#include "core/object/world.h"
+#include "core/scene.h"
+#include "core/services/services.h"
+#include "core/time.h"
+#include "core/ui/ui.h"
+#include "engine/input/scripted_input.h"
+#include "flow/event_manager.h"
+#include "flow/ui_manager.h"
+#include "harness/test_game.h"
+#include "services/object_pool.h"
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far more than a level takes (six shots, the fall, the settle): only a stuck
+// level gets there.
+constexpr int kLevelFrameLimit = 60 * 60;
+
+bool LevelScenesExist() { return fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene1.json"); }
+
+void ResetClassState() {
+  UIManager::s_IsPaused = false;
+  UIManager::s_IsLevelOver = false;
+  ObjectPool::Instance = {};
+  EventManager::OnUnpause.Clear();
+  Time::SetTimeScale(1);
+}
+
+std::optional<AnalyticsEvent> FindEvent(const std::vector<AnalyticsEvent>& events, ProgressionStatus status,
+                                        const std::string& name) {
+  for (const AnalyticsEvent& e : events)
+    if (e.status == status && e.name == name) return e;
+  return std::nullopt;
+}
+
+class Playthrough : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!LevelScenesExist())
+      GTEST_SKIP() << "assets/scenes/Scene1.json does not exist yet: the playthroughs need the level scenes";
+    ResetClassState();
+    std::random_device rd;
+    for (int i = 0; i < 100 && m_DataDir.empty(); ++i) {
+      fs::path p = fs::temp_directory_path() / ("pearlfall-playthrough-" + std::to_string(rd()));
+      if (fs::create_directory(p)) m_DataDir = p.string();
+    }
+    ASSERT_FALSE(m_DataDir.empty());
+    Restart();
+  }
+  void TearDown() override {
+    game.reset();
+    ResetClassState();
+    std::error_code ec;
+    if (!m_DataDir.empty()) fs::remove_all(m_DataDir, ec);
+  }
+
+  // A new run of the game on the same data folder (nothing booted yet).
+  void Restart() {
+    game.reset();
+    ResetClassState();
+    test::TestGameOptions options;
+    options.dataDir = m_DataDir;
+    game = std::make_unique<test::TestGame>(options);
+    ASSERT_TRUE(game->LoadErrors().empty()) << game->LoadErrors().front();
+  }
+
+  // Loads the boot scene and runs until the level scene it asks for is up.
+  void Boot() {
+    ASSERT_TRUE(game->LoadScene("Scene0")) << (game->LoadErrors().empty() ? "" : game->LoadErrors().front());
+    ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() != "Scene0"; }, 10)) << "the boot scene loads no level";
+  }
+
+  const std::string& ActiveScene() { return game->GetWorld().ActiveScene().name; }
+
+  // The bot plays the level on screen until its press of an end-panel button
+  // has loaded the next scene.
+  BotResult Play(BotKind kind) {
+    // The bot shares the game's scripted input; the game owns it.
+    std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
+    AutoplayBot bot(kind, input);
+    bool done = game->RunUntil(
+        [&] {
+          bot.AfterFrame();
+          return bot.Done();
+        },
+        kLevelFrameLimit);
+    EXPECT_TRUE(done) << "the bot did not get through " << bot.Result().scene;
+    return bot.Result();
+  }
+
+  UIManager& Hub() {
+    SceneObject* root = game->GetWorld().FindWithTag("Canvas");
+    UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+    if (!hub) throw std::runtime_error("no game root with a hub");
+    return *hub;
+  }
+
+  // Clicks the button of a shown panel the way a finger would.
+  void ClickButtonOf(SceneObject* panel) {
+    ASSERT_TRUE(panel && panel->ActiveInHierarchy());
+    Button* button = panel->GetComponentInChildren<Button>();
+    ASSERT_NE(button, nullptr);
+    Vec4 r = button->Owner().GetComponent<RectTransform>()->ScreenRect();
+    game->Tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    game->RunFrames(3);
+  }
+
+  std::string m_DataDir;
+  std::unique_ptr<test::TestGame> game;
+};
+
+TEST_F(Playthrough, ACleanDataFolderBootsIntoLevelOne) {
+  ASSERT_TRUE(game->LoadScene("Scene0"));
+  EXPECT_EQ(ActiveScene(), "Scene0");
+  EXPECT_EQ(game->Logs().Count("Level Loaded: Scene0"), 1);
+  game->RunUntil([&] { return ActiveScene() != "Scene0"; }, 10);
+  EXPECT_EQ(ActiveScene(), "Scene1");
+  ASSERT_FALSE(game->AnalyticsEvents().empty());
+  const AnalyticsEvent& first = game->AnalyticsEvents().front();
+  EXPECT_EQ(first.status, ProgressionStatus::Start);
+  EXPECT_EQ(first.name, "Level 1");
+  EXPECT_FALSE(first.score.has_value());
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 1);
+  EXPECT_TRUE(UIManager::s_IsPaused) << "a new level waits behind the start panel for the first tap";
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+}
+
+TEST_F(Playthrough, TheAimingBotWinsLevelOneAndTheWinButtonGoesOnToLevelTwo) {
+  Boot();
+  BotResult r = Play(BotKind::Aim);
+  EXPECT_EQ(r.scene, "Scene1");
+  EXPECT_TRUE(r.won) << "count " << r.count << " after " << r.shots << " shots";
+  EXPECT_GE(r.count, 100);
+  EXPECT_GE(r.shots, 1);
+  EXPECT_LE(r.shots, 6);
+
+  EXPECT_EQ(ActiveScene(), "Scene2");
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 2);
+  auto complete = FindEvent(game->AnalyticsEvents(), ProgressionStatus::Complete, "Scene1");
+  ASSERT_TRUE(complete.has_value());
+  EXPECT_EQ(complete->score, r.count);
+  EXPECT_FALSE(FindEvent(game->AnalyticsEvents(), ProgressionStatus::Fail, "Scene1").has_value());
+  const AnalyticsEvent& last = game->AnalyticsEvents().back();
+  EXPECT_EQ(last.status, ProgressionStatus::Start);
+  EXPECT_EQ(last.name, "Level 2");
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+
+  // The next run on the same data folder starts where the player got to.
+  Restart();
+  Boot();
+  EXPECT_EQ(ActiveScene(), "Scene2");
+  ASSERT_FALSE(game->AnalyticsEvents().empty());
+  EXPECT_EQ(game->AnalyticsEvents().front().name, "Level 2");
+}
+
+TEST_F(Playthrough, TheSkyBotLosesLevelOneAndRetryPlaysItAgain) {
+  Boot();
+  unsigned firstLoad = game->GetWorld().ActiveScene().id;
+  size_t eventsBefore = game->AnalyticsEvents().size();
+  BotResult r = Play(BotKind::Sky);
+  EXPECT_EQ(r.scene, "Scene1");
+  EXPECT_FALSE(r.won) << "count " << r.count;
+  EXPECT_LT(r.count, 100);
+  EXPECT_EQ(r.shots, 6) << "every tap at the sky spends a shot";
+
+  EXPECT_EQ(ActiveScene(), "Scene1");
+  EXPECT_NE(game->GetWorld().ActiveScene().id, firstLoad) << "the level scene is loaded again";
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 1);
+  const auto& events = game->AnalyticsEvents();
+  ASSERT_EQ(events.size(), eventsBefore + 1) << "a retry sends Fail and no Start";
+  EXPECT_EQ(events.back().status, ProgressionStatus::Fail);
+  EXPECT_EQ(events.back().name, "Scene1");
+  EXPECT_EQ(events.back().score, r.count);
+  EXPECT_TRUE(UIManager::s_IsPaused) << "the retried level waits for its first tap again";
+  EXPECT_FALSE(UIManager::s_IsLevelOver);
+}
+
+TEST_F(Playthrough, WinningLevelTwelveStartsLevelThirteenInSceneOne) {
+  KeyValueStore::SetInt("levelKey", 12);
+  KeyValueStore::Flush();
+  Boot();
+  ASSERT_EQ(ActiveScene(), "Scene12");
+  EXPECT_EQ(game->AnalyticsEvents().front().name, "Level 12");
+  game->Tap({540, 1700});  // the first tap starts the level
+  game->RunFrames(5);
+  Hub().EndLevel(true);  // the level is won however it ends
+  game->RunFrames(60);   // the win panel's entry
+  ClickButtonOf(Hub().c_EndLevelWin.Get());
+
+  EXPECT_EQ(ActiveScene(), "Scene1");
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 13);
+  ASSERT_TRUE(FindEvent(game->AnalyticsEvents(), ProgressionStatus::Complete, "Scene12").has_value());
+  EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Start);
+  EXPECT_EQ(game->AnalyticsEvents().back().name, "Level 13");
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,167 @@
+// The JSON report of a run: what it records (scenes in load order, level
+// ends, errors, the bots' table), and that writing it never leaves half a
+// file behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay_runs.h"
+#include "app/level_end_watch.h"
+#include "app/run_report.h"
+#include "core/log.h"
+#include "flow/ui_manager.h"
+#include "harness/test_game.h"
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+test::TestGameOptions TinyGame() {
+  test::TestGameOptions o;
+  o.assetsDir = PF_TEST_ASSETS;
+  o.services = false;
+  o.physics = false;
+  return o;
+}
+
+// A hub with its two end panels, as the game root carries them.
+const char* kHubScene = R"({"objects": [
+  {"name": "Root", "tag": "Canvas", "components": [
+     {"type": "UIManager", "c_EndLevelWin": {"ref": "win"}, "c_EndLevelLose": {"ref": "lose"}}],
+   "children": [{"id": "win", "name": "WinPanel", "active": false},
+                {"id": "lose", "name": "LosePanel", "active": false}]},
+  {"name": "Collector", "tag": "Collector"}]})";
+
+class RunReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UIManager::s_IsLevelOver = false; }
+  void TearDown() override { UIManager::s_IsLevelOver = false; }
+  fs::path TempFile(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("pearlfall-report-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name);
+    fs::create_directories(dir);
+    m_Dirs.push_back(dir);
+    return dir / "report.json";
+  }
+  ~RunReportTest() override {
+    std::error_code ec;
+    for (auto& d : m_Dirs) fs::remove_all(d, ec);
+  }
+  std::vector<fs::path> m_Dirs;
+};
+
+TEST_F(RunReportTest, RecordsScenesInLoadOrderAndErrorsWhileAttached) {
+  test::TestGame game(TinyGame());
+  RunReport report;
+  report.Attach(game.GetWorld());
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [{"name": "A"}]})", "First"));
+  ReportError("broken.json: line 3: something is wrong");
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [{"name": "B"}]})", "Second"));
+  report.Detach(game.GetWorld());
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [{"name": "C"}]})", "AfterDetach"));
+  ReportError("not recorded");
+  report.SetFrames(42);
+
+  json j = report.ToJson();
+  EXPECT_EQ(j["frames"], 42);
+  EXPECT_EQ(j["scenes"], json({"First", "Second"}));
+  EXPECT_EQ(j["errors"], json({"broken.json: line 3: something is wrong"}));
+  EXPECT_EQ(j["levelEnds"], json::array());
+  EXPECT_FALSE(j.contains("autoplay")) << "a run without a bot has no bot table";
+}
+
+TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
+  RunReport report;
+  report.AddAutoplay({1, "Scene1", "aim", true, 131, 4, 812, true});
+  report.AddAutoplay({13, "Scene1", "sky", false, 0, 6, 700, false});
+  json rows = report.ToJson()["autoplay"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], json({{"level", 1}, {"scene", "Scene1"}, {"bot", "aim"}, {"won", true}, {"count", 131},
+                           {"shots", 4}, {"frames", 812}}));
+  EXPECT_EQ(rows[1]["level"], 13);
+  EXPECT_EQ(rows[1]["bot"], "sky");
+  EXPECT_EQ(rows[1]["won"], false);
+}
+
+TEST_F(RunReportTest, TableRowsShowTheResultAndAnUnfinishedRun) {
+  std::string header = AutoplayTableHeader();
+  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames"})
+    EXPECT_NE(header.find(column), std::string::npos) << column;
+  std::string won = AutoplayTableRow({3, "Scene3", "aim", true, 104, 5, 900, true});
+  EXPECT_NE(won.find("Scene3"), std::string::npos);
+  EXPECT_NE(won.find("yes"), std::string::npos);
+  EXPECT_NE(won.find("104"), std::string::npos);
+  EXPECT_EQ(won.find("did not finish"), std::string::npos);
+  std::string stuck = AutoplayTableRow({4, "", "sky", false, 0, 0, 7200, false});
+  EXPECT_NE(stuck.find("no"), std::string::npos);
+  EXPECT_NE(stuck.find("did not finish"), std::string::npos);
+}
+
+TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
+  fs::path path = TempFile("write");
+  std::ofstream(path) << "old";
+  RunReport report;
+  report.SetFrames(7);
+  test::TestGame game(TinyGame());
+  report.Attach(game.GetWorld());
+  ReportError(std::string("scene.json: bad byte \xff here"));  // quoted from a broken file
+  report.Detach(game.GetWorld());
+  ASSERT_TRUE(report.Write(path.string()));
+  json j = json::parse(std::ifstream(path));
+  EXPECT_EQ(j["frames"], 7);
+  ASSERT_EQ(j["errors"].size(), 1u);
+  EXPECT_NE(j["errors"][0].get<std::string>().find("bad byte"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+}
+
+TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
+  RunReport report;
+  fs::path path = TempFile("missing") .parent_path() / "no" / "such" / "report.json";
+  EXPECT_FALSE(report.Write(path.string()));
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
+  test::TestGame game(TinyGame());
+  ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4")) << game.LoadErrors().front();
+  RunReport report;
+  LevelEndWatch watch(report);
+  UIManager* hub = game.FindComponent<UIManager>("Root");
+  ASSERT_NE(hub, nullptr);
+  SceneObject* win = hub->c_EndLevelWin.Get();
+  SceneObject* lose = hub->c_EndLevelLose.Get();
+  ASSERT_TRUE(win && lose);
+
+  watch.Poll(1);  // level running: nothing
+  UIManager::s_IsLevelOver = true;
+  lose->SetActive(true);
+  watch.Poll(2);
+  watch.Poll(3);  // still lost: not again
+  lose->SetActive(false);
+  win->SetActive(true);  // pearls still falling brought the count up
+  watch.Poll(4);
+  watch.Poll(5);
+
+  ASSERT_EQ(report.LevelEnds().size(), 2u);
+  EXPECT_EQ(report.LevelEnds()[0].scene, "Scene4");
+  EXPECT_FALSE(report.LevelEnds()[0].win);
+  EXPECT_EQ(report.LevelEnds()[0].frame, 2);
+  EXPECT_TRUE(report.LevelEnds()[1].win);
+  EXPECT_EQ(report.LevelEnds()[1].frame, 4);
+
+  // The same level loaded again (a retry) and won: a new entry.
+  ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4"));
+  game.FindComponent<UIManager>("Root")->c_EndLevelWin->SetActive(true);
+  watch.Poll(9);
+  ASSERT_EQ(report.LevelEnds().size(), 3u);
+  EXPECT_TRUE(report.LevelEnds()[2].win);
+  json ends = report.ToJson()["levelEnds"];
+  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}}));
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,303 @@
+// 2D physics through the engine: bodies, interpolation, trigger areas,
+// queries and the layer matrix, each shown on a tiny scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/fields/type_builder.h"
+#include "core/physics/physics2d.h"
+#include "harness/test_game.h"
+
+namespace pf::test {
+
+// Records the trigger reports its object receives, as "enter:Other" etc.
+class Recorder2D : public Component {
+  PF_COMPONENT(Recorder2D)
+ public:
+  std::vector<std::string> events;
+  int stays = 0;
+  bool deactivateOtherOnEnter = false;
+  void OnTriggerEnter2D(Collider2D& c) override {
+    events.push_back("enter:" + c.Owner().Name());
+    if (deactivateOtherOnEnter) c.Owner().SetActive(false);
+  }
+  void OnTriggerStay2D(Collider2D&) override { ++stays; }
+  void OnTriggerExit2D(Collider2D& c) override { events.push_back("exit:" + c.Owner().Name()); }
+};
+PF_REGISTER_COMPONENT(Recorder2D, Component) {}
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+TestGameOptions FixtureOptions() {
+  TestGameOptions o;
+  o.assetsDir = PF_TEST_ASSETS;
+  o.render = false;
+  o.ui = false;
+  o.services = false;
+  return o;
+}
+
+std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+
+std::string Vec(Vec2 p) { return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + ", 0]"; }
+
+std::string Pearl(const std::string& name, Vec2 p, const std::string& body = "", const std::string& layer = "Default") {
+  return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": )" + Vec(p) +
+         R"(, "components": [{"type": "Rigidbody2D")" + body +
+         R"(}, {"type": "CircleCollider2D", "radius": 0.1}, {"type": "Recorder2D"}]})";
+}
+
+std::string Zone(const std::string& name, Vec2 p, Vec2 size, const std::string& layer = "Default") {
+  return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": )" + Vec(p) +
+         R"(, "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [)" + std::to_string(size.x) + "," +
+         std::to_string(size.y) + R"(]}, {"type": "Recorder2D"}]})";
+}
+
+std::string Wall(const std::string& name, Vec2 p, Vec2 size, const std::string& layer = "Default") {
+  return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": )" + Vec(p) +
+         R"(, "components": [{"type": "BoxCollider2D", "size": [)" + std::to_string(size.x) + "," +
+         std::to_string(size.y) + "]}]}";
+}
+
+class Physics2DTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& objects) {
+    ASSERT_TRUE(game.LoadSceneJson(Scene(objects))) << ::testing::PrintToString(game.LoadErrors());
+  }
+  Vec3 Pos(const char* name) { return game.Find(name)->GetTransform().Position(); }
+  Recorder2D& Rec(const char* name) { return *game.FindComponent<Recorder2D>(name); }
+  Rigidbody2D& Body(const char* name) { return *game.FindComponent<Rigidbody2D>(name); }
+  int64_t Steps() { return game.GetEngine().PhysicsStepCount(); }
+  void Step(int n = 1) {
+    int64_t target = Steps() + n;
+    game.RunUntil([&] { return Steps() >= target; }, 10 * n);
+  }
+
+  TestGame game{FixtureOptions()};
+};
+
+TEST_F(Physics2DTest, BodyFallsUnderGravityKeepingItsDepth) {
+  Load(R"({"name": "Pearl", "position": [1, 5, 3], "components": [{"type": "Rigidbody2D"},
+          {"type": "CircleCollider2D", "radius": 0.1}]})");
+  Step(25);  // 0.5 s
+  Vec3 p = Pos("Pearl");
+  EXPECT_NEAR(p.y, 5 - 0.5f * 9.81f * 0.25f, 0.15f);
+  EXPECT_FLOAT_EQ(p.x, 1);
+  EXPECT_FLOAT_EQ(p.z, 3);
+}
+
+TEST_F(Physics2DTest, InterpolationBlendsTheLastTwoStepPoses) {
+  Load(Pearl("Smooth", {0, 0}, R"(, "gravityScale": 0, "interpolation": "Interpolate", "initialVelocity": [5, 0])") +
+       "," + Pearl("Raw", {0, 2}, R"(, "gravityScale": 0, "initialVelocity": [5, 0])"));
+  Step(3);
+  Vec2 pos;
+  float angle;
+  ASSERT_TRUE(Body("Smooth").DrawPose(0.5f, pos, angle));
+  float now = Body("Smooth").Position().x;
+  EXPECT_NEAR(pos.x, now - 0.5f * 5 * 0.02f, 1e-4f);  // halfway between the last two steps
+  ASSERT_TRUE(Body("Smooth").DrawPose(1.0f, pos, angle));
+  EXPECT_NEAR(pos.x, now, 1e-5f);
+  EXPECT_FALSE(Body("Raw").DrawPose(0.5f, pos, angle));  // drawn as the transform is
+  Body("Raw").SetInterpolation(Interpolation2D::Extrapolate);
+  ASSERT_TRUE(Body("Raw").DrawPose(0.5f, pos, angle));
+  EXPECT_NEAR(pos.x, Body("Raw").Position().x + 0.5f * 0.02f * 5, 1e-4f);
+}
+
+TEST_F(Physics2DTest, PearlFallingThroughAreaReportsEnterStaysAndExitToBoth) {
+  Load(Zone("Gate", {0, 0}, {4, 0.5f}) + "," + Pearl("Pearl", {0, 1}));
+  game.RunSeconds(1.5f);
+  EXPECT_EQ(Rec("Gate").events, (Events{"enter:Pearl", "exit:Pearl"}));
+  EXPECT_EQ(Rec("Pearl").events, (Events{"enter:Gate", "exit:Gate"}));
+  EXPECT_GT(Rec("Gate").stays, 0);
+  EXPECT_EQ(Rec("Gate").stays, Rec("Pearl").stays);
+}
+
+TEST_F(Physics2DTest, RestingBodyInsideReportsStayEveryStepEvenAsleep) {
+  Load(Zone("Area", {0, 0.5f}, {4, 2}) + "," + Wall("Floor", {0, -0.5f}, {6, 1}) + "," + Pearl("Pearl", {0, 0.2f}));
+  game.RunSeconds(3);  // the pearl settles and may sleep
+  int before = Rec("Area").stays;
+  Step(10);
+  EXPECT_EQ(Rec("Area").stays - before, 10);
+  EXPECT_EQ(Rec("Area").events, Events{"enter:Pearl"});
+}
+
+struct LeaveCase {
+  const char* name;
+  bool destroy;
+};
+
+class LeaveTest : public Physics2DTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, BodyLeavingTheWorldInsideReportsExitOnce) {
+  Load(Zone("Area", {0, 0}, {4, 4}) + "," + Pearl("Pearl", {0, 0}, R"(, "gravityScale": 0)"));
+  Step(2);
+  ASSERT_EQ(Rec("Area").events, Events{"enter:Pearl"});
+  SceneObject& pearl = *game.Find("Pearl");
+  if (GetParam().destroy)
+    game.GetWorld().Destroy(pearl);
+  else
+    pearl.SetActive(false);
+  Step(3);
+  EXPECT_EQ(Rec("Area").events, (Events{"enter:Pearl", "exit:Pearl"}));
+  int stays = Rec("Area").stays;
+  Step(2);
+  EXPECT_EQ(Rec("Area").stays, stays);  // nobody inside any more
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest, ::testing::Values(LeaveCase{"Deactivated", false}, LeaveCase{"Destroyed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics2DTest, HandlerDeactivatingTheBodyGetsItsExitAndItComesBackInside) {
+  Load(Zone("Area", {0, 0}, {4, 4}) + "," + Pearl("Pearl", {0, 0}, R"(, "gravityScale": 0)"));
+  SceneObject* pearl = game.Find("Pearl");
+  Rec("Area").deactivateOtherOnEnter = true;
+  Step(2);
+  EXPECT_EQ(Rec("Area").events, (Events{"enter:Pearl", "exit:Pearl"}));
+  Rec("Area").deactivateOtherOnEnter = false;
+  pearl->SetActive(true);
+  Step(2);
+  EXPECT_EQ(Rec("Area").events, (Events{"enter:Pearl", "exit:Pearl", "enter:Pearl"}));
+}
+
+TEST_F(Physics2DTest, StaticColliderRidesOnItsMovedParent) {
+  Load(R"({"name": "Cup", "position": [0, 0, 0], "children": [
+            {"name": "Holder", "position": [0, 0, 0],
+             "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [1, 1]}, {"type": "Recorder2D"}]}]},)" +
+       Pearl("Pearl", {5, 0}, R"(, "gravityScale": 0)"));
+  Step(2);
+  EXPECT_TRUE(Rec("Holder").events.empty());
+  game.Find("Cup")->GetTransform().SetPosition({5, 0, 0});
+  Step(2);
+  EXPECT_EQ(Rec("Holder").events, Events{"enter:Pearl"});
+  std::vector<Collider2D*> out;
+  EXPECT_EQ(Physics2D::OverlapCircleAll({5, 0.05f}, 0.01f, LayerMask::All(), out), 2);  // the area is there now
+}
+
+TEST_F(Physics2DTest, NoCollidePairsPassThroughWhileOthersStop) {
+  struct Case {
+    const char* pearlLayer;
+    bool stopped;
+  };
+  for (Case c : {Case{"Board", true}, Case{"3D", false}}) {
+    TestGame g{FixtureOptions()};
+    ASSERT_TRUE(g.LoadSceneJson(Scene(Wall("Floor", {0, -0.5f}, {6, 1}, "Board") + "," +
+                                      Pearl("Pearl", {0, 1}, "", c.pearlLayer))));
+    g.RunSeconds(1);
+    float y = g.Find("Pearl")->GetTransform().Position().y;
+    if (c.stopped)
+      EXPECT_NEAR(y, 0.1f, 0.03f) << c.pearlLayer;
+    else
+      EXPECT_LT(y, -1) << c.pearlLayer;
+  }
+}
+
+// Colliders for the queries: a pearl at the origin, a trigger at 1, a "Board" wall at 3.
+class Query2DTest : public Physics2DTest {
+ protected:
+  void SetUp() override {
+    Load(Pearl("Pearl", {0, 0}, R"(, "gravityScale": 0)") + "," + Zone("Zone", {1, 0}, {0.5f, 0.5f}) + "," +
+         Wall("Wall", {3, 0}, {1, 2}, "Board"));
+  }
+  static LayerMask Only(int layer) { return LayerMask::Of(layer); }
+};
+
+TEST_F(Query2DTest, CircleOverlapFindsCollidersAtAnyDepthOnTheMask) {
+  std::vector<Collider2D*> out;
+  auto names = [&] {
+    std::string s;
+    for (Collider2D* c : out) s += c->Owner().Name() + " ";
+    return s;
+  };
+  struct Case {
+    Vec2 center;
+    float radius;
+    LayerMask mask;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, 0.05f, LayerMask::All(), "Pearl "},            // wholly inside
+      {{1, 0}, 2.6f, LayerMask::All(), "Pearl Zone Wall "},   // creation order
+      {{1, 0}, 2.6f, Only(11), "Wall "},                      // "Board" only
+      {{1, 0}, 0.5f, LayerMask::All(), "Zone "},
+      {{10, 10}, 1, LayerMask::All(), ""},
+      {{0, 0}, -1, LayerMask::All(), ""},
+  };
+  for (const Case& c : cases) {
+    Physics2D::OverlapCircleAll(c.center, c.radius, c.mask, out);
+    EXPECT_EQ(names(), c.expected) << c.center.x << "," << c.radius;
+  }
+}
+
+TEST_F(Query2DTest, RaycastReturnsFirstColliderOnTheMask) {
+  struct Case {
+    Vec2 origin;
+    float distance;
+    LayerMask mask;
+    const char* expected;
+    float at;
+  };
+  const Case cases[] = {
+      {{-2, 0}, 0, LayerMask::All(), "Pearl", 1.9f},  // 0: no limit
+      {{0.5f, 0}, 100, LayerMask::All(), "Zone", 0.25f},
+      {{0.5f, 0}, 100, Only(11), "Wall", 2.0f},
+      {{0.5f, 0}, 1, Only(11), nullptr, 0},            // too short
+      {{0.5f, 5}, 100, LayerMask::All(), nullptr, 0},  // passes above everything
+  };
+  for (const Case& c : cases) {
+    RaycastHit2D hit = Physics2D::Raycast(c.origin, {1, 0}, c.distance, c.mask);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << c.origin.x;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.expected;
+    EXPECT_EQ(hit.collider->Owner().Name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.at, 1e-3f) << c.expected;
+  }
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}));  // no direction
+}
+
+TEST_F(Physics2DTest, ImpulseChangesVelocityByImpulseOverMass) {
+  Load(Pearl("Pearl", {0, 0}, R"(, "gravityScale": 0, "mass": 2)"));
+  Body("Pearl").AddForce({4, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(Body("Pearl").Velocity().x, 2, 1e-4f);
+  EXPECT_NEAR(Body("Pearl").Velocity().y, 1, 1e-4f);
+}
+
+TEST_F(Physics2DTest, SameInputGivesSameSimulationAndReports) {
+  auto run = [] {
+    TestGame g{FixtureOptions()};
+    std::string objects = Zone("Area", {0, 0}, {3, 0.5f}) + "," + Wall("Floor", {0, -2}, {6, 1});
+    for (int i = 0; i < 30; ++i)
+      objects += "," + Pearl("P" + std::to_string(i), {-1 + 0.07f * i, 1 + 0.25f * (i % 5)});
+    EXPECT_TRUE(g.LoadSceneJson(Scene(objects)));
+    g.RunSeconds(2);
+    std::string trace;
+    for (const auto& e : g.FindComponent<Recorder2D>("Area")->events) trace += e + ";";
+    for (int i = 0; i < 30; ++i) trace += std::to_string(g.Find("P" + std::to_string(i))->GetTransform().Position().y) + ";";
+    return trace;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+TEST_F(Physics2DTest, DegenerateShapesAreHandledWithoutCrash) {
+  Load(R"({"name": "Odd", "components": [{"type": "Rigidbody2D", "mass": 0},
+            {"type": "PolygonCollider2D", "points": [[0, 0], [1, 0]]},
+            {"type": "EdgeCollider2D", "points": [[0, 0]]},
+            {"type": "CircleCollider2D", "radius": -1}]})");
+  game.RunSeconds(0.2f);
+  Vec3 p = Pos("Odd");
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+TEST_F(Physics2DTest, BadFieldValueNamesTheField) {
+  EXPECT_FALSE(game.LoadSceneJson(Scene(R"({"name": "Bad", "components": [{"type": "CircleCollider2D", "radius": [1]}]})")));
+  ASSERT_FALSE(game.LoadErrors().empty());
+  EXPECT_NE(game.LoadErrors()[0].find("radius"), std::string::npos) << game.LoadErrors()[0];
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,219 @@
+#pragma once
+// Tiny scenes for the level-flow, services and HUD tests: a game root like
+// the boot scene's (hub panels, score display, end-panel buttons), twelve
+// one-object level scenes, and a throw-away assets folder with the project's
+// tags and a few pool templates.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "core/object/world.h"
+#include "core/time.h"
+#include "engine/assets/asset_database.h"
+#include "flow/event_manager.h"
+#include "flow/ui_manager.h"
+#include "harness/test_game.h"
+#include "services/object_pool.h"
+
+namespace pf::test {
+
+using nlohmann::json;
+
+// An assets folder of its own: project settings with the game's tags and
+// layers, and the templates the pool tests copy.
+class TempAssets {
+ public:
+  TempAssets() {
+    std::random_device rd;
+    namespace fs = std::filesystem;
+    for (int i = 0; i < 100 && m_Dir.empty(); ++i) {
+      fs::path p = fs::temp_directory_path() / ("pearlfall-flow-assets-" + std::to_string(rd()));
+      if (fs::create_directory(p)) m_Dir = p.string();
+    }
+    fs::create_directories(m_Dir + "/templates");
+    fs::create_directories(m_Dir + "/scenes");
+    Write("project.json", R"({
+      "tags": ["Canvas", "Collector", "Controller", "CountUI", "Cup", "2D_Boba"],
+      "layers": {"0": "Default", "5": "UI", "8": "3D", "9": "Hitable"},
+      "buildScenes": ["Scene0"]})");
+    // A marker with its own particle system, placed and turned in the template.
+    Write("templates/Marker.json", R"({"root": {
+      "name": "Marker", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+      "components": [{"type": "ParticleSystem"}]}})");
+    // Particles only on a child: spawning must not start them.
+    Write("templates/ChildParticles.json", R"({"root": {
+      "name": "ChildParticles",
+      "children": [{"name": "Sparks", "components": [{"type": "ParticleSystem"}]}]}})");
+    Write("templates/Plain.json", R"({"root": {"name": "Plain"}})");
+  }
+  ~TempAssets() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_Dir, ec);
+  }
+  const std::string& Dir() const { return m_Dir; }
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(m_Dir + "/" + relative) << text;
+  }
+
+ private:
+  std::string m_Dir;
+};
+
+// Screen point of the centre of the screen: every button of the root sits there.
+inline Vec2 ScreenCentre() { return {540, 960}; }
+
+inline json Panel(const std::string& id, const std::string& name, json children = json::array()) {
+  return json{{"id", id},
+              {"name", name},
+              {"active", false},
+              {"components", {{{"type", "RectTransform"}}}},
+              {"children", std::move(children)}};
+}
+
+inline json ButtonObject(const std::string& name, json extraComponent) {
+  return json{{"name", name},
+              {"components",
+               {{{"type", "RectTransform"}, {"sizeDelta", {400, 200}}},
+                {{"type", "Image"}},
+                {{"type", "Button"}},
+                std::move(extraComponent)}}};
+}
+
+struct RootOptions {
+  bool levelManager = true;
+  json utility = json{{"type", "Utility"}};
+  json pools = json::array();
+};
+
+// The game root: tagged "Canvas", persistent, carrying the managers, with the
+// five hub panels, the score display and the end-panel buttons as children.
+inline json GameRoot(const RootOptions& o = {}) {
+  json components = json::array();
+  components.push_back({{"type", "Canvas"}});
+  components.push_back({{"type", "DontDestroy"}, {"tag", "Canvas"}});
+  if (o.levelManager) components.push_back({{"type", "LevelManager"}});
+  components.push_back({{"type", "Save"}});
+  components.push_back({{"type", "UIManager"},
+                        {"c_EndLevelWin", {{"ref", "win"}}},
+                        {"c_EndLevelLose", {{"ref", "lose"}}},
+                        {"c_GameOver", {{"ref", "gameOver"}}},
+                        {"c_StartTutorial", {{"ref", "start"}}},
+                        {"c_Loading", {{"ref", "loading"}}},
+                        {"c_ScoreText", {{"ref", "score"}}},
+                        {"c_ScoreImage", {{"ref", "scoreImage"}}},
+                        {"c_ScoreGreen", "#00ff00"},
+                        {"c_ScoreRed", "#ff0000"}});
+  components.push_back({{"type", "EventManager"}});
+  components.push_back(o.utility);
+  components.push_back({{"type", "ObjectPool"}, {"pools", o.pools}});
+
+  json children = json::array();
+  children.push_back(Panel(
+      "win", "WinPanel", {ButtonObject("NextButton", {{"type", "PlayAgainButton"}, {"isGameOver", false}})}));
+  children.push_back(
+      Panel("lose", "LosePanel",
+            {ButtonObject("RetryButton", {{"type", "PlayAgainButton"}, {"isGameOver", true}})}));
+  children.push_back(Panel("gameOver", "GameOverPanel"));
+  children.push_back(Panel("start", "StartPanel", {ButtonObject("PlayButton", {{"type", "PlayButton"}})}));
+  children.push_back(Panel("loading", "LoadingPanel"));
+  children.push_back(
+      {{"id", "score"},
+       {"name", "Score"},
+       {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}, {{"type", "AnimatedText"}}}}});
+  children.push_back(
+      {{"id", "scoreImage"},
+       {"name", "ScoreImage"},
+       {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"color", "#123456"}}}}});
+  return json{{"id", "root"},
+              {"name", "GameRoot"},
+              {"tag", "Canvas"},
+              {"layer", "UI"},
+              {"components", std::move(components)},
+              {"children", std::move(children)}};
+}
+
+inline std::string SceneText(json objects) { return json{{"objects", std::move(objects)}}.dump(); }
+
+// A level scene: one marker object named after the scene, and optionally a
+// collector (its own start fails for want of a shooter; tests set its count).
+inline std::string LevelSceneText(int number, bool withCollector) {
+  json objects = json::array();
+  objects.push_back({{"name", "Level" + std::to_string(number) + "Marker"}});
+  if (withCollector)
+    objects.push_back(
+        {{"name", "Collector"}, {"tag", "Collector"}, {"components", {{{"type", "Collector"}}}}});
+  return SceneText(std::move(objects));
+}
+
+// Each test starts from the class-level state a fresh run has.
+inline void ResetClassState() {
+  UIManager::s_IsPaused = false;
+  UIManager::s_IsLevelOver = false;
+  ObjectPool::Instance = {};
+  EventManager::OnUnpause.Clear();
+  Time::SetTimeScale(1);
+}
+
+class FlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClassState();
+    TestGameOptions options;
+    options.assetsDir = m_Assets.Dir();
+    game = std::make_unique<TestGame>(options);
+    ASSERT_TRUE(game->LoadErrors().empty()) << game->LoadErrors().front();
+  }
+  void TearDown() override {
+    game.reset();
+    ResetClassState();
+  }
+
+  // Makes "Scene1" … "Scene12" loadable by name.
+  void RegisterLevelScenes(bool withCollector = false) {
+    for (int n = 1; n <= 12; ++n) Compile("Scene" + std::to_string(n), LevelSceneText(n, withCollector));
+  }
+  void Compile(const std::string& name, const std::string& text) {
+    AssetErrors errors;
+    ASSERT_NE(game->Assets().CompileSceneText(name, text, errors), nullptr)
+        << name << ": " << (errors.empty() ? std::string("?") : errors.front().Text());
+  }
+  // Loads a scene holding only the game root, under `sceneName`.
+  void LoadRoot(const RootOptions& o = {}, const std::string& sceneName = "Scene0") {
+    ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({GameRoot(o)})), sceneName))
+        << (game->LoadErrors().empty() ? std::string("?") : game->LoadErrors().front());
+    root = game->Find("GameRoot");
+    ASSERT_NE(root, nullptr);
+  }
+  // Runs frames, then switches the game's logger back on: the game-feel
+  // services switch it off when the root starts, and the tests read the lines.
+  void RunFramesLogging(int n) {
+    game->RunFrames(n);
+    logging::SetEnabled(true);
+  }
+  template <class T>
+  T& RootComponent() {
+    T* c = root->GetComponent<T>();
+    if (!c) throw std::runtime_error(std::string("the root has no ") + T::kTypeName);
+    return *c;
+  }
+  SceneObject& Child(const char* name) {
+    SceneObject* o = nullptr;
+    for (Transform* t : root->GetTransform().Children())
+      if (t->Owner().Name() == name) o = &t->Owner();
+    if (!o) throw std::runtime_error(std::string("the root has no child ") + name);
+    return *o;
+  }
+  const std::string& ActiveSceneName() { return game->GetWorld().ActiveScene().name; }
+
+  TempAssets m_Assets;
+  std::unique_ptr<TestGame> game;
+  SceneObject* root = nullptr;
+};
+
+}  // namespace pf::test

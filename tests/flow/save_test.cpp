@@ -1,0 +1,218 @@
+// The progress store: stored level → scene, first run, advancing, SetLevel,
+// the in-memory level number, the high score, and damaged stored levels.
+
+#include "flow/save.h"
+
+#include <optional>
+
+#include "core/services/services.h"
+#include "flow/flow_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class SaveTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    RegisterLevelScenes();
+    RootOptions o;
+    o.levelManager = false;  // the store is driven by hand here
+    LoadRoot(o, "Boot");
+    RunFramesLogging(1);
+    game->Logs().Clear();
+  }
+  Save& save() { return RootComponent<Save>(); }
+  // Applies the pending scene load.
+  void FinishLoad() { RunFramesLogging(1); }
+  std::vector<AnalyticsEvent> StartEvents() const {
+    std::vector<AnalyticsEvent> out;
+    for (const auto& e : game->AnalyticsEvents())
+      if (e.status == ProgressionStatus::Start) out.push_back(e);
+    return out;
+  }
+};
+
+TEST_F(SaveTest, FirstRunStoresLevelOneAndLoadsItsScene) {
+  ASSERT_FALSE(KeyValueStore::HasKey("levelKey"));
+  save().OnStartLoadLevel();
+  EXPECT_TRUE(game->Logs().Contains("load level 1"));
+  EXPECT_FALSE(game->Logs().Contains("Save: Load Level Data 1"));
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey", -1), 1);
+  ASSERT_EQ(StartEvents().size(), 1u);
+  EXPECT_EQ(StartEvents()[0].name, "Level 1");
+  EXPECT_FALSE(StartEvents()[0].score.has_value());
+  EXPECT_TRUE(game->Logs().Contains("Load level 1"));
+  FinishLoad();
+  EXPECT_EQ(ActiveSceneName(), "Scene1");
+  EXPECT_EQ(save().levelNum, 1);
+}
+
+struct StoredLevelCase {
+  int stored;
+  const char* scene;
+  const char* startEvent;
+};
+
+TEST_F(SaveTest, StoredLevelPicksSceneInTheCycleOfTwelve) {
+  const StoredLevelCase cases[] = {
+      {1, "Scene1", "Level 1"},   {5, "Scene5", "Level 5"},       {12, "Scene12", "Level 12"},
+      {13, "Scene1", "Level 13"}, {24, "Scene12", "Level 24"},    {25, "Scene1", "Level 25"},
+      {30, "Scene6", "Level 30"}, {1000, "Scene4", "Level 1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    KeyValueStore::SetInt("levelKey", c.stored);
+    size_t eventsBefore = game->AnalyticsEvents().size();
+    game->Logs().Clear();
+    save().OnStartLoadLevel();
+    EXPECT_TRUE(game->Logs().Contains("Save: Load Level Data " + std::to_string(c.stored)));
+    EXPECT_FALSE(game->Logs().Contains("load level 1"));
+    ASSERT_EQ(game->AnalyticsEvents().size(), eventsBefore + 1);
+    EXPECT_EQ(game->AnalyticsEvents().back().name, c.startEvent);
+    FinishLoad();
+    EXPECT_EQ(ActiveSceneName(), c.scene);
+    EXPECT_EQ(save().levelNum, c.stored);
+    EXPECT_EQ(KeyValueStore::GetInt("levelKey"), c.stored);
+  }
+}
+
+TEST_F(SaveTest, StoredLevelBelowOneStartsAtLevelOneAndRepairsTheStore) {
+  for (int stored : {0, -7}) {
+    SCOPED_TRACE(stored);
+    KeyValueStore::SetInt("levelKey", stored);
+    game->Logs().Clear();
+    save().OnStartLoadLevel();
+    EXPECT_EQ(game->Logs().Warnings().size(), 1u);
+    EXPECT_EQ(save().levelNum, 1);
+    EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 1);
+    EXPECT_EQ(game->AnalyticsEvents().back().name, "Level 1");
+    FinishLoad();
+    // Never the boot scene: scene number 0 is not a level.
+    EXPECT_EQ(ActiveSceneName(), "Scene1");
+  }
+}
+
+struct AdvanceCase {
+  int from;
+  int stored;
+  const char* scene;
+};
+
+TEST_F(SaveTest, InitNextLevelStoresTheNextNumberAndLoadsItsScene) {
+  const AdvanceCase cases[] = {
+      {1, 2, "Scene2"}, {11, 12, "Scene12"}, {12, 13, "Scene1"}, {23, 24, "Scene12"}, {24, 25, "Scene1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    save().levelNum = c.from;
+    save().InitNextLevel(3.0f);  // the place has no effect
+    EXPECT_EQ(save().levelNum, c.stored);
+    EXPECT_EQ(KeyValueStore::GetInt("levelKey"), c.stored);
+    EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Start);
+    EXPECT_EQ(game->AnalyticsEvents().back().name, "Level " + std::to_string(c.stored));
+    FinishLoad();
+    EXPECT_EQ(ActiveSceneName(), c.scene);
+  }
+}
+
+TEST_F(SaveTest, SetLevelStoresWithoutLoadingAndTheNextAdvanceFollowsIt) {
+  save().OnStartLoadLevel();
+  FinishLoad();
+  size_t events = game->AnalyticsEvents().size();
+  save().SetLevel(5);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 5);
+  EXPECT_EQ(save().levelNum, 5);
+  EXPECT_FALSE(game->GetWorld().HasPendingSceneLoad());
+  EXPECT_EQ(game->AnalyticsEvents().size(), events);
+  save().InitNextLevel(0);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 6);
+  FinishLoad();
+  EXPECT_EQ(ActiveSceneName(), "Scene6");
+}
+
+TEST_F(SaveTest, SetLevelBelowOneIsRefused) {
+  save().SetLevel(4);
+  save().SetLevel(0);
+  save().SetLevel(-2);
+  EXPECT_EQ(save().levelNum, 4);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 4);
+  EXPECT_EQ(game->Logs().Warnings().size(), 2u);
+}
+
+TEST_F(SaveTest, LevelNumPropertyChangesOnlyTheNumberInMemory) {
+  save().OnStartLoadLevel();
+  FinishLoad();
+  save().SetLevelNum(20);
+  EXPECT_EQ(save().LevelNum(), 20);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 1);
+  EXPECT_FALSE(game->GetWorld().HasPendingSceneLoad());
+  save().InitNextLevel(0);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 21);
+  FinishLoad();
+  EXPECT_EQ(ActiveSceneName(), "Scene9");
+}
+
+TEST_F(SaveTest, ClearedStoreKeepsTheLevelInMemory) {
+  KeyValueStore::SetInt("levelKey", 7);
+  save().OnStartLoadLevel();
+  FinishLoad();
+  KeyValueStore::DeleteAll();
+  EXPECT_EQ(save().levelNum, 7);
+  save().InitNextLevel(0);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey", -1), 8);
+  FinishLoad();
+  EXPECT_EQ(ActiveSceneName(), "Scene8");
+}
+
+TEST_F(SaveTest, AdvancingFromTheLargestLevelDoesNotWrapAround) {
+  save().levelNum = 2147483647;
+  save().InitNextLevel(0);
+  EXPECT_GT(save().levelNum, 0);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), save().levelNum);
+  FinishLoad();
+  EXPECT_EQ(ActiveSceneName(), "Scene" + std::to_string(Save::SceneNumberForLevel(save().levelNum)));
+}
+
+struct HighScoreCase {
+  std::optional<int> stored;
+  int score;
+  int expectedStore;
+  int expectedMember;
+};
+
+TEST_F(SaveTest, SaveHighScoreKeepsTheHigherScore) {
+  const HighScoreCase cases[] = {
+      {std::nullopt, 50, 50, 50},  // first score is stored
+      {80, 50, 80, 80},            // lower: store unchanged, member reads the stored value
+      {80, 80, 80, 80},            // equal: unchanged
+      {80, 120, 120, 120},         // higher: replaced
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    KeyValueStore::DeleteAll();
+    if (c.stored) KeyValueStore::SetInt("highScoreKey", *c.stored);
+    save().m_HighScore = -1;
+    save().SaveHighScore(c.score);
+    EXPECT_EQ(KeyValueStore::GetInt("highScoreKey", -1), c.expectedStore);
+    EXPECT_EQ(save().m_HighScore, c.expectedMember);
+    EXPECT_EQ(save().GetHighScore(), c.expectedStore);
+  }
+}
+
+TEST_F(SaveTest, GetHighScoreIsZeroBeforeAnyScore) {
+  ASSERT_FALSE(KeyValueStore::HasKey("highScoreKey"));
+  EXPECT_EQ(save().GetHighScore(), 0);
+}
+
+TEST_F(SaveTest, InMemoryPropertiesDoNotTouchTheStore) {
+  save().SetCoins(12);
+  save().SetPlayerName("Mo");
+  EXPECT_EQ(save().Coins(), 12);
+  EXPECT_EQ(save().PlayerName(), "Mo");
+  EXPECT_FALSE(KeyValueStore::HasKey("coinKey"));
+  EXPECT_FALSE(KeyValueStore::HasKey("nameKey"));
+  EXPECT_FALSE(KeyValueStore::HasKey("levelKey"));
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,257 @@
+// The shooter on a tiny range: a camera looking down +z, a target board on
+// layer "3D", the hand with its straw, and a collector that decides the end.
+
+#include "shooter/controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/board_test_assets.h"
+#include "board/collector.h"
+#include "core/math/quat.h"
+#include "core/physics/physics3d.h"
+#include "core/render/particles.h"
+#include "core/ui/ui.h"
+#include "services/object_pool.h"
+#include "targets/projectile.h"
+
+namespace pf::test {
+namespace {
+
+const Vec2 kCentre{540, 960};  // straight ahead: the board at (0, 0, 10)
+const Vec2 kSky{540, 1900};    // above the board: nothing to hit
+
+const char* kController = R"({"name": "Hand", "tag": "Controller", "position": [9, 9, 9],
+  "components": [{"type": "Controller", "c_LayerMask": ["3D"], "c_StrawLaunchParticles": {"ref": "puff"},
+    "c_FireDeform": {"ref": "straw"}, "c_StartPosition": [0, -2, -5], "c_StartRotation": [10, 0, 0],
+    "c_StrawEnd": {"ref": "tip"}, "c_HandPivot": {"ref": "pivot"}}],
+  "children": [
+    {"id": "pivot", "name": "Pivot", "children": [{"id": "tip", "name": "Tip", "position": [0, 0.5, 1]}]},
+    {"id": "puff", "name": "Puff", "components": [{"type": "ParticleSystem"}]},
+    {"id": "straw", "name": "Straw", "components": [{"type": "FireDeform", "c_StartFire": {"ref": "kick"},
+       "c_EndFire": {"ref": "rest"}, "c_Deformer": {"ref": "driver"}}],
+     "children": [{"id": "kick", "name": "Kick", "position": [0, 0, -0.3]}, {"id": "rest", "name": "Rest"},
+                  {"id": "driver", "name": "Driver"}]}]})";
+
+const char* kCamera = R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+  "components": [{"type": "Camera"}]})";
+const char* kBoard = R"({"name": "Board", "layer": "3D", "position": [0, 0, 10],
+  "components": [{"type": "BoxCollider", "size": [6, 6, 1]}]})";
+const char* kCollector = R"({"name": "Collector", "tag": "Collector", "components": [{"type": "Collector"}]})";
+
+float RotationGap(Quat a, Quat b) { return 1.0f - std::fabs(Dot(a, b)); }
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  void Build(std::vector<std::string> objects = {kCamera, kBoard, kCollector, kController}) {
+    ASSERT_TRUE(game.LoadSceneJson(Level(objects))) << ::testing::PrintToString(game.LoadErrors());
+    shooter = game.FindComponent<Controller>("Hand");
+    ASSERT_NE(shooter, nullptr);
+    StartLevel(game);
+  }
+  std::string ShotsShown() { return game.FindComponent<AnimatedText>("Shots")->CurrentText(); }
+  std::vector<SceneObject*> InUse(const char* key) {
+    std::vector<SceneObject*> out;
+    for (const Ref<SceneObject>& o : ObjectPool::Instance->poolDictionary.find(key)->second.objects)
+      if (o->ActiveSelf()) out.push_back(o.Get());
+    return out;
+  }
+  // Holds the pointer at `at` and returns the frame index of every shot.
+  std::vector<int> HoldFor(Vec2 at, int frames) {
+    std::vector<int> shotFrames;
+    game.PointerDown(at);
+    for (int f = 0; f < frames; ++f) {
+      int before = shooter->GetShotCount();
+      game.RunFrames(1);
+      if (shooter->GetShotCount() != before) shotFrames.push_back(f);
+    }
+    game.PointerUp();
+    return shotFrames;
+  }
+
+  BoardAssets assets;
+  TestGame game{assets.Options()};
+  Controller* shooter = nullptr;
+};
+
+TEST_F(ControllerTest, ALevelStartsWithSixShotsAndTheHandInPlace) {
+  Build();
+  EXPECT_EQ(shooter->GetShotCount(), 6);
+  EXPECT_TRUE(shooter->ShotsRemaining());
+  EXPECT_EQ(ShotsShown(), "6");
+  EXPECT_EQ(shooter->GetTransform().Position(), Vec3(0, -2, -5));
+  EXPECT_LT(RotationGap(shooter->GetTransform().Rotation(), Quat::Euler(10, 0, 0)), 1e-6f);
+  EXPECT_FALSE(shooter->coolDown);
+  EXPECT_EQ(shooter->targetObject, Vec3(0, 0, 0));
+}
+
+TEST_F(ControllerTest, HoldingFiresEveryHalfSecondUntilTheShotsRunOut) {
+  Build();
+  std::vector<int> shots = HoldFor(kCentre, 240);
+  ASSERT_EQ(shots.size(), 6u);
+  EXPECT_EQ(shots[0], 0);
+  for (size_t i = 1; i < shots.size(); ++i) {
+    // The firing frame counts down too: the next shot comes in the first
+    // frame after 30 frames of 1/60 s (give or take float rounding).
+    int gap = shots[i] - shots[i - 1];
+    EXPECT_GE(gap, 30) << i;
+    EXPECT_LE(gap, 31) << i;
+  }
+  EXPECT_EQ(ShotsShown(), "0");
+  EXPECT_FALSE(shooter->ShotsRemaining());
+  EXPECT_EQ(InUse("Tap").size(), 3u);  // every shot marked its point
+  EXPECT_NEAR(shooter->targetObject.z, 9.5f, 1e-3f);  // the board's near face
+}
+
+TEST_F(ControllerTest, TheLastShotEndsTheLevelAtOnceAndItsProjectileStillFlies) {
+  Build();
+  shooter->m_ShotCount = 1;
+  game.PointerDown(kCentre);
+  game.RunFrames(1);
+  EXPECT_EQ(ShotsShown(), "0");
+  EXPECT_TRUE(UIManager::s_IsLevelOver);
+  EXPECT_EQ(game.Logs().Count("Finish Game: False: 0"), 1);  // the collector's count is below the target
+  EXPECT_TRUE(InUse("BobaProjectile").empty());
+  game.RunSeconds(0.35f);  // five frames of hand turn, then 0.25 s
+  ASSERT_EQ(InUse("BobaProjectile").size(), 1u);
+  EXPECT_TRUE(InUse("BobaProjectile")[0]->GetComponent<Projectile>()->IsFiring());
+  EXPECT_TRUE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());
+  game.RunSeconds(0.5f);
+  EXPECT_EQ(game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 1);
+  EXPECT_EQ(game.Logs().Count("Finish Game: False: 0"), 1);  // no further shot
+}
+
+TEST_F(ControllerTest, TheLastShotIsAWinWhenTheCollectorReachedTheTarget) {
+  Build();
+  game.FindComponent<Collector>("Collector")->m_Counter = 100;
+  shooter->m_ShotCount = 1;
+  shooter->InitFire(kCentre);
+  EXPECT_EQ(game.Logs().Count("Finish Game: True: 0"), 1);
+  EXPECT_TRUE(game.Find("Win"));
+}
+
+TEST_F(ControllerTest, ATapOnEmptySkyFiresAtThePreviousTargetWithoutAMarker) {
+  Build();
+  shooter->InitFire(kSky);
+  EXPECT_EQ(shooter->targetObject, Vec3(0, 0, 0));  // no ray of this level has hit yet
+  EXPECT_EQ(shooter->GetShotCount(), 5);
+  EXPECT_TRUE(InUse("Tap").empty());
+  game.RunSeconds(0.6f);
+  shooter->InitFire(kCentre);
+  Vec3 onBoard = shooter->targetObject;
+  EXPECT_NEAR(onBoard.z, 9.5f, 1e-3f);
+  ASSERT_EQ(InUse("Tap").size(), 1u);
+  EXPECT_EQ(InUse("Tap")[0]->GetTransform().Position(), onBoard);
+  game.RunSeconds(0.6f);
+  shooter->InitFire(kSky);
+  EXPECT_EQ(shooter->targetObject, onBoard);
+  EXPECT_EQ(InUse("Tap").size(), 1u);
+  EXPECT_EQ(shooter->GetShotCount(), 3);
+}
+
+TEST_F(ControllerTest, WhilePausedInputIsIgnoredAndTheCoolDownStandsStill) {
+  Build();
+  shooter->InitFire(kCentre);
+  Hub(game).PauseGame(true);
+  float left = shooter->coolTimer;
+  EXPECT_TRUE(HoldFor(kCentre, 60).empty());
+  EXPECT_EQ(shooter->coolTimer, left);
+  EXPECT_TRUE(shooter->coolDown);
+  Hub(game).PauseGame(false);
+  std::vector<int> shots = HoldFor(kCentre, 40);
+  ASSERT_FALSE(shots.empty());
+  EXPECT_GE(shots[0], 28);  // what was left of the cool-down, then the next shot
+}
+
+TEST_F(ControllerTest, TheTapThatStartsTheLevelAlsoFires) {
+  Build();
+  Hub(game).OnLoadLevel();  // waiting for the first tap again
+  ASSERT_TRUE(UIManager::s_IsPaused);
+  game.PointerDown(kCentre);
+  game.RunFrames(1);  // the hub unpauses on the press; the shooter sees the same press
+  EXPECT_FALSE(UIManager::s_IsPaused);
+  EXPECT_EQ(shooter->GetShotCount(), 5);
+}
+
+TEST_F(ControllerTest, TheHandTurnsFourFifthsOfTheWayOverFiveFrames) {
+  Build();
+  Vec3 pivot = game.Find("Pivot")->GetTransform().Position();
+  Quat start = shooter->GetTransform().Rotation();
+  for (int shot = 0; shot < 2; ++shot) {
+    SCOPED_TRACE(shot);
+    game.PointerDown(kCentre);
+    game.RunFrames(1);  // the firing frame draws t = 0, then moves on to 0.2
+    game.PointerUp();
+    Quat end = Quat::LookRotation(shooter->targetObject - pivot, Vec3::Up());
+    for (int k = 1; k <= 4; ++k) {
+      EXPECT_LT(RotationGap(game.Find("Pivot")->GetTransform().Rotation(), Nlerp(start, end, 0.2f * k)), 1e-6f) << k;
+      game.RunFrames(1);
+    }
+    // Held at t = 0.8, short of the end rotation.
+    EXPECT_LT(RotationGap(game.Find("Pivot")->GetTransform().Rotation(), Nlerp(start, end, 0.8f)), 1e-6f);
+    EXPECT_GT(RotationGap(game.Find("Pivot")->GetTransform().Rotation(), end), 1e-6f);
+    game.RunSeconds(0.6f);
+  }
+}
+
+TEST_F(ControllerTest, TheProjectileLeavesTheStrawTipAfterTheTurnAndAQuarterSecond) {
+  Build();
+  game.PointerDown(kCentre);
+  game.RunFrames(1);
+  game.PointerUp();
+  game.RunFrames(5);
+  EXPECT_TRUE(InUse("BobaProjectile").empty());
+  int frames = 0;
+  while (InUse("BobaProjectile").empty() && frames < 60) {
+    game.RunFrames(1);
+    ++frames;
+  }
+  // 0.25 s of waiting after the five frames of the turn.
+  EXPECT_GE(frames, 14);
+  EXPECT_LE(frames, 17);
+  ASSERT_EQ(InUse("BobaProjectile").size(), 1u);
+  Projectile& shot = *InUse("BobaProjectile")[0]->GetComponent<Projectile>();
+  EXPECT_TRUE(shot.IsFiring());
+  EXPECT_FALSE(shot.c_Rb->useGravity);
+}
+
+TEST_F(ControllerTest, WithoutAProjectilePoolTheShotStaysSpent) {
+  Build();
+  ObjectPool::Instance->poolDictionary.erase("BobaProjectile");
+  shooter->InitFire(kCentre);
+  game.RunSeconds(0.5f);
+  EXPECT_EQ(shooter->GetShotCount(), 5);
+  EXPECT_TRUE(game.Logs().Contains("Pool with tag BobaProjectiledoesn't exist."));
+  EXPECT_FALSE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());
+}
+
+TEST_F(ControllerTest, WithoutATapMarkerTheShotStillFlies) {
+  Build();
+  ObjectPool::Instance->poolDictionary.erase("Tap");
+  shooter->InitFire(kCentre);
+  EXPECT_EQ(shooter->GetShotCount(), 5);
+  EXPECT_NEAR(shooter->targetObject.z, 9.5f, 1e-3f);  // the aim still took the hit point
+  EXPECT_TRUE(game.Logs().Contains("Pool with tag Tapdoesn't exist."));
+  game.RunSeconds(0.6f);
+  EXPECT_EQ(game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 1);
+}
+
+// UI does not take the pointer from the shooter: pressing a button on screen
+// while shots remain clicks it and fires too.
+TEST_F(ControllerTest, PressingAButtonAlsoFires) {
+  Build({kCamera, kBoard, kCollector, kController, R"({"name": "Hud", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Next", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+      "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})"});
+  int clicks = 0;
+  game.FindComponent<Button>("Next")->AddClickHandler([&] { ++clicks; });
+  game.Tap(kCentre);
+  game.RunFrames(3);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(shooter->GetShotCount(), 5);
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,218 @@
+"""Level scene builder: camera, shooter, cups on shelves, the 2D board of
+walls, gates and zones, the collector and the backdrop."""
+
+import math
+
+from gen_common import WALL, obj, ref, mat, r2, particles, write_json
+
+BOARD_Z = 0.0
+LABEL_Z = -0.35
+
+
+def sprite(shape, color, size, order=0, shine=0):
+    return {"type": "SpriteRenderer", "shape": shape, "color": color, "size": list(size), "shine": shine,
+            "sortingOrder": order}
+
+
+def wall(oid, p0, p1, color="#ff9ec4", thickness=WALL, visible=True):
+    """A thick static wall from p0 to p1 (its centre line)."""
+    (x0, y0), (x1, y1) = p0, p1
+    length = math.hypot(x1 - x0, y1 - y0) + thickness
+    angle = math.degrees(math.atan2(y1 - y0, x1 - x0))
+    comps = [{"type": "BoxCollider2D", "size": r2([length, thickness]), "friction": 0.1}]
+    if visible:
+        comps.append(sprite("RoundedSquare", color, r2([length, thickness]), order=3))
+    return obj(oid, "Wall " + oid, layer="Board", position=r2([(x0 + x1) / 2, (y0 + y1) / 2, BOARD_Z]),
+               rotation=[0, 0, round(angle, 3)], components=comps)
+
+
+def world_label(oid, content, pos, box=(220, 110), size=80, color="#ffffff", outline="#5a2d3c", tag=None,
+                anim=True):
+    comps = [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+             {"type": "Text", "text": content, "fontSize": size, "color": color, "bold": True,
+              "outlineColor": outline, "outlineWidth": 6, "alignment": "Center"}]
+    if anim:
+        comps.append({"type": "AnimatedText", "characterDelay": 0.03, "popDuration": 0.15, "popScale": 1.4})
+    inner = obj(oid + "Text", oid + " Text", layer="UI", components=comps)
+    if tag:
+        inner["tag"] = tag
+    return obj(oid, oid, layer="UI", position=r2(pos), components=[
+        {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": list(box),
+         "worldUnitsPerPixel": 0.01}], children=[inner])
+
+
+GATE_COLORS = {2: "#4fcf9a80", 3: "#5bb8ff80", 5: "#ffb34f90"}
+
+
+def gate(oid, x, y, width, mult, height=0.55):
+    color = GATE_COLORS.get(mult, "#4fcf9a80")
+    return obj(oid, "Gate x%d" % mult, layer="Board", position=r2([x, y, BOARD_Z]), components=[
+        {"type": "BoxCollider2D", "size": r2([width, height]), "isTrigger": True},
+        {"type": "MultiplyTrigger", "c_Multiply": mult, "c_Text": ref(oid + "LabelText")},
+        sprite("RoundedSquare", color, r2([width, height]), order=0)], children=[
+        obj(oid + "Edge", "Edge", position=[0, height / 2, 0],
+            components=[sprite("RoundedSquare", "#ffffffc0", r2([width, 0.08]), order=1)]),
+        world_label(oid + "Label", "x%d" % mult, [0, 0, LABEL_Z], box=(240, 110), size=86),
+    ])
+
+
+def trigger_zone(oid, name, x, y, w, h, comps, color=None):
+    c = [{"type": "BoxCollider2D", "size": r2([w, h]), "isTrigger": True}] + comps
+    if color:
+        c.append(sprite("RoundedSquare", color, [w, h], order=-1))
+    return obj(oid, name, layer="Board", position=r2([x, y, BOARD_Z]), components=c)
+
+
+def camera_and_light(clear="#ffe6cf"):
+    return [
+        obj("cam", "Main Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200, "clearColor": clear}]),
+        obj("light", "Sun", rotation=[40, -25, 0], components=[
+            {"type": "Light", "color": "#fff4e8", "intensity": 1.0, "ambient": "#b9a3b0"}]),
+    ]
+
+
+def shooter(x=2.2, y=3.3, z=-12):
+    """The hand holding the straw, low and near the camera."""
+    start_rot = [-32, -6, 0]
+    return obj("shooter", "Shooter", tag="Controller", position=[x, y, z], rotation=start_rot, components=[
+        {"type": "Controller", "c_LayerMask": ["Default", "3D", "Hitable"],
+         "c_StrawLaunchParticles": ref("launchFx"), "c_FireDeform": ref("shooter"),
+         "c_StartPosition": [x, y, z], "c_StartRotation": start_rot, "c_StrawEnd": ref("strawEnd"),
+         "c_HandPivot": ref("handPivot")},
+        {"type": "FireDeform", "c_StartFire": ref("fireStart"), "c_EndFire": ref("fireEnd"),
+         "c_Deformer": ref("strawDriver")}], children=[
+        obj("handPivot", "Hand Pivot", children=[
+            obj("sleeve", "Sleeve", position=[0.25, -0.55, -0.9], rotation=[70, 0, 0], scale=[0.62, 0.7, 0.62],
+                components=[{"type": "MeshRenderer", "mesh": "Cylinder", "material": mat("Sleeve")}]),
+            obj("palm", "Hand", position=[0.1, -0.1, -0.15], scale=[0.62, 0.52, 0.7],
+                components=[{"type": "MeshRenderer", "mesh": "Sphere", "material": mat("Skin")}]),
+            obj("thumb", "Thumb", position=[-0.22, 0.06, 0.08], rotation=[0, 0, 35], scale=[0.2, 0.34, 0.2],
+                components=[{"type": "MeshRenderer", "mesh": "Capsule", "material": mat("Skin")}]),
+            obj("finger", "Finger", position=[0.05, 0.16, 0.12], rotation=[75, 0, 0], scale=[0.18, 0.3, 0.18],
+                components=[{"type": "MeshRenderer", "mesh": "Capsule", "material": mat("Skin")}]),
+            obj("fireEnd", "Fire End", position=[0, 0, 0]),
+            obj("fireStart", "Fire Start", position=[0, 0, -0.35]),
+            obj("strawDriver", "Straw Driver", children=[
+                obj("strawMesh", "Straw", position=[0, 0, 0.9], rotation=[90, 0, 0], scale=[0.13, 1.05, 0.13],
+                    components=[{"type": "MeshRenderer", "mesh": "Cylinder", "material": mat("Straw")}]),
+                obj("strawStripe", "Straw Stripe", position=[0, 0, 1.35], rotation=[90, 0, 0],
+                    scale=[0.135, 0.08, 0.135],
+                    components=[{"type": "MeshRenderer", "mesh": "Cylinder", "material": mat("StrawStripe")}]),
+                obj("strawEnd", "Straw End", position=[0, 0, 2.0], children=[
+                    obj("launchFx", "Launch Particles", components=[particles(
+                        burstCount=14, shapeKind="Cone", coneAngle=25, shapeRadius=0.05,
+                        startLifetimeMin=0.15, startLifetimeMax=0.3, startSpeedMin=2, startSpeedMax=4,
+                        startSizeMin=0.08, startSizeMax=0.16, endSizeFactor=0.2, startColor="#fff2f6",
+                        endColor="#ff9ec400", drag=3, maxParticles=20)], rotation=[90, 0, 0])]),
+            ]),
+        ]),
+    ])
+
+
+def backdrop(color_mat="Backdrop"):
+    return obj("backdrop", "Backdrop", position=[0, 8.5, 16.9], components=[
+        {"type": "BoxCollider", "size": [34, 56, 0.4]}, {"type": "CollideParticles"}], children=[
+        obj("backdropWall", "Wall", scale=[34, 56, 0.4],
+            components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(color_mat)}]),
+    ] + [obj("stripe%d" % i, "Stripe", position=[-15 + 5 * i, 0, -0.22], scale=[1.6, 56, 0.02],
+             components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat("BackdropStripe")}])
+         for i in range(7)])
+
+
+def collector(bin_half=5.3, mouth_y=0.9):
+    """The collector: a wide bin at the bottom with its face, emotes, count,
+    confetti, overflow areas and cleanup zones."""
+    objs = []
+    floor_y = -3.3
+    objs.append(wall("binFloor", (-bin_half - 0.6, floor_y), (bin_half + 0.6, floor_y), color="#ff7fa8", thickness=0.8))
+    objs.append(wall("binL", (-bin_half - 0.3, floor_y), (-bin_half - 0.3, mouth_y), color="#ff7fa8"))
+    objs.append(wall("binR", (bin_half + 0.3, floor_y), (bin_half + 0.3, mouth_y), color="#ff7fa8"))
+    objs.append(obj("binBack", "Bin Back", position=[0, (floor_y + mouth_y) / 2, 0.6],
+                    components=[sprite("RoundedSquare", "#fff3e6", [2 * bin_half, mouth_y - floor_y], order=-8)]))
+
+    faces = []
+    emotes = []
+    face_specs = [("face0", "#c3a3f0", "#9b7fd0"), ("face1", "#ffc86b", "#ffb34f"), ("face2", "#4fcf9a", "#ff6f9c")]
+    for i, (fid, rest, emote) in enumerate(face_specs):
+        faces.append(obj(fid, "Face %d" % i, active=(i == 0), layer="UI", components=[
+            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [220, 220]},
+            {"type": "Emote", "c_Face1": ref(fid + "Rest"), "c_Face2": ref(fid + "Emote"), "m_HasEmotion": True}],
+            children=[
+            obj(fid + "Rest", "Rest", layer="UI", components=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": rest, "shape": "Face"}]),
+            obj(fid + "Emote", "Emote", layer="UI", active=False, components=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [30, 30]},
+                {"type": "Image", "color": emote, "shape": "Face"}]),
+        ]))
+        emotes.append({"ref": fid, "component": "Emote"})
+    face_canvas = obj("faceCanvas", "Collector Face", layer="UI", position=[-3.4, -1.9, -0.9], components=[
+        {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [240, 240], "worldUnitsPerPixel": 0.01}],
+        children=faces)
+    count = world_label("countUI", "0", [0.2, -1.9, -0.9], box=(300, 150), size=130, color="#ff6f9c", tag="CountUI")
+    goal = world_label("goalUI", "/100", [2.4, -2.05, -0.9], box=(260, 110), size=70, color="#ffffff", anim=False)
+
+    objs.append(obj("collector", "Collector", tag="Collector", layer="Board", position=[0, mouth_y - 0.6, 0],
+                    components=[
+        {"type": "BoxCollider2D", "size": [2 * bin_half, 0.5], "isTrigger": True},
+        {"type": "Collector", "c_Face0": ref("face0"), "c_Face1": ref("face1"), "c_Face2": ref("face2"),
+         "c_Emotes": emotes, "c_WinConfetti": ref("confetti"), "c_LevelUp": ref("levelUp"),
+         "c_LowColor": "#ff6f6f", "c_MidColor": "#ffb34f", "c_PassColor": "#2fbf7f",
+         "c_OverflowMid": ref("overflowMid")}], children=[
+        obj("confetti", "Win Confetti", position=[0, 1.5, -1.0], components=[particles(
+            burstCount=90, shapeKind="Cone", coneAngle=35, shapeRadius=1.5, startLifetimeMin=1.0,
+            startLifetimeMax=1.8, startSpeedMin=7, startSpeedMax=12, startSizeMin=0.15, startSizeMax=0.3,
+            endSizeFactor=0.8, startColor="#ff6f9c", endColor="#5bb8ff", gravity=9, drag=0.6, maxParticles=120)]),
+        obj("levelUp", "Level Up", position=[-3.4, -1.3, -1.0], components=[particles(
+            burstCount=24, startLifetimeMin=0.4, startLifetimeMax=0.8, startSpeedMin=2, startSpeedMax=4,
+            startSizeMin=0.12, startSizeMax=0.25, endSizeFactor=0.1, startColor="#ffd34f",
+            endColor="#ffffff00", drag=2, maxParticles=32)]),
+    ]))
+    objs += [face_canvas, count, goal]
+
+    # The overflow areas sit where pearls pile up when the bin is full; the
+    # cleanup zones above them thin out a runaway pile.
+    objs.append(trigger_zone("overflowMid", "Overflow Mid", 0, mouth_y + 0.9, 2 * bin_half, 1.2, [{"type": "Overflow"}]))
+    objs.append(trigger_zone("overflowTop", "Overflow Top", 0, mouth_y + 2.3, 2 * bin_half + 1.5, 1.6,
+                             [{"type": "Overflow"}]))
+    for side, sx in (("L", -1), ("R", 1)):
+        objs.append(trigger_zone("cleanup" + side, "Pearl Cleanup " + side, sx * 6.2, mouth_y + 3.6, 1.4, 1.2, [
+            {"type": "DeleteBoba", "c_OverflowTop": ref("overflowTop"), "c_OverflowMid": ref("overflowMid")}]))
+    objs.append(trigger_zone("teaDrain", "Tea Cleanup", 0, floor_y + 0.9, 2 * bin_half, 1.0, [{"type": "DeleteWater"}]))
+    return objs
+
+
+def frame(top=17.5, bottom=-3.3, funnel_y=3.6, bin_half=5.3, mouth_y=0.9, color="#ff9ec4"):
+    """Side walls and the lower funnel into the collector."""
+    return [
+        wall("frameL", (-7.45, bottom), (-7.45, top), color=color),
+        wall("frameR", (7.45, bottom), (7.45, top), color=color),
+        wall("funnelL", (-7.2, funnel_y), (-bin_half - 0.3, mouth_y + 0.1), color=color),
+        wall("funnelR", (7.2, funnel_y), (bin_half + 0.3, mouth_y + 0.1), color=color),
+    ]
+
+
+def cup(oid, template, x, y, shelf=True):
+    """A cup standing on its shelf; (x, y) is the shelf's centre."""
+    objs = []
+    if shelf:
+        objs.append({"template": "Shelf", "id": oid + "Shelf", "name": "Shelf " + oid, "position": r2([x, y, 0])})
+    objs.append({"template": "Cups/" + template, "id": oid, "name": "Cup " + oid,
+                 "position": r2([x, y + 1.2, 0])})
+    return objs
+
+
+def level(name, cups, gates, walls, extra=None, clear="#ffe6cf"):
+    objects = camera_and_light(clear) + [shooter(), backdrop()]
+    for c in cups:
+        objects += cup(*c)
+    for g in gates:
+        objects.append(gate(*g))
+    for i, w in enumerate(walls):
+        objects.append(wall("w%d" % i, *w))
+    objects += frame()
+    objects += collector()
+    if extra:
+        objects += extra
+    write_json("scenes/%s.json" % name, {"objects": objects})

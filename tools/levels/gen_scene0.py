@@ -1,0 +1,136 @@
+"""The boot scene: the game root with its managers, HUD and end panels."""
+
+from gen_common import obj, ref, write_json
+
+FONT_DARK = "#5a2d3c"
+PINK = "#ff6f9c"
+
+
+def rect(amin, amax, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": [pos[0], pos[1], 0], "sizeDelta": list(size)}
+
+
+def text(content, size, color="#ffffff", outline="#5a2d3c", bold=True, align="Center"):
+    t = {"type": "Text", "text": content, "fontSize": size, "color": color, "bold": bold, "alignment": align}
+    if outline:
+        t["outlineColor"] = outline
+        t["outlineWidth"] = 4
+    return t
+
+
+def label(oid, content, size, pos, box, color="#ffffff", outline=FONT_DARK, anim=False, anchor=(0.5, 0.5)):
+    comps = [rect(anchor, anchor, pos, box), text(content, size, color, outline)]
+    if anim:
+        comps.append({"type": "AnimatedText", "characterDelay": 0.04, "popDuration": 0.2, "popScale": 1.5})
+    return obj(oid, oid, layer="UI", components=comps)
+
+
+def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
+    return obj(oid, oid, layer="UI", components=[
+        rect((0.5, 0.5), (0.5, 0.5), pos, size),
+        {"type": "Image", "color": color, "shape": "RoundedRect", "cornerRadius": 60, "raycastTarget": True},
+        {"type": "Button"}] + extra, children=[
+        label(oid + "Label", caption, 84, (0, 0), (600, 150))])
+
+
+def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99"):
+    kids = [
+        obj(oid + "Card", oid + "Card", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 900)),
+            {"type": "Image", "color": "#fff5ecf2", "shape": "RoundedRect", "cornerRadius": 90}]),
+        label(oid + "Title", title, 130, (0, 380), (880, 170), color=title_color),
+    ]
+    if body:
+        kids.append(label(oid + "Body", body, 64, (0, 170), (860, 140), color=FONT_DARK, outline=None))
+    kids.extend(children)
+    return obj(oid, oid, layer="UI", active=active, components=[
+        rect((0, 0), (1, 1), (0, 0), (0, 0)),
+        {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}], children=kids)
+
+
+def pool(key, template, size):
+    return {"tag": key, "templateObject": {"template": template}, "size": size}
+
+
+POOLS = [
+    pool("Tap", "Tap", 6),
+    pool("BobaProjectile", "BobaProjectile", 8),
+    pool("BobaHit", "BobaHit", 8),
+    pool("Splat1", "Splat1", 4),
+    pool("Splat2", "Splat2", 4),
+    pool("Splat3", "Splat3", 4),
+    pool("Impact", "Impact", 8),
+    # Copies made by the gates. The busiest level makes about 260 copies;
+    # a larger pool means a full board never takes over a pearl still falling.
+    pool("BobaPearl", "BobaPearl", 340),
+]
+
+
+def build():
+    start_panel = panel("StartPanel", "TAP & HOLD", "#ff6f9c", "Aim at the cups. Fill the collector with 100 pearls!", [
+        obj("StartHint", "StartHint", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -20), (180, 180)),
+            {"type": "Image", "color": "#ffc86b", "shape": "Circle"}]),
+        button("PlayButtonObj", "PLAY", (0, -250), [{"type": "PlayButton"}]),
+    ], active=False, tint="#3a1d2a55")
+    win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
+        obj("WinStar", "WinStar", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (260, 260)),
+            {"type": "Image", "color": "#ffd34f", "shape": "Star"}]),
+        label("EndScore", "", 60, (0, -160), (800, 90), color=FONT_DARK, outline=None),
+        button("NextButton", "NEXT", (0, -300), [{"type": "PlayAgainButton", "isGameOver": False}], color="#4fcf9a"),
+    ])
+    lose_panel = panel("LosePanel", "OOPS!", "#ff6f6f", "Not enough pearls", [
+        obj("LoseHeart", "LoseHeart", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (240, 240)),
+            {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
+        label("EndHighScore", "", 60, (0, -160), (800, 90), color=FONT_DARK, outline=None),
+        button("RetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
+    ])
+    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
+    loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
+        rect((0, 0), (1, 1), (0, 0), (0, 0)),
+        {"type": "Image", "color": "#ffe6cf", "shape": "Rect"}], children=[
+        obj("LoadingPearl", "LoadingPearl", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, 80), (160, 160)),
+            {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
+        label("LoadingText", "Brewing...", 90, (0, -80), (800, 130), color="#ff6f9c")])
+
+    hud = [
+        # Shots left, top left.
+        obj("ShotBadge", "ShotBadge", layer="UI", components=[
+            rect((0, 1), (0, 1), (170, -130), (270, 170)),
+            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 70}], children=[
+            obj("ShotIcon", "ShotIcon", layer="UI", components=[
+                rect((0.5, 0.5), (0.5, 0.5), (-62, 0), (86, 86)),
+                {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
+            label("ShotText", "6", 100, (50, 0), (130, 140), color=PINK, anim=True)]),
+        label("ShotCaption", "SHOTS", 42, (170, -240), (270, 60), color=FONT_DARK, outline="#fff5ec", anchor=(0, 1)),
+        # Score, top right.
+        obj("ScoreImage", "ScoreImage", layer="UI", components=[
+            rect((1, 1), (1, 1), (-210, -130), (350, 170)),
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 70}], children=[
+            label("ScoreText", "", 90, (0, 0), (330, 140), anim=True)]),
+        label("ScoreCaption", "SCORE", 42, (-210, -240), (350, 60), color=FONT_DARK, outline="#fff5ec",
+              anchor=(1, 1)),
+    ]
+
+    root = obj("root", "Canvas", tag="Canvas", layer="UI", components=[
+        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortOrder": 10},
+        {"type": "DontDestroy", "tag": "Canvas"},
+        {"type": "LevelManager"},
+        {"type": "Save"},
+        {"type": "UIManager", "c_EndLevelWin": ref("WinPanel"), "c_EndLevelLose": ref("LosePanel"),
+         "c_GameOver": ref("GameOverPanel"), "c_StartTutorial": ref("StartPanel"), "c_Loading": ref("LoadingPanel"),
+         "c_ScoreText": ref("ScoreText"), "c_ScoreImage": ref("ScoreImage"), "c_ScoreGreen": "#4fcf9a",
+         "c_ScoreRed": "#ff6f6f", "c_EndLevelScoreUI": ref("EndScore"), "c_EndLevelHighScoreUI": ref("EndHighScore")},
+        {"type": "EventManager"},
+        {"type": "Utility"},
+        {"type": "ObjectPool", "pools": POOLS},
+        {"type": "ShotUI", "c_ShotText": ref("ShotText")},
+    ], children=hud + [start_panel, win_panel, lose_panel, over_panel, loading])
+
+    camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
+        {"type": "Camera", "fieldOfView": 60, "clearColor": "#ffe6cf"}])
+    write_json("scenes/Scene0.json", {"objects": [camera, root]})
