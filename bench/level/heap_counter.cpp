@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -54,9 +55,12 @@ void Note(size_t size) {
 std::string Symbol(void* address) {
   Dl_info info;
   if (!dladdr(address, &info) || !info.dli_sname) {
+    // Not exported (a local function): module and offset, for addr2line.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%p", address);
-    return std::string(info.dli_fname ? info.dli_fname : "?") + "+" + buf;
+    std::snprintf(
+        buf, sizeof buf, "0x%lx",
+        static_cast<unsigned long>(static_cast<char*>(address) - static_cast<char*>(info.dli_fbase)));
+    return std::string(info.dli_fname ? info.dli_fname : "?") + " " + buf;
   }
   int status = 0;
   char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);

@@ -45,8 +45,8 @@ struct LevelRun {
   long long frames = 0;
   double physicsSeconds = 0;
   int peakPearls = 0;
-  uint64_t playAllocs = 0;        // every frame after the load
-  uint64_t steadyAllocs = 0;      // after the warm-up
+  uint64_t playAllocs = 0;    // every frame after the load
+  uint64_t steadyAllocs = 0;  // after the warm-up
   long long steadyFrames = 0;
   double loadMs = 0;
   bool won = false;

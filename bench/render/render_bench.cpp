@@ -1,6 +1,10 @@
 // Drawing cost, headless through the offscreen EGL context (Mesa's software
 // rasteriser here, so the GPU side is the CPU too):
-//   cpu_ms         building and submitting one frame (RenderSystem::Draw)
+//   Time           building and submitting one frame (RenderSystem::Draw)
+//   engine_ms      the engine's own part of it: visibility, sorting, instance
+//                  building, text layout (Draw less the time inside the
+//                  driver's upload and draw calls, where the software
+//                  rasteriser shades vertices and bins triangles)
 //   gpu_ms         then waiting for the rasteriser to finish it (glFinish)
 //   draw_calls     GPU draw submissions per frame
 //   allocs_draw    heap allocations per Draw once the buffers have grown
@@ -106,7 +110,8 @@ void AddHud(Stage& s) {
   auto* fill = bar->AddComponent<Image>();
   fill->fillMethod = FillMethod::Horizontal;
   fill->fillAmount = 0.7f;
-  const char* lines[] = {"Pearlfall", "Level 7", "72 / 100", "Shots 4", "Sweet!", "Tap to play", "00:42", "x2"};
+  const char* lines[] = {"Pearlfall", "Level 7",     "72 / 100", "Shots 4",
+                         "Sweet!",    "Tap to play", "00:42",    "x2"};
   for (int i = 0; i < 8; ++i) {
     SceneObject* o = element("Text", {0.5f, 0.5f}, {0, 700.0f - 140 * static_cast<float>(i)}, {900, 120});
     auto* text = o->AddComponent<Text>();
@@ -126,7 +131,8 @@ void AddMeshes(Stage& s, int count, PrimitiveMesh only, bool mixKinds) {
     o->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = mixKinds ? static_cast<PrimitiveMesh>(i % 7) : only;
-    r->SetMaterial(s.MakeMaterial(Color::HSVToRGB(static_cast<float>(i) / static_cast<float>(count), 0.5f, 1)));
+    r->SetMaterial(
+        s.MakeMaterial(Color::HSVToRGB(static_cast<float>(i) / static_cast<float>(count), 0.5f, 1)));
     s.GetWorld().ActivateTree(*o);
   }
 }
@@ -187,7 +193,7 @@ void DrawFrames(benchmark::State& state, StageMaker make) {
     return;
   }
   s->engine->RunFrames(60);  // tweens settle, particles fill, buffers grow
-  double gpuSeconds = 0;
+  double gpuSeconds = 0, engineSeconds = 0;
   uint64_t allocs = 0;
   int64_t frames = 0;
   for (auto _ : state) {
@@ -196,37 +202,45 @@ void DrawFrames(benchmark::State& state, StageMaker make) {
     s->render->Draw(0);
     auto t1 = Clock::now();
     allocs += AllocationCount() - a0;
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count() - s->render->DriverSecondsLastFrame();
     s->render->FinishGpu();
     gpuSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     ++frames;
   }
   if (frames == 0) return;
+  state.counters["engine_ms"] = 1e3 * engineSeconds / static_cast<double>(frames);
   state.counters["gpu_ms"] = 1e3 * gpuSeconds / static_cast<double>(frames);
   state.counters["draw_calls"] = s->render->DrawCallsLastFrame();
   state.counters["instances"] = s->render->InstancesLastFrame();
   state.counters["allocs_draw"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
 
-// Whole frames (logic, UI, particles, draw, wait for the rasteriser): the
-// rate a player would see, and what one frame allocates once warmed up.
+// Whole frames (logic, UI, particles, draw, wait for the rasteriser), wall
+// time: the rate a player would see, and what one frame allocates once
+// warmed up.
 void WholeFrames(benchmark::State& state, StageMaker make) {
   auto s = make();
   if (!s->render->HasGpu()) {
     state.SkipWithError(("no offscreen GL: " + s->render->GpuError()).c_str());
     return;
   }
+  uint64_t setup = AllocationCount();
   s->engine->RunFrames(60);
+  // Shows the counter is live: the first frames grow buffers.
+  state.counters["allocs_warmup"] = static_cast<double>(AllocationCount() - setup);
   uint64_t a0 = AllocationCount();
   int64_t frames = 0;
+  auto t0 = Clock::now();
   for (auto _ : state) {
     s->engine->RunFrame();
     s->render->FinishGpu();
     ++frames;
   }
   if (frames == 0) return;
+  double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   state.counters["allocs_frame"] = static_cast<double>(AllocationCount() - a0) / static_cast<double>(frames);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
 }
 
 BENCHMARK_CAPTURE(DrawFrames, Showcase, ShowcaseStage)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -236,9 +250,13 @@ BENCHMARK_CAPTURE(DrawFrames, Heavy500Sprites50MeshesHud, HeavyStage)
 BENCHMARK_CAPTURE(DrawFrames, Board5000Pearls20CupsHud, BoardStage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrames, Showcase, ShowcaseStage)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrames, Heavy500Sprites50MeshesHud, HeavyStage)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrames, Board5000Pearls20CupsHud, BoardStage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeFrames, Showcase, ShowcaseStage)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeFrames, Heavy500Sprites50MeshesHud, HeavyStage)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeFrames, Board5000Pearls20CupsHud, BoardStage)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pf::bench

@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -28,6 +29,10 @@ constexpr int kMaxSettleFrames = 900;
 constexpr int kPressRetryFrames = 30;
 // The sky bot taps once per this many frames (longer than the cool-down).
 constexpr int kSkyTapPeriod = 40;
+// Where the sky bot looks for sky, and how far from a cup its shot must pass.
+constexpr int kSkyGridColumns = 5;
+constexpr int kSkyGridRows = 8;
+constexpr float kSkyClearance = 3;
 
 UIManager* Hub() {
   SceneObject* root = FindWithTag("Canvas");
@@ -53,6 +58,13 @@ Vec3 CupMiddle(SceneObject& cupObject, BobaCup& cup) {
   Vec3 center, half;
   mesh->LocalBounds(center, half);
   return mesh->Owner().GetTransform().TransformPoint(center);
+}
+
+float DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+  Vec3 ab = b - a;
+  float len2 = Dot(ab, ab);
+  float t = len2 > 0 ? std::clamp(Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return Distance(p, a + ab * t);
 }
 
 bool IsPartOf(SceneObject& hit, SceneObject& cup) {
@@ -121,34 +133,38 @@ bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
   return false;
 }
 
-// High up or to a side, where the aiming ray meets nothing near a cup.
+// A point of the sky a player would tap to miss: where the aiming ray meets
+// nothing, or meets something such that the shot's path from the straw to
+// it passes well clear of every cup. The first such point of a grid over
+// the screen, from the top down.
 bool AutoplayBot::SkyPoint(Vec2& out) const {
-  Camera* cam = Camera::Main();
   float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-  const Vec2 candidates[] = {{w * 0.5f, h * 0.985f}, {w * 0.06f, h * 0.97f}, {w * 0.94f, h * 0.97f},
-                             {w * 0.06f, h * 0.75f}, {w * 0.94f, h * 0.75f}};
+  out = {w * 0.5f, h * 0.98f};
+  Camera* cam = Camera::Main();
+  Controller* controller = FindTagged<Controller>("Controller");
+  if (!cam || !controller) return true;
+  SceneObject* strawEnd = controller->c_StrawEnd.Get();
+  Vec3 from = strawEnd ? strawEnd->GetTransform().Position() : controller->GetTransform().Position();
   std::vector<SceneObject*>& cups = m_Cups;
   FindAllWithTag("Cup", cups);
-  LayerMask mask = AimMask();
-  for (Vec2 c : candidates) {
-    bool clear = true;
-    if (cam) {
-      for (SceneObject* o : cups) {
-        Vec3 s = cam->WorldToScreenPoint(o->GetTransform().Position());
-        if (Distance(Vec2{s.x, s.y}, c) < w * 0.2f) clear = false;
-      }
+  for (int row = 0; row < kSkyGridRows; ++row) {
+    for (int col = 0; col < kSkyGridColumns; ++col) {
+      Vec2 c{w * (col + 0.5f) / kSkyGridColumns, h * (1 - (row + 0.5f) / kSkyGridRows)};
       Ray ray = cam->ScreenPointToRay({c.x, c.y, 0});
       RaycastHit hit;
-      if (clear && Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask))
-        for (SceneObject* o : cups)
-          if (Distance(hit.point, o->GetTransform().Position()) < 3) clear = false;
-    }
-    if (clear) {
-      out = c;
-      return true;
+      if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), controller->c_LayerMask)) {
+        out = c;  // nothing under it: the shot keeps its last target, but no new one is marked
+        return true;
+      }
+      bool clear = true;
+      for (SceneObject* o : cups)
+        if (DistanceToSegment(o->GetTransform().Position(), from, hit.point) < kSkyClearance) clear = false;
+      if (clear) {
+        out = c;
+        return true;
+      }
     }
   }
-  out = candidates[0];
   return true;
 }
 

@@ -24,7 +24,8 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s", "level", "scene", "bot", "won", "count", "shots", "frames");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s", "level", "scene", "bot", "won", "count", "shots",
+                "frames");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {

@@ -28,8 +28,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
                  ->expected(0, 1)
                  ->default_str("aim");
   auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
-  auto* runsOpt =
-      app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(kPositive);
+  auto* runsOpt = app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(kPositive);
   // Only the bot plays level ranges, and it alone drives the pointer.
   levelsOpt->needs(ap);
   runsOpt->needs(ap);

@@ -3,10 +3,9 @@
 // every level end, every line of the engine's error channel, and whatever
 // the bots played (the "autoplay" table, only when a bot ran).
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/scene.h"
 

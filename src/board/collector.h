@@ -36,9 +36,9 @@ class Collector : public Component {
   int GetScore() const { return m_Counter; }
 
   // Configurable.
-  Ref<SceneObject> c_Face0;  // low band
-  Ref<SceneObject> c_Face1;  // middle band
-  Ref<SceneObject> c_Face2;  // top band
+  Ref<SceneObject> c_Face0;              // low band
+  Ref<SceneObject> c_Face1;              // middle band
+  Ref<SceneObject> c_Face2;              // top band
   std::vector<Ref<pf::Emote>> c_Emotes;  // one per band; entries 0, 1, 2 are read
   Ref<ParticleSystem> c_WinConfetti;
   Ref<ParticleSystem> c_LevelUp;

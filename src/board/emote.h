@@ -10,8 +10,8 @@ class Emote : public Component {
   PF_COMPONENT(Emote)
  public:
   // Configurable.
-  Ref<SceneObject> c_Face1;  // resting face
-  Ref<SceneObject> c_Face2;  // emote face
+  Ref<SceneObject> c_Face1;   // resting face
+  Ref<SceneObject> c_Face2;   // emote face
   bool m_HasEmotion = false;  // the character emotes only when set
 
   static constexpr float c_MinEmoteTime = 0.2f;

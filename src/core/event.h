@@ -9,7 +9,7 @@
 // Raising with no subscribers does nothing. Subscribing or unsubscribing
 // during a raise is safe: the raise calls the subscribers as they were when it
 // began. A subscriber whose object has been destroyed is skipped (and dropped)
-// instead of being called. Raising allocates nothing for up to 16 subscribers.
+// instead of being called. Raising allocates nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,27 +39,32 @@ class Event {
   void Subscribe(Thunk fn, void* context) { Add(nullptr, context, fn); }
   void Unsubscribe(Thunk fn, void* context) { Remove(context, fn); }
 
-  bool HasSubscribers() const { return !m_Subs.empty(); }
-  size_t SubscriberCount() const { return m_Subs.size(); }
-  void Clear() { m_Subs.clear(); }
+  bool HasSubscribers() const { return SubscriberCount() != 0; }
+  size_t SubscriberCount() const {
+    size_t n = 0;
+    for (const Sub& s : m_Subs) n += s.removedAt == 0 ? 1 : 0;
+    return n;
+  }
+  void Clear() {
+    if (m_Depth == 0) {
+      m_Subs.clear();
+      return;
+    }
+    for (Sub& s : m_Subs)
+      if (s.removedAt == 0) s.removedAt = ++m_Clock;
+  }
 
   void Raise(Args... args) {
     if (m_Subs.empty()) return;
-    constexpr size_t kInline = 16;
-    Sub inlineCopy[kInline];
-    std::vector<Sub> heapCopy;
-    Sub* copy = inlineCopy;
-    size_t n = m_Subs.size();
-    if (n > kInline) {
-      heapCopy.assign(m_Subs.begin(), m_Subs.end());
-      copy = heapCopy.data();
-    } else {
-      for (size_t i = 0; i < n; ++i) inlineCopy[i] = m_Subs[i];
-    }
-    for (size_t i = 0; i < n; ++i) {
-      const Sub& s = copy[i];
+    const uint64_t began = ++m_Clock;
+    ++m_Depth;
+    // Indexing (not iterators): subscribing during the raise may grow the
+    // list. The clock stamps decide who belongs to the list as it began.
+    for (size_t i = 0; i < m_Subs.size(); ++i) {
+      const Sub s = m_Subs[i];
+      if (s.addedAt > began || (s.removedAt != 0 && s.removedAt < began)) continue;
       if (s.tracked.IsSet() && !s.tracked.GetObject()) {
-        Remove(s.target, s.fn);
+        if (m_Subs[i].removedAt == 0) m_Subs[i].removedAt = ++m_Clock;
         continue;
       }
       try {
@@ -68,13 +73,20 @@ class Event {
         ReportHandlerException(e.what());
       }
     }
+    if (--m_Depth == 0) Compact();
   }
 
  private:
+  // A subscription. While a raise runs, additions and removals are stamped
+  // with the channel clock instead of changing the list, so that a raise
+  // calls exactly the subscribers present when it began and the list is
+  // never copied; the outermost raise drops the removed ones when it ends.
   struct Sub {
     RefBase tracked;
     void* target = nullptr;
     Thunk fn = nullptr;
+    uint64_t addedAt = 0;
+    uint64_t removedAt = 0;
   };
   template <auto Method, class C>
   static void CallMember(void* target, Args... args) {
@@ -85,15 +97,32 @@ class Event {
     s.tracked = RefBase(tracked);
     s.target = target;
     s.fn = fn;
+    if (m_Depth > 0) s.addedAt = ++m_Clock;
     m_Subs.push_back(s);
   }
   void Remove(void* target, Thunk fn) {
-    for (size_t i = 0; i < m_Subs.size(); ++i)
-      if (m_Subs[i].target == target && m_Subs[i].fn == fn) {
+    for (size_t i = 0; i < m_Subs.size(); ++i) {
+      Sub& s = m_Subs[i];
+      if (s.target != target || s.fn != fn || s.removedAt != 0) continue;
+      if (m_Depth > 0)
+        s.removedAt = ++m_Clock;
+      else
         m_Subs.erase(m_Subs.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
+      return;
+    }
   }
+  void Compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Subs.size(); ++i) {
+      if (m_Subs[i].removedAt != 0) continue;
+      m_Subs[kept] = m_Subs[i];
+      m_Subs[kept].addedAt = 0;
+      ++kept;
+    }
+    m_Subs.resize(kept);
+  }
+  uint64_t m_Clock = 0;
+  int m_Depth = 0;
   std::vector<Sub> m_Subs;
 };
 

@@ -104,7 +104,8 @@ Task Controller::Launch(Vec3 target) {
   }
   co_await WaitSeconds(0.25f);
 
-  SceneObject* shot = ObjectPool::Instance->SpawnFromPool("BobaProjectile", c_StrawEnd->GetTransform().Position());
+  SceneObject* shot =
+      ObjectPool::Instance->SpawnFromPool("BobaProjectile", c_StrawEnd->GetTransform().Position());
   if (!shot) co_return;
   Ref<Rigidbody>(shot->GetComponent<Rigidbody>())->SetUseGravity(false);
   c_StrawLaunchParticles->Play();

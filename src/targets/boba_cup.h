@@ -22,8 +22,8 @@ class BobaCup : public Component {
  public:
   // Configurable.
   Ref<CupContents> c_CupContents;
-  MaterialRef c_CupMat;      // the normal material, put back after a flash
-  MaterialRef c_FlashColor;  // shown during a flash
+  MaterialRef c_CupMat;              // the normal material, put back after a flash
+  MaterialRef c_FlashColor;          // shown during a flash
   Ref<MeshRenderer> c_MeshRenderer;  // its visibility tells the collector the cup is on screen
 
   // Knock shaping.

@@ -2,8 +2,8 @@
 
 #include "core/fields/type_builder.h"
 #include "core/log.h"
-#include "core/physics/physics3d.h"
 #include "core/object/scene_object.h"
+#include "core/physics/physics3d.h"
 
 namespace pf {
 

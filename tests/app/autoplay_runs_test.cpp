@@ -1,15 +1,15 @@
 // --autoplay as the program runs it: a fresh boot per run with the store set
 // to the level, a table row per run, and the rows in the report.
+#include "app/autoplay_runs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "app/autoplay_runs.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/services/services.h"

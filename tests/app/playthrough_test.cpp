@@ -81,7 +81,8 @@ class Playthrough : public ::testing::Test {
   // Loads the boot scene and runs until the level scene it asks for is up.
   void Boot() {
     ASSERT_TRUE(game->LoadScene("Scene0")) << (game->LoadErrors().empty() ? "" : game->LoadErrors().front());
-    ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() != "Scene0"; }, 10)) << "the boot scene loads no level";
+    ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() != "Scene0"; }, 10))
+        << "the boot scene loads no level";
   }
 
   const std::string& ActiveScene() { return game->GetWorld().ActiveScene().name; }

@@ -1,16 +1,16 @@
 // The JSON report of a run: what it records (scenes in load order, level
 // ends, errors, the bots' table), and that writing it never leaves half a
 // file behind.
+#include "app/run_report.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay_runs.h"
 #include "app/level_end_watch.h"
-#include "app/run_report.h"
 #include "core/log.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
@@ -42,7 +42,9 @@ class RunReportTest : public ::testing::Test {
   void SetUp() override { UIManager::s_IsLevelOver = false; }
   void TearDown() override { UIManager::s_IsLevelOver = false; }
   fs::path TempFile(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("pearlfall-report-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name);
+    fs::path dir = fs::temp_directory_path() /
+                   ("pearlfall-report-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                    "-" + name);
     fs::create_directories(dir);
     m_Dirs.push_back(dir);
     return dir / "report.json";
@@ -80,8 +82,13 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
   report.AddAutoplay({13, "Scene1", "sky", false, 0, 6, 700, false});
   json rows = report.ToJson()["autoplay"];
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], json({{"level", 1}, {"scene", "Scene1"}, {"bot", "aim"}, {"won", true}, {"count", 131},
-                           {"shots", 4}, {"frames", 812}}));
+  EXPECT_EQ(rows[0], json({{"level", 1},
+                           {"scene", "Scene1"},
+                           {"bot", "aim"},
+                           {"won", true},
+                           {"count", 131},
+                           {"shots", 4},
+                           {"frames", 812}}));
   EXPECT_EQ(rows[1]["level"], 13);
   EXPECT_EQ(rows[1]["bot"], "sky");
   EXPECT_EQ(rows[1]["won"], false);
@@ -120,7 +127,7 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
 
 TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
   RunReport report;
-  fs::path path = TempFile("missing") .parent_path() / "no" / "such" / "report.json";
+  fs::path path = TempFile("missing").parent_path() / "no" / "such" / "report.json";
   EXPECT_FALSE(report.Write(path.string()));
   EXPECT_FALSE(fs::exists(path));
 }

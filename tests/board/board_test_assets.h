@@ -54,7 +54,8 @@ class BoardAssets {
         {"type": "Rigidbody", "useGravity": false, "mass": 0.1},
         {"type": "SphereCollider", "radius": 0.15},
         {"type": "Projectile", "c_Layers": ["3D", "Hitable", "Board"]}]}})");
-    WriteTextFile(dir / "templates/Pearl.json", R"({"root": {"name": "Pearl", "tag": "2D_Boba", "layer": "Board",
+    WriteTextFile(dir / "templates/Pearl.json",
+                  R"({"root": {"name": "Pearl", "tag": "2D_Boba", "layer": "Board",
         "components": [{"type": "Rigidbody2D", "interpolation": "Interpolate"},
                        {"type": "CircleCollider2D", "radius": 0.1}]}})");
     WriteTextFile(dir / "templates/Tea.json", R"({"root": {"name": "Tea", "tag": "Metaball_liquid",
@@ -137,6 +138,8 @@ inline void StartLevel(TestGame& game, bool unpause = true) {
   }
 }
 
-inline UIManager& Hub(TestGame& game) { return *game.GetWorld().FindWithTag("Canvas")->GetComponent<UIManager>(); }
+inline UIManager& Hub(TestGame& game) {
+  return *game.GetWorld().FindWithTag("Canvas")->GetComponent<UIManager>();
+}
 
 }  // namespace pf::test

@@ -28,10 +28,13 @@ const Color kPass{0, 1, 0, 1};
 std::string EmoteJson(int i, bool hasEmotion) {
   std::string n = std::to_string(i);
   return R"({"id": "emote)" + n + R"(", "name": "Emote)" + n + R"(", "components": [{"type": "Emote",
-      "c_Face1": {"ref": "rest)" + n + R"("}, "c_Face2": {"ref": "joy)" + n + R"("}, "m_HasEmotion": )" +
+      "c_Face1": {"ref": "rest)" +
+         n + R"("}, "c_Face2": {"ref": "joy)" + n + R"("}, "m_HasEmotion": )" +
          (hasEmotion ? "true" : "false") + R"(}],
-    "children": [{"id": "rest)" + n + R"(", "name": "Rest)" + n + R"("},
-                 {"id": "joy)" + n + R"(", "name": "Joy)" + n + R"(", "active": false}]})";
+    "children": [{"id": "rest)" +
+         n + R"(", "name": "Rest)" + n + R"("},
+                 {"id": "joy)" +
+         n + R"(", "name": "Joy)" + n + R"(", "active": false}]})";
 }
 
 std::string CollectorJson(bool hasEmotion) {
@@ -48,14 +51,16 @@ std::string CollectorJson(bool hasEmotion) {
       {"id": "face2", "name": "Face2", "active": false},
       {"id": "confetti", "name": "Confetti", "components": [{"type": "ParticleSystem"}]},
       {"id": "levelup", "name": "LevelUp", "components": [{"type": "ParticleSystem"}]},
-      )" + EmoteJson(0, hasEmotion) +
-         ",\n" + EmoteJson(1, hasEmotion) + ",\n" + EmoteJson(2, hasEmotion) + "]}";
+      )" +
+         EmoteJson(0, hasEmotion) + ",\n" + EmoteJson(1, hasEmotion) + ",\n" + EmoteJson(2, hasEmotion) +
+         "]}";
 }
 
 // A pearl resting far above the collector (no real trigger entries).
 std::string PearlJson(int i) {
   return R"({"name": "Pearl)" + std::to_string(i) + R"(", "tag": "2D_Boba", "layer": "Board",
-    "position": [)" + std::to_string(i % 20 - 10) + ", " + std::to_string(20 + i / 20) + R"(, 0],
+    "position": [)" +
+         std::to_string(i % 20 - 10) + ", " + std::to_string(20 + i / 20) + R"(, 0],
     "components": [{"type": "Rigidbody2D", "gravityScale": 0}, {"type": "CircleCollider2D", "radius": 0.1}]})";
 }
 
@@ -85,8 +90,10 @@ class CollectorTest : public ::testing::Test {
         CollectorJson(spec.hasEmotion),
     };
     for (int i = 0; i < spec.pearls; ++i) objects.push_back(PearlJson(i));
-    for (int i = 0; i < spec.visibleCups; ++i) objects.push_back(CupJson("SeenCup" + std::to_string(i), true));
-    for (int i = 0; i < spec.hiddenCups; ++i) objects.push_back(CupJson("GoneCup" + std::to_string(i), false));
+    for (int i = 0; i < spec.visibleCups; ++i)
+      objects.push_back(CupJson("SeenCup" + std::to_string(i), true));
+    for (int i = 0; i < spec.hiddenCups; ++i)
+      objects.push_back(CupJson("GoneCup" + std::to_string(i), false));
     ASSERT_TRUE(game.LoadSceneJson(Level(objects))) << ::testing::PrintToString(game.LoadErrors());
     StartLevel(game);
     game.RunFrames(1);  // a drawn frame: cup visibility is known
@@ -162,8 +169,8 @@ TEST_F(CollectorTest, BandsSwitchColourFaceParticlesAndEmoteIndex) {
     int emoteIndex;
   };
   const Case cases[] = {
-      {0, kLow, "Face0", false, 0},   {48, kLow, "Face0", false, 0},   {49, kMid, "Face1", true, 1},
-      {50, kMid, "Face1", false, 1},  {98, kMid, "Face1", false, 1},   {99, kPass, "Face2", true, 2},
+      {0, kLow, "Face0", false, 0},    {48, kLow, "Face0", false, 0}, {49, kMid, "Face1", true, 1},
+      {50, kMid, "Face1", false, 1},   {98, kMid, "Face1", false, 1}, {99, kPass, "Face2", true, 2},
       {150, kPass, "Face2", false, 2},
   };
   for (const Case& c : cases) {
@@ -174,7 +181,8 @@ TEST_F(CollectorTest, BandsSwitchColourFaceParticlesAndEmoteIndex) {
     SCOPED_TRACE(c.before + 1);
     EXPECT_EQ(game.FindComponent<AnimatedText>("CountUI")->CurrentText(), std::to_string(c.before + 1));
     EXPECT_EQ(game.FindComponent<Text>("CountUI")->color, c.color);
-    for (const char* face : {"Face0", "Face1", "Face2"}) EXPECT_EQ(Shown(face), std::string(face) == c.face) << face;
+    for (const char* face : {"Face0", "Face1", "Face2"})
+      EXPECT_EQ(Shown(face), std::string(face) == c.face) << face;
     EXPECT_EQ(Particles("LevelUp").IsPlaying(), c.levelUp);
     EXPECT_EQ(collector->m_ActiveEmoteIndex, c.emoteIndex);
   }

@@ -19,9 +19,11 @@ namespace {
 std::string GateJson(const std::string& name, int factor, float y) {
   return R"({"name": ")" + name + R"(", "layer": "Board", "position": [0, )" + std::to_string(y) + R"(, 0],
     "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [40, 0.5]},
-      {"type": "MultiplyTrigger", "c_Multiply": )" + std::to_string(factor) + R"(, "c_Text": {"ref": ")" + name +
+      {"type": "MultiplyTrigger", "c_Multiply": )" +
+         std::to_string(factor) + R"(, "c_Text": {"ref": ")" + name +
          R"(Label"}}],
-    "children": [{"id": ")" + name + R"(Label", "name": ")" + name +
+    "children": [{"id": ")" +
+         name + R"(Label", "name": ")" + name +
          R"(Label", "components": [{"type": "Text"}, {"type": "AnimatedText"}]}]})";
 }
 

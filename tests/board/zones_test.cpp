@@ -20,11 +20,12 @@ std::string BodyJson(const std::string& name, const char* tag, float x, float y)
     "components": [{"type": "Rigidbody2D", "gravityScale": 0}, {"type": "CircleCollider2D", "radius": 0.1}]})";
 }
 
-std::string AreaJson(const std::string& name, const char* component, float y, const std::string& fields = "") {
+std::string AreaJson(const std::string& name, const char* component, float y,
+                     const std::string& fields = "") {
   return R"({"name": ")" + name + R"(", "id": ")" + name + R"(", "layer": "Board", "position": [0, )" +
          std::to_string(y) + R"(, 0],
-    "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [4, 2]}, {"type": ")" + component + "\"" +
-         fields + "}]}";
+    "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [4, 2]}, {"type": ")" +
+         component + "\"" + fields + "}]}";
 }
 
 const std::string kZoneFields = R"(, "c_OverflowTop": {"ref": "Top"}, "c_OverflowMid": {"ref": "Mid"})";
@@ -37,7 +38,8 @@ class ZonesTest : public ::testing::Test {
                                      AreaJson("Zone", "DeleteBoba", 0, kZoneFields),
                                      AreaJson("Water", "DeleteWater", 20)};
     objects.insert(objects.end(), extra.begin(), extra.end());
-    for (int i = 0; i < 30; ++i) objects.push_back(BodyJson("Filler" + std::to_string(i), "Untagged", 100, i));
+    for (int i = 0; i < 30; ++i)
+      objects.push_back(BodyJson("Filler" + std::to_string(i), "Untagged", 100, i));
     ASSERT_TRUE(game.LoadSceneJson(Level(objects))) << ::testing::PrintToString(game.LoadErrors());
     StartLevel(game);
     top = game.FindComponent<Overflow>("Top");
@@ -86,18 +88,22 @@ TEST(PearlZoneTest, PearlsAreRemovedOnlyWhileBothAreasAreFull) {
     int top, mid;
     bool removed;
   };
-  for (Case c : {Case{4, 10, true}, Case{3, 30, false}, Case{4, 9, false}, Case{0, 0, false}, Case{12, 12, true}}) {
+  for (Case c :
+       {Case{4, 10, true}, Case{3, 30, false}, Case{4, 9, false}, Case{0, 0, false}, Case{12, 12, true}}) {
     SCOPED_TRACE(std::to_string(c.top) + " / " + std::to_string(c.mid));
     BoardAssets local;
     TestGame g(local.Options());
     std::vector<std::string> objects{AreaJson("Top", "Overflow", 40), AreaJson("Mid", "Overflow", 60),
                                      AreaJson("Zone", "DeleteBoba", 0, kZoneFields),
                                      BodyJson("Pearl", "2D_Boba", 0, 0)};
-    for (int i = 0; i < 30; ++i) objects.push_back(BodyJson("Filler" + std::to_string(i), "Untagged", 100, i));
+    for (int i = 0; i < 30; ++i)
+      objects.push_back(BodyJson("Filler" + std::to_string(i), "Untagged", 100, i));
     ASSERT_TRUE(g.LoadSceneJson(Level(objects)));
     StartLevel(g);
-    for (int i = 0; i < c.top; ++i) g.FindComponent<Overflow>("Top")->AddBoba(*g.Find("Filler" + std::to_string(i)));
-    for (int i = 0; i < c.mid; ++i) g.FindComponent<Overflow>("Mid")->AddBoba(*g.Find("Filler" + std::to_string(i)));
+    for (int i = 0; i < c.top; ++i)
+      g.FindComponent<Overflow>("Top")->AddBoba(*g.Find("Filler" + std::to_string(i)));
+    for (int i = 0; i < c.mid; ++i)
+      g.FindComponent<Overflow>("Mid")->AddBoba(*g.Find("Filler" + std::to_string(i)));
     EXPECT_EQ(g.FindComponent<DeleteBoba>("Zone")->IsOverflow(), c.removed);
     g.RunFrames(6);
     EXPECT_EQ(g.Find("Pearl") == nullptr, c.removed);

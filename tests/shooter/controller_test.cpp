@@ -40,7 +40,8 @@ const char* kCamera = R"({"name": "Camera", "tag": "MainCamera", "position": [0,
   "components": [{"type": "Camera"}]})";
 const char* kBoard = R"({"name": "Board", "layer": "3D", "position": [0, 0, 10],
   "components": [{"type": "BoxCollider", "size": [6, 6, 1]}]})";
-const char* kCollector = R"({"name": "Collector", "tag": "Collector", "components": [{"type": "Collector"}]})";
+const char* kCollector =
+    R"({"name": "Collector", "tag": "Collector", "components": [{"type": "Collector"}]})";
 
 float RotationGap(Quat a, Quat b) { return 1.0f - std::fabs(Dot(a, b)); }
 
@@ -102,7 +103,7 @@ TEST_F(ControllerTest, HoldingFiresEveryHalfSecondUntilTheShotsRunOut) {
   }
   EXPECT_EQ(ShotsShown(), "0");
   EXPECT_FALSE(shooter->ShotsRemaining());
-  EXPECT_EQ(InUse("Tap").size(), 3u);  // every shot marked its point
+  EXPECT_EQ(InUse("Tap").size(), 3u);                 // every shot marked its point
   EXPECT_NEAR(shooter->targetObject.z, 9.5f, 1e-3f);  // the board's near face
 }
 
@@ -187,7 +188,9 @@ TEST_F(ControllerTest, TheHandTurnsFourFifthsOfTheWayOverFiveFrames) {
     game.PointerUp();
     Quat end = Quat::LookRotation(shooter->targetObject - pivot, Vec3::Up());
     for (int k = 1; k <= 4; ++k) {
-      EXPECT_LT(RotationGap(game.Find("Pivot")->GetTransform().Rotation(), Nlerp(start, end, 0.2f * k)), 1e-6f) << k;
+      EXPECT_LT(RotationGap(game.Find("Pivot")->GetTransform().Rotation(), Nlerp(start, end, 0.2f * k)),
+                1e-6f)
+          << k;
       game.RunFrames(1);
     }
     // Held at t = 0.8, short of the end rotation.
@@ -226,6 +229,17 @@ TEST_F(ControllerTest, WithoutAProjectilePoolTheShotStaysSpent) {
   EXPECT_EQ(shooter->GetShotCount(), 5);
   EXPECT_TRUE(game.Logs().Contains("Pool with tag BobaProjectiledoesn't exist."));
   EXPECT_FALSE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());
+}
+
+// The shooter does not look at the level-over flag: after the collector ended
+// the level, the remaining shots still fire and the last ends it once more.
+TEST_F(ControllerTest, ShotsLeftAfterTheLevelEndedStillFireAndTheLastEndsItAgain) {
+  Build();
+  Hub(game).EndLevel(false);
+  ASSERT_TRUE(UIManager::s_IsLevelOver);
+  std::vector<int> shots = HoldFor(kCentre, 200);
+  EXPECT_EQ(shots.size(), 6u);
+  EXPECT_EQ(game.Logs().Count("Finish Game: False: 0"), 2);
 }
 
 TEST_F(ControllerTest, WithoutATapMarkerTheShotStillFlies) {

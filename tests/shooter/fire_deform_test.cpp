@@ -61,7 +61,7 @@ TEST_F(FireDeformTest, ASecondKickRestartsTheSharedCount) {
   deform->FireTransform();
   EXPECT_TRUE(Near(driver->Position(), kick->Position()));
   EXPECT_EQ(deform->elapsedFrames, 1);  // the new kick placed t = 0 and counted it
-  game.RunFrames(12);  // both kicks advance the one count
+  game.RunFrames(12);                   // both kicks advance the one count
   EXPECT_TRUE(Near(driver->Position(), rest->Position()));
 }
 

@@ -57,11 +57,11 @@ TEST(BobaCupKnockTest, KnocksAwayFromTheHitPointWithUpAndSidewaysBias) {
     Vec3 knock;
   };
   const Case cases[] = {
-      {{-1, 0, 0}, "(1.00, 0.00, 0.00)", {1, 0, 0}},            // |x| = 1 is not below 0.8
-      {{-0.5f, 0, 0}, "(0.50, 0.00, 0.00)", {0.6f, 0, 0}},       // small x grows by 1.2
-      {{-0.8f, 0, 0}, "(0.80, 0.00, 0.00)", {0.8f, 0, 0}},       // exactly 0.8 keeps its x
-      {{0, 1, 0}, "(0.00, -1.00, 0.00)", {0, -0.8f, 0}},         // from above: +0.2 up
-      {{0, -1, 0}, "(0.00, 1.00, 0.00)", {0, 1, 0}},             // from below: nothing added
+      {{-1, 0, 0}, "(1.00, 0.00, 0.00)", {1, 0, 0}},        // |x| = 1 is not below 0.8
+      {{-0.5f, 0, 0}, "(0.50, 0.00, 0.00)", {0.6f, 0, 0}},  // small x grows by 1.2
+      {{-0.8f, 0, 0}, "(0.80, 0.00, 0.00)", {0.8f, 0, 0}},  // exactly 0.8 keeps its x
+      {{0, 1, 0}, "(0.00, -1.00, 0.00)", {0, -0.8f, 0}},    // from above: +0.2 up
+      {{0, -1, 0}, "(0.00, 1.00, 0.00)", {0, 1, 0}},        // from below: nothing added
       {{1, 0.5f, -2}, "(-1.00, -0.50, 2.00)", {-1, -0.3f, 2}},
   };
   for (const Case& c : cases) {
@@ -116,7 +116,8 @@ TEST_F(BobaCupTest, AHitLetsGoOfTheContentsWhereTheyAre) {
   Vec3 pearlAt = game.Find("Pearl")->GetTransform().Position();
   Vec3 leafAt = game.Find("Leaf")->GetTransform().Position();
   cup->HitCup({-1, 0, 0});
-  for (const char* name : {"Pearl", "Leaf"}) EXPECT_EQ(game.Find(name)->GetTransform().Parent(), nullptr) << name;
+  for (const char* name : {"Pearl", "Leaf"})
+    EXPECT_EQ(game.Find(name)->GetTransform().Parent(), nullptr) << name;
   EXPECT_EQ(game.Find("Pearl")->GetTransform().Position(), pearlAt);
   EXPECT_EQ(game.Find("Leaf")->GetTransform().Position(), leafAt);
   game.RunFrames(30);

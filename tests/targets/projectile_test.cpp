@@ -29,10 +29,14 @@ std::string CupJson(const std::string& name, Vec3 at) {
          Vec(at) + R"(,
     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "useGravity": false},
       {"type": "MeshRenderer", "mesh": "Cup", "material": {"material": "CupPink"}},
-      {"type": "CupContents", "c_Contents": [{"ref": ")" + name + R"(Pearl"}]},
-      {"type": "BobaCup", "c_CupContents": {"ref": ")" + name + R"("}, "c_CupMat": {"material": "CupPink"},
-       "c_FlashColor": {"material": "FlashWhite"}, "c_MeshRenderer": {"ref": ")" + name + R"("}}],
-    "children": [{"id": ")" + name + R"(Pearl", "name": ")" + name + R"(Pearl", "tag": "2D_Boba", "layer": "Board",
+      {"type": "CupContents", "c_Contents": [{"ref": ")" +
+         name + R"(Pearl"}]},
+      {"type": "BobaCup", "c_CupContents": {"ref": ")" +
+         name + R"("}, "c_CupMat": {"material": "CupPink"},
+       "c_FlashColor": {"material": "FlashWhite"}, "c_MeshRenderer": {"ref": ")" +
+         name + R"("}}],
+    "children": [{"id": ")" +
+         name + R"(Pearl", "name": ")" + name + R"(Pearl", "tag": "2D_Boba", "layer": "Board",
       "position": [0, 0.2, 0], "components": [{"type": "Rigidbody2D", "gravityScale": 0},
                                                {"type": "CircleCollider2D", "radius": 0.1}]}]})";
 }
@@ -172,14 +176,18 @@ TEST(ProjectileTest, PushesNearbyPearlsAwayFromTheProjectile) {
     Vec2 velocity;  // of a pearl of mass 1
   };
   const Case cases[] = {
-      {{0, 0, 0}, {1, 0}, {20, 0}},      {{0, 0, 0}, {0.5f, 0}, {10, 0}},  {{0, 0, 0}, {0, -0.5f}, {0, -10}},
-      {{0, 0, 0}, {3, 0}, {0, 0}},       {{0.5f, 0, 4}, {1.4f, 0}, {28, 0}},
+      {{0, 0, 0}, {1, 0}, {20, 0}},
+      {{0, 0, 0}, {0.5f, 0}, {10, 0}},
+      {{0, 0, 0}, {0, -0.5f}, {0, -10}},
+      {{0, 0, 0}, {3, 0}, {0, 0}},
+      {{0.5f, 0, 4}, {1.4f, 0}, {28, 0}},
       {{0.5f, 0, 0}, {-0.4f, 0}, {-8, 0}},  // toward the centre, away from the projectile
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToString(c.pearl));
-    Range r({R"({"name": "P", "tag": "2D_Boba", "layer": "Board", "position": [)" + std::to_string(c.pearl.x) +
-             ", " + std::to_string(c.pearl.y) + R"(, 3], "components": [{"type": "Rigidbody2D", "gravityScale": 0},
+    Range r({R"({"name": "P", "tag": "2D_Boba", "layer": "Board", "position": [)" +
+             std::to_string(c.pearl.x) + ", " + std::to_string(c.pearl.y) +
+             R"(, 3], "components": [{"type": "Rigidbody2D", "gravityScale": 0},
                  {"type": "CircleCollider2D", "radius": 0.1}]})"});
     r.game.RunFrames(2);
     SceneObject* o = ObjectPool::Instance->SpawnFromPool("BobaProjectile", {0, 0, 0});

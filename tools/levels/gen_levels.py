@@ -9,8 +9,9 @@ import gen_scene0
 PINK, MINT, TARO, MANGO = "#ff9ec4", "#8fe3c8", "#c3a3f0", "#ffc86b"
 
 
-def full_row(y, mult, prefix, parts=3, left=-6.9, right=6.9):
-    """A row of gates across the whole board."""
+def full_row(y, mult, prefix, parts=1, left=-6.9, right=6.9):
+    """A row of gates across the whole board (one gate per part: a pearl that
+    crosses two neighbouring parts is multiplied by both)."""
     width = (right - left) / parts
     return [("%s%d" % (prefix, i), left + width * (i + 0.5), y, width - 0.05, mult) for i in range(parts)]
 
@@ -66,14 +67,14 @@ LEVELS["Scene4"] = dict(
 LEVELS["Scene5"] = dict(
     cups=[("c1", "MintBig", -4.8, 14.2), ("c2", "Pink", -1.6, 14.2), ("c3", "Mango", 1.6, 14.2),
           ("c4", "TaroBig", 4.8, 14.2)],
-    gates=full_row(11.0, 2, "g", parts=2) + [("gs", 0.0, 6.6, 3.6, 2)],
+    gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.6, 1.8, 2)],
     walls=centre_funnel(y_low=7.6, gap=2.0),
-    extra=[obstacle("sign", -1.6, 15.3, -3.0, 1.8, 2.4, 0.3)])
+    extra=[obstacle("sign", -1.6, 16.4, -4.0, 1.2, 2.6, 0.4)])
 
 # 6: side pits catch pearls that drift wide; the x3 sits in the middle.
 LEVELS["Scene6"] = dict(
-    cups=[("c1", "Pink", -4.8, 14.6), ("c2", "Mint", -1.6, 13.8), ("c3", "Taro", 1.6, 13.8), ("c4", "Mango", 4.8, 14.6)],
-    gates=[("g0", 0.0, 11.0, 7.0, 3)],
+    cups=[("c1", "Pink", -4.2, 14.6), ("c2", "Mint", -1.4, 13.8), ("c3", "Taro", 1.4, 13.8), ("c4", "Mango", 4.2, 14.6)],
+    gates=[("g0", 0.0, 11.0, 9.4, 3)],
     walls=side_pits(y=9.0) + centre_funnel(y_top=7.4, y_low=5.6, gap=2.4))
 
 # 7: five cups, two gate rows of x2, pits on the sides.
@@ -93,7 +94,7 @@ LEVELS["Scene8"] = dict(
 LEVELS["Scene9"] = dict(
     cups=[("c1", "Pink", -5.8, 13.4), ("c2", "Mint", -3.5, 15.2), ("c3", "Taro", -1.2, 13.4), ("c4", "Mango", 1.2, 15.2),
           ("c5", "Pink", 3.5, 13.4), ("c6", "Mint", 5.8, 15.2)],
-    gates=full_row(11.0, 2, "g", parts=4),
+    gates=full_row(11.0, 2, "g", parts=2),
     walls=centre_funnel(y_top=9.0, y_low=7.2, gap=2.6),
     extra=[obstacle("pillar", 3.5, 16.2, -4.0, 1.2, 2.6, 0.4)])
 

@@ -49,7 +49,8 @@ void Physics3DSystem::JointEnabled(ConfigurableJoint& j) {
   if (!m_World || j.native) return;
   Rigidbody* rb = j.Owner().GetComponent<Rigidbody>();
   if (!rb || !rb->Enabled()) {
-    ReportError("ConfigurableJoint on " + j.Owner().Name() + ": no Rigidbody on its object; the joint does nothing");
+    ReportError("ConfigurableJoint on " + j.Owner().Name() +
+                ": no Rigidbody on its object; the joint does nothing");
     return;
   }
   BodyEnabled(*rb);
@@ -119,7 +120,8 @@ void Physics3DSystem::DriveJoints() {
     btQuaternion error = (desired * relative.inverse()).normalized();
     if (error.w() < 0) error = -error;  // the shorter way round
     btScalar angle = error.getAngle();
-    btVector3 axis = angle > 1e-6f ? btVector3(error.x(), error.y(), error.z()).normalized() : btVector3(0, 0, 0);
+    btVector3 axis =
+        angle > 1e-6f ? btVector3(error.x(), error.y(), error.z()).normalized() : btVector3(0, 0, 0);
     btVector3 worldAxis = quatRotate(base, axis);
     btVector3 omega = nb.body->getAngularVelocity();
     if (other) omega -= other->body->getAngularVelocity();

@@ -47,10 +47,10 @@ struct NativeBody3D {
   bool hasRotate = false;
   Quat moveRotation{};
   btVector3 stepStartVelocity{0, 0, 0};  // for the reports of this step
-  bool kinematic = false;                 // as last given to Bullet
-  bool movedThisStep = false;             // a move was applied: write the pose back
-  bool dirtyQueued = false;               // in the system's list of dirty bodies
-  float thinness = 0;                     // half the smallest extent of its solid colliders
+  bool kinematic = false;                // as last given to Bullet
+  bool movedThisStep = false;            // a move was applied: write the pose back
+  bool dirtyQueued = false;              // in the system's list of dirty bodies
+  float thinness = 0;                    // half the smallest extent of its solid colliders
 };
 
 struct NativeCollider3D {
@@ -60,10 +60,10 @@ struct NativeCollider3D {
   bool inWorld = false;
   bool trigger = false;
   std::unique_ptr<btCollisionShape> shape;
-  NativeBody3D* body = nullptr;                 // the body it rides on, or null
-  std::unique_ptr<btCollisionObject> own;       // static collider or trigger
-  btTransform local = btTransform::getIdentity();  // shape pose in its object's frame (scaled centre)
-  btTransform inBody = btTransform::getIdentity(); // shape pose in the body object's frame
+  NativeBody3D* body = nullptr;                     // the body it rides on, or null
+  std::unique_ptr<btCollisionObject> own;           // static collider or trigger
+  btTransform local = btTransform::getIdentity();   // shape pose in its object's frame (scaled centre)
+  btTransform inBody = btTransform::getIdentity();  // shape pose in the body object's frame
   uint32_t seenVersion = 0;
   Vec3 seenScale{1, 1, 1};
   int layer = 0;
@@ -76,7 +76,7 @@ struct NativeJoint3D {
   ConfigurableJoint* component = nullptr;
   NativeBody3D* body = nullptr;
   std::unique_ptr<btPoint2PointConstraint> anchor;  // holds the body to its connected body
-  Quat startRelative{};  // body rotation relative to the connected body at enable
+  Quat startRelative{};                             // body rotation relative to the connected body at enable
   int listIndex = -1;
 };
 

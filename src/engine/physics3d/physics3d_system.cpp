@@ -227,8 +227,9 @@ void Physics3DSystem::BodyDestroyed(Rigidbody& rb) {
   BodyDisabled(rb);
   for (size_t i = 0; i < m_AllColliders.size(); ++i)
     if (m_AllColliders[i]->body == nb && m_AllColliders[i]->inWorld) DetachCollider(*m_AllColliders[i]);
-  for (NativeJoint3D* j : m_Joints)
-    if (j->body == nb) JointDisabled(*j->component);
+  // Backwards: disabling a joint swaps the last one into its place.
+  for (size_t i = m_Joints.size(); i-- > 0;)
+    if (i < m_Joints.size() && m_Joints[i]->body == nb) JointDisabled(*m_Joints[i]->component);
   RemoveAnchorsOf(*nb);
   auto d = std::find(m_DirtyBodies.begin(), m_DirtyBodies.end(), nb);
   if (d != m_DirtyBodies.end()) m_DirtyBodies.erase(d);
@@ -294,7 +295,8 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
     SwapRemove(m_Bodies, nb.listIndex, &NativeBody3D::listIndex);
     nb.inWorld = false;
   }
-  btTransform objectPose = body.getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), nb.centerOfMass).inverse();
+  btTransform objectPose =
+      body.getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), nb.centerOfMass).inverse();
 
   // Centre of mass: the body's own when set, else the volume-weighted centre
   // of its solid colliders.
@@ -306,10 +308,12 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
     totalVolume += v;
   }
   if (totalVolume > 0) center /= totalVolume;
-  if (rb.centerOfMass.x != 0 || rb.centerOfMass.y != 0 || rb.centerOfMass.z != 0) center = ToBt(rb.centerOfMass);
+  if (rb.centerOfMass.x != 0 || rb.centerOfMass.y != 0 || rb.centerOfMass.z != 0)
+    center = ToBt(rb.centerOfMass);
   nb.centerOfMass = center;
 
-  while (nb.compound->getNumChildShapes() > 0) nb.compound->removeChildShapeByIndex(nb.compound->getNumChildShapes() - 1);
+  while (nb.compound->getNumChildShapes() > 0)
+    nb.compound->removeChildShapeByIndex(nb.compound->getNumChildShapes() - 1);
   btTransform toCenter(btQuaternion::getIdentity(), -center);
   nb.thinness = 0;
   for (NativeCollider3D* nc : nb.colliders) {
@@ -320,7 +324,8 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   nb.compound->recalculateLocalAabb();
 
   nb.kinematic = rb.isKinematic;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (nb.kinematic) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setMassProps(0, btVector3(0, 0, 0));
@@ -358,8 +363,10 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   btTransform com = objectPose * btTransform(btQuaternion::getIdentity(), center);
   body.setCenterOfMassTransform(com);
   body.setInterpolationWorldTransform(com);
-  if (wasInWorld) AddBody(nb);
-  else ApplyGravitySetting(nb);
+  if (wasInWorld)
+    AddBody(nb);
+  else
+    ApplyGravitySetting(nb);
 }
 
 void Physics3DSystem::FlushDirtyBodies() {
@@ -409,7 +416,8 @@ void Physics3DSystem::AttachCollider(NativeCollider3D& nc) {
   nc.layer = nc.object->Layer();
   nc.shape = BuildColliderShape(c, scale);
   nc.shape->setUserPointer(&nc);
-  nc.local = btTransform(btQuaternion::getIdentity(), ToBt(Vec3{c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z}));
+  nc.local = btTransform(btQuaternion::getIdentity(),
+                         ToBt(Vec3{c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z}));
   nc.seenScale = scale;
   nc.seenVersion = nc.object->GetTransform().Version();
 
@@ -529,8 +537,8 @@ void Physics3DSystem::SyncToPhysics() {
         nc->shape = BuildColliderShape(*nc->component, scale);
         nc->shape->setUserPointer(nc);
         nc->local = btTransform(btQuaternion::getIdentity(), ToBt(Vec3{nc->component->center.x * scale.x,
-                                                                     nc->component->center.y * scale.y,
-                                                                     nc->component->center.z * scale.z}));
+                                                                       nc->component->center.y * scale.y,
+                                                                       nc->component->center.z * scale.z}));
         nc->inBody = PoseOf(*nb.object).inverse() * PoseOf(*nc->object) * nc->local;
         nb.shapeDirty = true;
       } else if (!SameTransform(inBody, nc->inBody)) {
@@ -562,7 +570,8 @@ void Physics3DSystem::StepPhysics(float dt) {
   if (dt != m_LastStep) {
     m_LastStep = dt;
     for (NativeBody3D* nb : m_Bodies)
-      nb->body->setDamping(DampingFromDrag(nb->component->drag, dt), DampingFromDrag(nb->component->angularDrag, dt));
+      nb->body->setDamping(DampingFromDrag(nb->component->drag, dt),
+                           DampingFromDrag(nb->component->angularDrag, dt));
   }
   for (NativeBody3D* nb : m_Bodies) {
     nb->stepStartVelocity = nb->body->getLinearVelocity();
@@ -582,7 +591,8 @@ void Physics3DSystem::ApplyMove(NativeBody3D& nb, float dt) {
   btVector3 position = nb.hasMove ? ToBt(nb.movePosition) : objectFrom.getOrigin();
   btQuaternion rotation = nb.hasRotate ? ToBt(nb.moveRotation).normalized() : objectFrom.getRotation();
   nb.hasMove = nb.hasRotate = false;
-  btTransform to = btTransform(rotation, position) * btTransform(btQuaternion::getIdentity(), nb.centerOfMass);
+  btTransform to =
+      btTransform(rotation, position) * btTransform(btQuaternion::getIdentity(), nb.centerOfMass);
 
   // A move longer than the body is thin could step over a collider: sweep
   // each solid shape along the path and stop just inside the first one met,
@@ -623,7 +633,8 @@ void Physics3DSystem::WriteBackFromPhysics() {
   for (NativeBody3D* nb : m_Bodies) {
     const btRigidBody& body = *nb->body;
     if (nb->kinematic ? !nb->movedThisStep : !body.isActive()) continue;
-    btTransform pose = body.getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), nb->centerOfMass).inverse();
+    btTransform pose = body.getCenterOfMassTransform() *
+                       btTransform(btQuaternion::getIdentity(), nb->centerOfMass).inverse();
     Transform& t = nb->object->GetTransform();
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     nb->writtenVersion = t.Version();

@@ -57,7 +57,8 @@ class Physics3DSystem final : public EngineSystem {
   void ApplyKinematicSetting(NativeBody3D& nb);
 
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers);
-  int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out, QueryTriggers triggers);
+  int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                    QueryTriggers triggers);
 
   btDiscreteDynamicsWorld& NativeWorld() { return *m_World; }
   float LastStep() const { return m_LastStep; }
@@ -86,9 +87,9 @@ class Physics3DSystem final : public EngineSystem {
   btEmptyShape m_EmptyShape;
   World* m_Game = nullptr;
   ContactReports3D m_Reports;
-  std::vector<NativeBody3D*> m_Bodies;       // in the world
-  std::vector<NativeBody3D*> m_AllBodies;    // owned
-  std::vector<NativeBody3D*> m_DirtyBodies;  // shape to rebuild before the next step
+  std::vector<NativeBody3D*> m_Bodies;            // in the world
+  std::vector<NativeBody3D*> m_AllBodies;         // owned
+  std::vector<NativeBody3D*> m_DirtyBodies;       // shape to rebuild before the next step
   std::vector<NativeCollider3D*> m_OwnObjects;    // static colliders and triggers in the world
   std::vector<NativeCollider3D*> m_AllColliders;  // owned
   std::vector<NativeJoint3D*> m_Joints;           // enabled joints (owned)

@@ -137,7 +137,8 @@ int Physics3DSystem::OverlapSphere(Vec3 center, float radius, LayerMask mask, st
   return static_cast<int>(out.size());
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
   if (Physics3DSystem* sys = Physics3DSystem::ForCurrentWorld())
     return sys->Raycast(ray, hit, maxDistance, mask, triggers);
   hit = {};

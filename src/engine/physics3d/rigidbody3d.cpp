@@ -37,7 +37,9 @@ void Rigidbody::SetVelocity(Vec3 v) {
   native->body->activate(true);
 }
 
-Vec3 Rigidbody::AngularVelocity() const { return native ? FromBt(native->body->getAngularVelocity()) : Vec3{}; }
+Vec3 Rigidbody::AngularVelocity() const {
+  return native ? FromBt(native->body->getAngularVelocity()) : Vec3{};
+}
 
 void Rigidbody::SetUseGravity(bool on) {
   useGravity = on;
@@ -82,7 +84,8 @@ void Rigidbody::MovePosition(Vec3 position) {
 
 void Rigidbody::MoveRotation(Quat rotation) {
   if (!native) return;
-  float n = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+  float n =
+      rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
   if (!(n > 1e-12f) || !std::isfinite(n)) return;
   native->hasRotate = true;
   native->moveRotation = rotation.Normalized();

@@ -37,7 +37,8 @@ std::unique_ptr<btCollisionShape> BuildColliderShape(const Collider& c, Vec3 sca
   if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
     int axis = std::clamp(capsule->direction, 0, 2);
     float along = axis == 0 ? scale.x : (axis == 1 ? scale.y : scale.z);
-    float across = axis == 0 ? MaxOf(scale.y, scale.z) : (axis == 1 ? MaxOf(scale.x, scale.z) : MaxOf(scale.x, scale.y));
+    float across =
+        axis == 0 ? MaxOf(scale.y, scale.z) : (axis == 1 ? MaxOf(scale.x, scale.z) : MaxOf(scale.x, scale.y));
     float radius = Clean(capsule->radius * across);
     float height = Clean(capsule->height * along);
     // The height includes both caps; a capsule shorter than its width is a sphere.

@@ -192,9 +192,10 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
 
 void MeshPass::Submit(int mesh, const std::vector<Instance>& instances, DrawStats& stats) {
   if (instances.empty()) return;
+  DriverTimer timer(stats);
   glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+               instances.data(), GL_STREAM_DRAW);
   glBindVertexArray(m_Meshes[mesh].vao);
   glDrawElementsInstanced(GL_TRIANGLES, m_Meshes[mesh].indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(instances.size()));

@@ -116,6 +116,7 @@ void RenderSystem::Draw(float alpha) {
   RunVisibilityPass(m_Cameras);
   m_DrawCalls = 0;
   m_Instances = 0;
+  m_DriverSeconds = 0;
   if (!m_Gpu) return;
 
   NativeRenderTarget& frame = m_Gpu->device->Frame(Screen::Width(), Screen::Height());
@@ -136,6 +137,7 @@ void RenderSystem::Draw(float alpha) {
   m_Gpu->ui.DrawScreenCanvases(frame.width, frame.height, stats);
   m_DrawCalls += stats.drawCalls;
   m_Instances += stats.instances;
+  m_DriverSeconds += stats.driverSeconds;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m_FrameDrawn = true;
 }
@@ -188,6 +190,7 @@ void RenderSystem::DrawCamera(Camera& camera, float alpha, bool severalCameras) 
   m_Gpu->ui.DrawWorldCanvases(view, stats);
   m_DrawCalls += stats.drawCalls;
   m_Instances += stats.instances;
+  m_DriverSeconds += stats.driverSeconds;
 }
 
 void RenderSystem::CollectParticleSystems(const World& world) {

@@ -47,6 +47,8 @@ class RenderSystem final : public EngineSystem {
   void FinishGpu();
   int DrawCallsLastFrame() const { return m_DrawCalls; }
   int InstancesLastFrame() const { return m_Instances; }
+  // Seconds of the last Draw spent inside the driver's upload and draw calls.
+  double DriverSecondsLastFrame() const { return m_DriverSeconds; }
 
  private:
   struct Gpu;
@@ -65,6 +67,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<const ParticleSystem*> m_ParticleSystems;
   int m_DrawCalls = 0;
   int m_Instances = 0;
+  double m_DriverSeconds = 0;
   int m_WindowWidth = 0, m_WindowHeight = 0;
   bool m_FrameDrawn = false;
 };

@@ -1,8 +1,11 @@
 #include "engine/render/sprite_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/math/mathf.h"
 #include "core/object/scene_object.h"
+#include "core/physics/physics2d.h"
 #include "core/render/renderer.h"
 #include "engine/render/visibility.h"
 
@@ -126,8 +129,20 @@ void SpritePass::Begin(const ViewState& view) {
   m_MixedOrders = false;
 }
 
+namespace {
+
+// The 2D body of a sprite's object, found by exact type (no casts: this runs
+// for every pearl every frame).
+const Rigidbody2D* BodyOf(const SceneObject& o) {
+  const TypeInfo* bodyType = &Rigidbody2D::StaticType();
+  for (const auto& c : o.Components())
+    if (&c->GetType() == bodyType) return c->Enabled() ? static_cast<const Rigidbody2D*>(c.get()) : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
 void SpritePass::AddSprites(const std::vector<SpriteRenderer*>& sprites, float alpha) {
-  (void)alpha;  // poses come from the transforms the physics step wrote back
   Frustum frustum = Frustum::FromViewProjection(m_View->viewProjection);
   for (SpriteRenderer* s : sprites) {
     if (!s->IsVisible()) continue;
@@ -137,14 +152,34 @@ void SpritePass::AddSprites(const std::vector<SpriteRenderer*>& sprites, float a
       if (!frustum.IntersectsBox(c, h)) continue;
     }
     const Mat4& m = s->GetTransform().LocalToWorld();
+    float rows[3][4];
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col) rows[row][col] = m.at(row, col);
+    // A body that interpolates is drawn at its pose between the last two
+    // steps: the world matrix turned about z by the difference of angles and
+    // moved to the drawn position (z stays as placed).
+    Vec2 drawnPos;
+    float drawnAngle = 0;
+    const Rigidbody2D* body = BodyOf(s->Owner());
+    if (body && body->DrawPose(alpha, drawnPos, drawnAngle)) {
+      float turn = (drawnAngle - body->Rotation()) * kDeg2Rad;
+      float c = std::cos(turn), sn = std::sin(turn);
+      for (int col = 0; col < 3; ++col) {
+        float x = rows[0][col], y = rows[1][col];
+        rows[0][col] = c * x - sn * y;
+        rows[1][col] = sn * x + c * y;
+      }
+      rows[0][3] = drawnPos.x;
+      rows[1][3] = drawnPos.y;
+    }
     Instance inst;
     // Scale the x and y axes by the sprite's size.
     for (int row = 0; row < 3; ++row) {
       float* out = row == 0 ? inst.row0 : row == 1 ? inst.row1 : inst.row2;
-      out[0] = m.at(row, 0) * s->size.x;
-      out[1] = m.at(row, 1) * s->size.y;
-      out[2] = m.at(row, 2);
-      out[3] = m.at(row, 3);
+      out[0] = rows[row][0] * s->size.x;
+      out[1] = rows[row][1] * s->size.y;
+      out[2] = rows[row][2];
+      out[3] = rows[row][3];
     }
     CopyColor(inst.color, s->color);
     inst.params[0] = static_cast<float>(s->shape);
@@ -160,9 +195,18 @@ void SpritePass::AddParticle(Vec3 position, float size, Color color, int sorting
   // Facing the camera: the quad spans the camera's right and up axes.
   Vec3 right = m_View->cameraRight * size, up = m_View->cameraUp * size;
   Instance inst;
-  inst.row0[0] = right.x; inst.row0[1] = up.x; inst.row0[2] = 0; inst.row0[3] = position.x;
-  inst.row1[0] = right.y; inst.row1[1] = up.y; inst.row1[2] = 0; inst.row1[3] = position.y;
-  inst.row2[0] = right.z; inst.row2[1] = up.z; inst.row2[2] = 0; inst.row2[3] = position.z;
+  inst.row0[0] = right.x;
+  inst.row0[1] = up.x;
+  inst.row0[2] = 0;
+  inst.row0[3] = position.x;
+  inst.row1[0] = right.y;
+  inst.row1[1] = up.y;
+  inst.row1[2] = 0;
+  inst.row1[3] = position.y;
+  inst.row2[0] = right.z;
+  inst.row2[1] = up.z;
+  inst.row2[2] = 0;
+  inst.row2[3] = position.z;
   CopyColor(inst.color, color);
   inst.params[0] = kParticleShape;
   inst.params[1] = 0;
@@ -181,6 +225,7 @@ void SpritePass::Flush(DrawStats& stats) {
       if (a.params[2] != b.params[2]) return a.params[2] < b.params[2];
       return a.params[3] < b.params[3];
     });
+  DriverTimer timer(stats);
   m_Program.Use();
   glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, m_View->viewProjection.m);
   glEnable(GL_DEPTH_TEST);
@@ -190,8 +235,8 @@ void SpritePass::Flush(DrawStats& stats) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(m_Vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(Instance)), m_Instances.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(Instance)),
+               m_Instances.data(), GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m_Instances.size()));
   ++stats.drawCalls;
   stats.instances += static_cast<int>(m_Instances.size());

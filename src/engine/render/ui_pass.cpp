@@ -238,7 +238,8 @@ void UiPass::AddElement(RectTransform& rt, std::vector<Instance>& out) {
   }
   if (image && image->IsActiveAndEnabled() && image->color.a > 0) {
     Instance inst;
-    float fill = image->fillMethod == FillMethod::Horizontal ? std::clamp(image->fillAmount, 0.0f, 1.0f) : 1.0f;
+    float fill =
+        image->fillMethod == FillMethod::Horizontal ? std::clamp(image->fillAmount, 0.0f, 1.0f) : 1.0f;
     Put(inst.origin, f.origin, static_cast<float>(image->shape));
     Put(inst.edgeX, f.edgeX, fill);
     Put(inst.edgeY, f.edgeY, image->cornerRadius * scale.x * displayScale);
@@ -270,7 +271,10 @@ void UiPass::AddText(const Text& text, const Frame& f, float displayScale, const
   m_LineWidths.clear();
   auto advanceOf = [&](int i) {
     float a = m_Font.Glyph(m_CodePoints[static_cast<size_t>(i)], bold).advance * k;
-    if (i + 1 < n) a += m_Font.Kerning(m_CodePoints[static_cast<size_t>(i)], m_CodePoints[static_cast<size_t>(i + 1)], bold) * k;
+    if (i + 1 < n)
+      a += m_Font.Kerning(m_CodePoints[static_cast<size_t>(i)], m_CodePoints[static_cast<size_t>(i + 1)],
+                          bold) *
+           k;
     return a;
   };
   int start = 0, lastSpace = -1;
@@ -312,8 +316,9 @@ void UiPass::AddText(const Text& text, const Frame& f, float displayScale, const
   const float top = f.height * 0.5f + static_cast<float>(lines) * size * 0.5f;
   float outlineWidth = 0;
   if (text.outlineWidth > 0 && text.outlineColor.a > 0)
-    outlineWidth = std::min(text.outlineWidth * displayScale / k, static_cast<float>(FontAtlas::kPadding) - 0.5f) *
-                   FontAtlas::kDistanceScale / 255.0f;
+    outlineWidth =
+        std::min(text.outlineWidth * displayScale / k, static_cast<float>(FontAtlas::kPadding) - 0.5f) *
+        FontAtlas::kDistanceScale / 255.0f;
   const Vec3 ux = f.edgeX * (1.0f / f.width), uy = f.edgeY * (1.0f / f.height);
   for (size_t line = 0; line < lines; ++line) {
     float lineWidth = m_LineWidths[line];
@@ -363,6 +368,7 @@ void UiPass::DrawScreenCanvases(int width, int height, DrawStats& stats) {
 
 void UiPass::Submit(const std::vector<Instance>& instances, const Mat4& viewProjection, DrawStats& stats) {
   if (!m_Program.Id()) return;
+  DriverTimer timer(stats);
   m_Program.Use();
   glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, viewProjection.m);
   glActiveTexture(GL_TEXTURE0);
@@ -373,8 +379,8 @@ void UiPass::Submit(const std::vector<Instance>& instances, const Mat4& viewProj
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(m_Vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+               instances.data(), GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(instances.size()));
   ++stats.drawCalls;
   stats.instances += static_cast<int>(instances.size());

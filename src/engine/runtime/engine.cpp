@@ -36,8 +36,14 @@ Engine::~Engine() {
   // the systems in reverse order.
   m_World.Tasks().StopAll();
   Tween::CancelAll();
-  for (SceneObject* o : std::vector<SceneObject*>(m_World.Objects()))
-    if (o && !o->GetTransform().Parent()) m_World.DestroyImmediate(*o);
+  // Roots are collected as handles before any is destroyed: destroying a
+  // root frees its children (and its OnDestroy may destroy other objects),
+  // which a walk over raw pointers would then read.
+  std::vector<Ref<SceneObject>> roots;
+  for (SceneObject* o : m_World.Objects())
+    if (o && !o->GetTransform().Parent()) roots.emplace_back(o);
+  for (Ref<SceneObject>& r : roots)
+    if (SceneObject* o = r.Get()) m_World.DestroyImmediate(*o);
   for (auto it = m_Systems.rbegin(); it != m_Systems.rend(); ++it) (*it)->Shutdown();
   m_Systems.clear();
   if (g_Engine == this) g_Engine = nullptr;

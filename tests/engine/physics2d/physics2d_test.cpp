@@ -1,5 +1,7 @@
 // 2D physics through the engine: bodies, interpolation, trigger areas,
 // queries and the layer matrix, each shown on a tiny scene.
+#include "core/physics/physics2d.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "core/fields/type_builder.h"
-#include "core/physics/physics2d.h"
 #include "harness/test_game.h"
 
 namespace pf::test {
@@ -45,7 +46,8 @@ std::string Scene(const std::string& objects) { return R"({"objects": [)" + obje
 
 std::string Vec(Vec2 p) { return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + ", 0]"; }
 
-std::string Pearl(const std::string& name, Vec2 p, const std::string& body = "", const std::string& layer = "Default") {
+std::string Pearl(const std::string& name, Vec2 p, const std::string& body = "",
+                  const std::string& layer = "Default") {
   return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": )" + Vec(p) +
          R"(, "components": [{"type": "Rigidbody2D")" + body +
          R"(}, {"type": "CircleCollider2D", "radius": 0.1}, {"type": "Recorder2D"}]})";
@@ -53,8 +55,8 @@ std::string Pearl(const std::string& name, Vec2 p, const std::string& body = "",
 
 std::string Zone(const std::string& name, Vec2 p, Vec2 size, const std::string& layer = "Default") {
   return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": )" + Vec(p) +
-         R"(, "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [)" + std::to_string(size.x) + "," +
-         std::to_string(size.y) + R"(]}, {"type": "Recorder2D"}]})";
+         R"(, "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [)" +
+         std::to_string(size.x) + "," + std::to_string(size.y) + R"(]}, {"type": "Recorder2D"}]})";
 }
 
 std::string Wall(const std::string& name, Vec2 p, Vec2 size, const std::string& layer = "Default") {
@@ -91,7 +93,8 @@ TEST_F(Physics2DTest, BodyFallsUnderGravityKeepingItsDepth) {
 }
 
 TEST_F(Physics2DTest, InterpolationBlendsTheLastTwoStepPoses) {
-  Load(Pearl("Smooth", {0, 0}, R"(, "gravityScale": 0, "interpolation": "Interpolate", "initialVelocity": [5, 0])") +
+  Load(Pearl("Smooth", {0, 0},
+             R"(, "gravityScale": 0, "interpolation": "Interpolate", "initialVelocity": [5, 0])") +
        "," + Pearl("Raw", {0, 2}, R"(, "gravityScale": 0, "initialVelocity": [5, 0])"));
   Step(3);
   Vec2 pos;
@@ -117,7 +120,8 @@ TEST_F(Physics2DTest, PearlFallingThroughAreaReportsEnterStaysAndExitToBoth) {
 }
 
 TEST_F(Physics2DTest, RestingBodyInsideReportsStayEveryStepEvenAsleep) {
-  Load(Zone("Area", {0, 0.5f}, {4, 2}) + "," + Wall("Floor", {0, -0.5f}, {6, 1}) + "," + Pearl("Pearl", {0, 0.2f}));
+  Load(Zone("Area", {0, 0.5f}, {4, 2}) + "," + Wall("Floor", {0, -0.5f}, {6, 1}) + "," +
+       Pearl("Pearl", {0, 0.2f}));
   game.RunSeconds(3);  // the pearl settles and may sleep
   int before = Rec("Area").stays;
   Step(10);
@@ -148,7 +152,8 @@ TEST_P(LeaveTest, BodyLeavingTheWorldInsideReportsExitOnce) {
   EXPECT_EQ(Rec("Area").stays, stays);  // nobody inside any more
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest, ::testing::Values(LeaveCase{"Deactivated", false}, LeaveCase{"Destroyed", true}),
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest,
+                         ::testing::Values(LeaveCase{"Deactivated", false}, LeaveCase{"Destroyed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics2DTest, HandlerDeactivatingTheBodyGetsItsExitAndItComesBackInside) {
@@ -174,7 +179,8 @@ TEST_F(Physics2DTest, StaticColliderRidesOnItsMovedParent) {
   Step(2);
   EXPECT_EQ(Rec("Holder").events, Events{"enter:Pearl"});
   std::vector<Collider2D*> out;
-  EXPECT_EQ(Physics2D::OverlapCircleAll({5, 0.05f}, 0.01f, LayerMask::All(), out), 2);  // the area is there now
+  EXPECT_EQ(Physics2D::OverlapCircleAll({5, 0.05f}, 0.01f, LayerMask::All(), out),
+            2);  // the area is there now
 }
 
 TEST_F(Physics2DTest, NoCollidePairsPassThroughWhileOthersStop) {
@@ -184,8 +190,8 @@ TEST_F(Physics2DTest, NoCollidePairsPassThroughWhileOthersStop) {
   };
   for (Case c : {Case{"Board", true}, Case{"3D", false}}) {
     TestGame g{FixtureOptions()};
-    ASSERT_TRUE(g.LoadSceneJson(Scene(Wall("Floor", {0, -0.5f}, {6, 1}, "Board") + "," +
-                                      Pearl("Pearl", {0, 1}, "", c.pearlLayer))));
+    ASSERT_TRUE(g.LoadSceneJson(
+        Scene(Wall("Floor", {0, -0.5f}, {6, 1}, "Board") + "," + Pearl("Pearl", {0, 1}, "", c.pearlLayer))));
     g.RunSeconds(1);
     float y = g.Find("Pearl")->GetTransform().Position().y;
     if (c.stopped)
@@ -219,9 +225,9 @@ TEST_F(Query2DTest, CircleOverlapFindsCollidersAtAnyDepthOnTheMask) {
     std::string expected;
   };
   const Case cases[] = {
-      {{0, 0}, 0.05f, LayerMask::All(), "Pearl "},            // wholly inside
-      {{1, 0}, 2.6f, LayerMask::All(), "Pearl Zone Wall "},   // creation order
-      {{1, 0}, 2.6f, Only(11), "Wall "},                      // "Board" only
+      {{0, 0}, 0.05f, LayerMask::All(), "Pearl "},           // wholly inside
+      {{1, 0}, 2.6f, LayerMask::All(), "Pearl Zone Wall "},  // creation order
+      {{1, 0}, 2.6f, Only(11), "Wall "},                     // "Board" only
       {{1, 0}, 0.5f, LayerMask::All(), "Zone "},
       {{10, 10}, 1, LayerMask::All(), ""},
       {{0, 0}, -1, LayerMask::All(), ""},
@@ -277,7 +283,8 @@ TEST_F(Physics2DTest, SameInputGivesSameSimulationAndReports) {
     g.RunSeconds(2);
     std::string trace;
     for (const auto& e : g.FindComponent<Recorder2D>("Area")->events) trace += e + ";";
-    for (int i = 0; i < 30; ++i) trace += std::to_string(g.Find("P" + std::to_string(i))->GetTransform().Position().y) + ";";
+    for (int i = 0; i < 30; ++i)
+      trace += std::to_string(g.Find("P" + std::to_string(i))->GetTransform().Position().y) + ";";
     return trace;
   };
   EXPECT_EQ(run(), run());
@@ -294,7 +301,8 @@ TEST_F(Physics2DTest, DegenerateShapesAreHandledWithoutCrash) {
 }
 
 TEST_F(Physics2DTest, BadFieldValueNamesTheField) {
-  EXPECT_FALSE(game.LoadSceneJson(Scene(R"({"name": "Bad", "components": [{"type": "CircleCollider2D", "radius": [1]}]})")));
+  EXPECT_FALSE(game.LoadSceneJson(
+      Scene(R"({"name": "Bad", "components": [{"type": "CircleCollider2D", "radius": [1]}]})")));
   ASSERT_FALSE(game.LoadErrors().empty());
   EXPECT_NE(game.LoadErrors()[0].find("radius"), std::string::npos) << game.LoadErrors()[0];
 }

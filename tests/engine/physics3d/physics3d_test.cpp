@@ -1,5 +1,7 @@
 // 3D physics through the engine: bodies, collisions, triggers, moves,
 // queries and the layer matrix, each shown on a tiny scene.
+#include "core/physics/physics3d.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "core/fields/type_builder.h"
-#include "core/physics/physics3d.h"
 #include "core/project.h"
 #include "harness/test_game.h"
 
@@ -27,7 +28,8 @@ class Recorder3D : public Component {
   std::vector<std::string> triggers;
   void OnCollisionEnter(const Collision& c) override {
     SceneObject* other = c.OtherObject();
-    collisions.push_back({other ? other->Name() : "?", {c.contacts, c.contacts + c.contactCount}, c.relativeVelocity});
+    collisions.push_back(
+        {other ? other->Name() : "?", {c.contacts, c.contacts + c.contactCount}, c.relativeVelocity});
   }
   void OnTriggerEnter(Collider& other) override { triggers.push_back(other.Owner().Name()); }
 };
@@ -50,11 +52,11 @@ constexpr const char* kFloor =
     R"({"name": "Floor", "position": [0, -0.5, 0],
         "components": [{"type": "BoxCollider", "size": [20, 1, 20]}, {"type": "Recorder3D"}]})";
 
-std::string Ball(const std::string& name, Vec3 p, const std::string& extra = "", const std::string& layer = "Default") {
-  return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": [)" + std::to_string(p.x) + "," +
-         std::to_string(p.y) + "," + std::to_string(p.z) +
-         R"(], "components": [{"type": "Rigidbody")" + extra +
-         R"(}, {"type": "SphereCollider", "radius": 0.5}, {"type": "Recorder3D"}]})";
+std::string Ball(const std::string& name, Vec3 p, const std::string& extra = "",
+                 const std::string& layer = "Default") {
+  return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": [)" + std::to_string(p.x) +
+         "," + std::to_string(p.y) + "," + std::to_string(p.z) + R"(], "components": [{"type": "Rigidbody")" +
+         extra + R"(}, {"type": "SphereCollider", "radius": 0.5}, {"type": "Recorder3D"}]})";
 }
 
 class Physics3DTest : public ::testing::Test {
@@ -132,9 +134,11 @@ class FastMoveTest : public Physics3DTest, public ::testing::WithParamInterface<
 
 TEST_P(FastMoveTest, FastMoveStopsAtThinWallAndReportsContact) {
   const FastMoveCase& c = GetParam();
-  Load(std::string(R"({"name": "Shot", "position": [0, 0, 0], "components": [{"type": "Rigidbody", )") + c.mover +
+  Load(std::string(R"({"name": "Shot", "position": [0, 0, 0], "components": [{"type": "Rigidbody", )") +
+       c.mover +
        R"(}, {"type": "SphereCollider", "radius": 0.1}, {"type": "Recorder3D"}]},
-          {"name": "Wall", "position": [5, 0, 0], "components": [)" + c.wall + R"(, {"type": "Recorder3D"}]})");
+          {"name": "Wall", "position": [5, 0, 0], "components": [)" +
+       c.wall + R"(, {"type": "Recorder3D"}]})");
   Rigidbody& shot = Body("Shot");
   for (int i = 0; i < 20 && Rec("Shot").collisions.empty(); ++i) {
     shot.MovePosition(Pos("Shot") + Vec3{60 * 0.02f, 0, 0});
@@ -150,10 +154,12 @@ TEST_P(FastMoveTest, FastMoveStopsAtThinWallAndReportsContact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Movers, FastMoveTest,
-    ::testing::Values(FastMoveCase{"DynamicIntoStatic", R"("useGravity": false)",
-                                   R"({"type": "BoxCollider", "size": [0.1, 4, 4]})"},
-                      FastMoveCase{"KinematicIntoBody", R"("isKinematic": true)",
-                                   R"({"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider", "size": [0.1, 4, 4]})"}),
+    ::testing::Values(
+        FastMoveCase{"DynamicIntoStatic", R"("useGravity": false)",
+                     R"({"type": "BoxCollider", "size": [0.1, 4, 4]})"},
+        FastMoveCase{
+            "KinematicIntoBody", R"("isKinematic": true)",
+            R"({"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider", "size": [0.1, 4, 4]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics3DTest, KinematicMoveReachesTargetAndPushesWhatItMeets) {
@@ -223,7 +229,8 @@ class QueryTest : public Physics3DTest {
   std::string RayHit(LayerMask mask, QueryTriggers t, float distance = 1e30f) {
     RaycastHit hit;
     if (!Physics::Raycast(Ray{{0, 0, 0}, {1, 0, 0}}, hit, distance, mask, t)) return "none";
-    return hit.collider->Owner().Name() + "@" + std::to_string(static_cast<int>(std::lround(hit.distance * 10)));
+    return hit.collider->Owner().Name() + "@" +
+           std::to_string(static_cast<int>(std::lround(hit.distance * 10)));
   }
 };
 
@@ -236,7 +243,8 @@ TEST_F(QueryTest, RaycastHitsNearestAcceptedCollider) {
   };
   const Case cases[] = {
       {LayerMask::All(), QueryTriggers::Collide, 1e30f, "Trigger@15"},
-      {LayerMask::All(), QueryTriggers::UseGlobal, 1e30f, "Trigger@15"},  // the project lets queries hit triggers
+      {LayerMask::All(), QueryTriggers::UseGlobal, 1e30f,
+       "Trigger@15"},  // the project lets queries hit triggers
       {LayerMask::All(), QueryTriggers::Ignore, 1e30f, "Near@35"},
       {Mask({"Hitable"}), QueryTriggers::Collide, std::numeric_limits<float>::infinity(), "Far@55"},
       {Mask({"Hitable"}), QueryTriggers::Collide, 5, "none"},
@@ -320,7 +328,8 @@ TEST_F(Physics3DTest, SameInputGivesSameSimulationAndReports) {
   auto run = [] {
     TestGame g{FixtureOptions()};
     std::string objects = kFloor;
-    for (int i = 0; i < 6; ++i) objects += "," + Ball("B" + std::to_string(i), {0.3f * i, 1.0f + 1.1f * i, 0.1f * i});
+    for (int i = 0; i < 6; ++i)
+      objects += "," + Ball("B" + std::to_string(i), {0.3f * i, 1.0f + 1.1f * i, 0.1f * i});
     EXPECT_TRUE(g.LoadSceneJson(Scene(objects)));
     g.RunSeconds(2);
     std::string trace;
@@ -363,6 +372,19 @@ TEST_F(Physics3DTest, JointDrivesBodyTowardTheInverseOfItsTarget) {
   EXPECT_LT(Angle(game.Find("Limb")->GetTransform().Rotation(), Quat::Euler(0, -20, 0)), 3);
 }
 
+TEST_F(Physics3DTest, JointHoldsLimbToConnectedBodyUntilThatBodyGoes) {
+  Load(R"({"id": "torso", "name": "Torso", "position": [0, 5, 0],
+           "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]},
+          {"name": "Limb", "position": [1, 5, 0],
+           "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.3},
+                          {"type": "ConfigurableJoint", "connectedBody": {"ref": "torso"}}]})");
+  game.RunSeconds(1);
+  EXPECT_NEAR(Pos("Limb").y, 5, 0.1f);  // hangs on the torso instead of falling
+  game.GetWorld().Destroy(*game.Find("Torso"));
+  game.RunSeconds(0.5f);
+  EXPECT_LT(Pos("Limb").y, 4);  // free now
+}
+
 TEST_F(Physics3DTest, JointWithoutBodyIsReportedAndHarmless) {
   Load(R"({"name": "Loose", "components": [{"type": "ConfigurableJoint"}]})");
   game.RunSeconds(0.1f);
@@ -384,7 +406,8 @@ TEST_F(Physics3DTest, DegenerateInputIsClampedNotFatal) {
 }
 
 TEST_F(Physics3DTest, BadFieldValueNamesTheField) {
-  EXPECT_FALSE(game.LoadSceneJson(Scene(R"({"name": "Bad", "components": [{"type": "SphereCollider", "radius": "big"}]})")));
+  EXPECT_FALSE(game.LoadSceneJson(
+      Scene(R"({"name": "Bad", "components": [{"type": "SphereCollider", "radius": "big"}]})")));
   ASSERT_FALSE(game.LoadErrors().empty());
   EXPECT_NE(game.LoadErrors()[0].find("radius"), std::string::npos) << game.LoadErrors()[0];
 }

@@ -28,10 +28,16 @@ class Listener : public Component {
   std::vector<int> got;
   Listener* subscribeOnRaise = nullptr;
   Listener* unsubscribeOnRaise = nullptr;
+  bool raiseAgain = false;  // raises the channel once more from inside a raise
   void Handle(int v) {
     got.push_back(v);
     if (subscribeOnRaise) Channel.Subscribe<&Listener::Handle>(subscribeOnRaise);
     if (unsubscribeOnRaise) Channel.Unsubscribe<&Listener::Handle>(unsubscribeOnRaise);
+    subscribeOnRaise = unsubscribeOnRaise = nullptr;
+    if (raiseAgain) {
+      raiseAgain = false;
+      Channel.Raise(v + 100);
+    }
   }
 };
 Event<int> Listener::Channel;
@@ -67,10 +73,25 @@ TEST_F(EventTest, ARaiseCallsTheSubscribersAsTheyWereWhenItBegan) {
   EXPECT_EQ(a.got, std::vector<int>{7});
   EXPECT_EQ(b.got, std::vector<int>{7});
   EXPECT_TRUE(c.got.empty());
-  a.subscribeOnRaise = a.unsubscribeOnRaise = nullptr;
   Listener::Channel.Raise(8);
   EXPECT_EQ(b.got, std::vector<int>{7}) << "b left";
   EXPECT_EQ(c.got, std::vector<int>{8}) << "c joined";
+}
+
+TEST_F(EventTest, ARaiseFromInsideARaiseSeesTheListAsItIsThen) {
+  Listener& a = Make("a");
+  Listener& b = Make("b");
+  Listener& c = Make("c");
+  Listener::Channel.Subscribe<&Listener::Handle>(&a);
+  Listener::Channel.Subscribe<&Listener::Handle>(&b);
+  a.unsubscribeOnRaise = &b;
+  a.subscribeOnRaise = &c;
+  a.raiseAgain = true;
+  Listener::Channel.Raise(1);
+  EXPECT_EQ(a.got, (std::vector<int>{1, 101}));
+  EXPECT_EQ(b.got, std::vector<int>{1}) << "gone before the inner raise began, present when the outer did";
+  EXPECT_EQ(c.got, std::vector<int>{101}) << "joined before the inner raise began, after the outer did";
+  EXPECT_EQ(Listener::Channel.SubscriberCount(), 2u);
 }
 
 TEST_F(EventTest, ADestroyedSubscriberIsSkippedNotCalled) {

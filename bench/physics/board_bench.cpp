@@ -1,0 +1,252 @@
+// The pearl board, the hot path of a level: N dynamic circles (r = 0.1)
+// dropped through four full-width trigger areas into a static container
+// with thick walls, 600 steps of 0.02 s. The same board runs through the
+// engine (components, trigger reports with stays) and on Box2D directly with
+// a plain contact listener, under the same world settings, side by side in
+// this process. Prints one line per N:
+//   board N=<n> engine_ms=<x> raw_ms=<y> ratio=<r> engine_allocs_per_step=<a>
+// Google Benchmark flags pass through (--benchmark_filter=..., and
+// --verbose for its own table as well).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/alloc_counter.h"
+#include "core/fields/type_builder.h"
+#include "core/log.h"
+#include "core/object/world.h"
+#include "core/physics/physics2d.h"
+#include "core/project.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/system_factories.h"
+
+namespace pf::bench {
+
+// A trigger area that counts what enters it, like a gate does.
+class BoardGate : public Component {
+  PF_COMPONENT(BoardGate)
+ public:
+  int entered = 0;
+  int inside = 0;
+  void OnTriggerEnter2D(Collider2D&) override {
+    ++entered;
+    ++inside;
+  }
+  void OnTriggerExit2D(Collider2D&) override { --inside; }
+};
+PF_REGISTER_COMPONENT(BoardGate, Component) {}
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr float kStep = 0.02f;
+constexpr float kRadius = 0.1f;
+constexpr float kWidth = 12;     // inside the walls
+constexpr float kWallThick = 1;  // thick: no continuous collision needed
+constexpr float kWallHeight = 60;
+constexpr float kGateY[4] = {6, 10, 14, 18};
+constexpr float kSpawnBottom = 22;
+constexpr float kSpacing = 0.24f;
+// The engine's 2D world settings (physics2d_system.cpp).
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+struct Box {
+  float x, y, w, h;
+};
+const Box kContainer[3] = {{0, -kWallThick / 2, kWidth + 2 * kWallThick, kWallThick},
+                           {-(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight},
+                           {(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight}};
+
+b2Vec2 PearlPosition(int i) {
+  int perRow = static_cast<int>((kWidth - 2 * kRadius) / kSpacing);
+  int row = i / perRow, col = i % perRow;
+  // Alternate rows shift by half a spacing so that the pile does not stack in columns.
+  float x = -kWidth / 2 + kRadius + 0.05f + col * kSpacing + (row % 2) * kSpacing * 0.5f;
+  return {x, kSpawnBottom + row * kSpacing};
+}
+
+struct Result {
+  double engineMs = 0, rawMs = 0, engineAllocs = 0;
+};
+std::map<int, Result>& Results() {
+  static std::map<int, Result> r;
+  return r;
+}
+
+// ------------------------------------------------------------ the engine
+
+void BuildEngineBoard(World& w, int n) {
+  auto box = [&](const std::string& name, const Box& b, bool trigger) {
+    SceneObject* o = w.CreateObject(name, nullptr, false);
+    o->GetTransform().SetPosition({b.x, b.y, 0});
+    auto* c = o->AddComponent<BoxCollider2D>();
+    c->size = {b.w, b.h};
+    c->isTrigger = trigger;
+    if (trigger) o->AddComponent<BoardGate>();
+    w.ActivateTree(*o);
+  };
+  for (int i = 0; i < 3; ++i) box("Wall" + std::to_string(i), kContainer[i], false);
+  for (int i = 0; i < 4; ++i) box("Gate" + std::to_string(i), {0, kGateY[i], kWidth, 0.5f}, true);
+  for (int i = 0; i < n; ++i) {
+    SceneObject* o = w.CreateObject("Pearl", nullptr, false);
+    b2Vec2 p = PearlPosition(i);
+    o->GetTransform().SetPosition({p.x, p.y, 0});
+    o->AddComponent<Rigidbody2D>();
+    o->AddComponent<CircleCollider2D>()->radius = kRadius;
+    w.ActivateTree(*o);
+  }
+}
+
+void BM_BoardEngine(benchmark::State& state) {
+  logging::SetEnabled(false);
+  int n = static_cast<int>(state.range(0));
+  double stepSeconds = 0;
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    Project().physicsStep = kStep;
+    EngineConfig config;
+    config.fixedFrameTime = kStep;  // one physics step per frame
+    Engine engine(config);
+    engine.AddSystem(CreatePhysics2DSystem());
+    engine.InitSystems();
+    BuildEngineBoard(engine.GetWorld(), n);
+    engine.RunFrame();  // the first step settles the buffers
+    double before = engine.PhysicsWallTime();
+    uint64_t allocBefore = AllocationCount();
+    for (int i = 1; i < kSteps; ++i) engine.RunFrame();
+    allocs = AllocationCount() - allocBefore;
+    stepSeconds = (engine.PhysicsWallTime() - before) / (kSteps - 1);
+    state.SetIterationTime(engine.PhysicsWallTime() - before);
+  }
+  state.counters["ms_per_step"] = stepSeconds * 1e3;
+  state.counters["allocs_per_step"] = static_cast<double>(allocs) / (kSteps - 1);
+  Results()[n].engineMs = stepSeconds * 1e3;
+  Results()[n].engineAllocs = static_cast<double>(allocs) / (kSteps - 1);
+}
+
+// ------------------------------------------------------------ raw Box2D
+
+class CountingListener final : public b2ContactListener {
+ public:
+  void BeginContact(b2Contact* c) override {
+    if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++begins;
+  }
+  void EndContact(b2Contact* c) override {
+    if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++ends;
+  }
+  int begins = 0, ends = 0;
+};
+
+void BM_BoardRaw(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  double stepSeconds = 0;
+  for (auto _ : state) {
+    b2World world(b2Vec2(0, -9.81f));
+    world.SetContinuousPhysics(false);
+    world.SetAllowSleeping(true);
+    CountingListener listener;
+    world.SetContactListener(&listener);
+    auto box = [&](const Box& b, bool sensor) {
+      b2BodyDef def;
+      def.position.Set(b.x, b.y);
+      b2Body* body = world.CreateBody(&def);
+      b2PolygonShape shape;
+      shape.SetAsBox(b.w / 2, b.h / 2);
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.isSensor = sensor;
+      fd.friction = 0.4f;
+      body->CreateFixture(&fd);
+    };
+    for (const Box& b : kContainer) box(b, false);
+    for (float y : kGateY) box({0, y, kWidth, 0.5f}, true);
+    for (int i = 0; i < n; ++i) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position = PearlPosition(i);
+      def.angularDamping = 0.05f;  // the engine body's default angular drag
+      b2Body* body = world.CreateBody(&def);
+      b2CircleShape circle;
+      circle.m_radius = kRadius;
+      b2FixtureDef fd;
+      fd.shape = &circle;
+      fd.density = 1;
+      fd.friction = 0.4f;
+      body->CreateFixture(&fd);
+      // The engine gives every pearl its body's mass of 1.
+      b2MassData md;
+      body->GetMassData(&md);
+      md.I *= 1.0f / md.mass;
+      md.mass = 1;
+      body->SetMassData(&md);
+    }
+    world.Step(kStep, kVelocityIterations, kPositionIterations);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i < kSteps; ++i) world.Step(kStep, kVelocityIterations, kPositionIterations);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(listener.begins + listener.ends);
+    stepSeconds = seconds / (kSteps - 1);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ms_per_step"] = stepSeconds * 1e3;
+  Results()[n].rawMs = stepSeconds * 1e3;
+}
+
+// Side by side for each N, so that both see the same machine state.
+void Register() {
+  for (int n : {500, 2000, 5000}) {
+    benchmark::RegisterBenchmark("BM_BoardRaw", BM_BoardRaw)
+        ->Arg(n)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BoardEngine", BM_BoardEngine)
+        ->Arg(n)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+class QuietReporter final : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>&) override {}
+};
+
+}  // namespace
+}  // namespace pf::bench
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--verbose") == 0)
+      verbose = true;
+    else
+      args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  pf::bench::Register();
+  if (verbose) {
+    benchmark::RunSpecifiedBenchmarks();
+  } else {
+    pf::bench::QuietReporter quiet;
+    benchmark::RunSpecifiedBenchmarks(&quiet);
+  }
+  for (const auto& [n, r] : pf::bench::Results()) {
+    if (r.engineMs == 0 || r.rawMs == 0) continue;
+    std::printf("board N=%d engine_ms=%.3f raw_ms=%.3f ratio=%.3f engine_allocs_per_step=%.2f\n", n,
+                r.engineMs, r.rawMs, r.engineMs / r.rawMs, r.engineAllocs);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

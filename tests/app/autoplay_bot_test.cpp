@@ -1,0 +1,118 @@
+// Where the aiming bot puts the pointer, on a tiny scene: a camera, two cups
+// and sometimes a wall in front of one. It must hold over a cup it can see
+// and hit, never over a hit cup, one off screen or one behind a wall.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/autoplay.h"
+#include "core/render/camera.h"
+#include "engine/input/scripted_input.h"
+#include "flow/ui_manager.h"
+#include "harness/test_game.h"
+#include "targets/boba_cup.h"
+
+namespace pf {
+namespace {
+
+using nlohmann::json;
+
+json Cup(const std::string& name, float x, float y) {
+  return {{"id", name},
+          {"name", name},
+          {"tag", "Cup"},
+          {"layer", "3D"},
+          {"position", {x, y, 0}},
+          {"components",
+           {{{"type", "MeshRenderer"}, {"mesh", "Box"}},
+            {{"type", "BoxCollider"}, {"size", {1, 2, 1}}},
+            {{"type", "BobaCup"}, {"c_MeshRenderer", {{"ref", name}}}}}}};
+}
+
+std::string TinyLevel(float cupAX, bool wallInFrontOfB) {
+  json objects = json::array();
+  objects.push_back({{"name", "Root"}, {"tag", "Canvas"}, {"components", {{{"type", "UIManager"}}}}});
+  objects.push_back({{"name", "Camera"},
+                     {"tag", "MainCamera"},
+                     {"position", {0, 0, -10}},
+                     {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}});
+  objects.push_back(Cup("CupA", cupAX, 0));
+  objects.push_back(Cup("CupB", 2, 0));
+  if (wallInFrontOfB)
+    objects.push_back({{"name", "Wall"},
+                       {"position", {2, 0, -4}},
+                       {"components", {{{"type", "BoxCollider"}, {"size", {2, 3, 0.5}}}}}});
+  return json{{"objects", objects}}.dump();
+}
+
+struct AimCase {
+  const char* what;
+  float cupAX;  // far out: off screen
+  bool cupAHit;
+  bool wallInFrontOfB;
+  const char* expected;  // the cup under the pointer, or null: no press
+};
+
+TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
+  const AimCase cases[] = {
+      {"the first cup in the scene", -2, false, false, "CupA"},
+      {"a hit cup is passed over", -2, true, false, "CupB"},
+      {"a cup off screen is passed over", -60, false, false, "CupB"},
+      {"a cup behind a wall is passed over", -2, true, true, nullptr},
+  };
+  for (const AimCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIManager::s_IsPaused = false;
+    UIManager::s_IsLevelOver = false;
+    test::TestGameOptions options;
+    options.assetsDir = PF_TEST_ASSETS;
+    options.services = false;
+    test::TestGame game(options);
+    ASSERT_TRUE(game.LoadSceneJson(TinyLevel(c.cupAX, c.wallInFrontOfB), "Scene5"))
+        << game.LoadErrors().front();
+    game.RunFrames(2);  // the cups have started and the visibility pass has seen them
+    if (c.cupAHit) game.FindComponent<BobaCup>("CupA")->DirectHit();
+
+    std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+    AutoplayBot bot(BotKind::Aim, input);
+    size_t before = game.Input().Events().size();
+    bot.AfterFrame();
+    const auto& events = game.Input().Events();
+    if (!c.expected) {
+      EXPECT_EQ(events.size(), before) << "no cup to aim at: the pointer stays up";
+      continue;
+    }
+    ASSERT_EQ(events.size(), before + 1);
+    const ScriptedEvent& e = events.back();
+    EXPECT_EQ(e.kind, ScriptedEventKind::Down);
+    Vec3 expected = Camera::Main()->WorldToScreenPoint(game.Find(c.expected)->GetTransform().Position());
+    EXPECT_NEAR(e.position.x, expected.x, 1.0f);
+    EXPECT_NEAR(e.position.y, expected.y, 1.0f);
+  }
+  UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
+}
+
+TEST(SkyBot, TapsWhereTheShotPassesNoCup) {
+  UIManager::s_IsPaused = false;
+  UIManager::s_IsLevelOver = false;
+  test::TestGameOptions options;
+  options.assetsDir = PF_TEST_ASSETS;
+  options.services = false;
+  test::TestGame game(options);
+  ASSERT_TRUE(game.LoadSceneJson(TinyLevel(-2, false), "Scene5")) << game.LoadErrors().front();
+  game.RunFrames(2);
+  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+  AutoplayBot bot(BotKind::Sky, input);
+  bot.AfterFrame();
+  ASSERT_FALSE(game.Input().Events().empty());
+  const ScriptedEvent& e = game.Input().Events().back();
+  ASSERT_EQ(e.kind, ScriptedEventKind::Down);
+  Ray ray = Camera::Main()->ScreenPointToRay({e.position.x, e.position.y, 0});
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(ray, hit)) << "the tap lands on " << hit.collider->Owner().Name();
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Writes docs/levels/SceneK.png for every level: boots the game at level K
+# (through its own save store), taps the first cup and captures a frame a
+# moment later, with pearls on their way down.
+set -e
+cd "$(dirname "$0")/../.."
+BIN=${BIN:-build/levels/src/pearlfall}
+OUT=docs/levels
+mkdir -p "$OUT"
+for k in $(seq 1 12); do
+  dir=$(mktemp -d)
+  python3 - "$dir" "$k" <<'PY'
+import json, sqlite3, sys
+d, k = sys.argv[1], int(sys.argv[2])
+c = sqlite3.connect(d + "/save.db")
+c.execute("CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
+c.execute("INSERT INTO store VALUES ('levelKey', ?)", (k,))
+c.execute("PRAGMA user_version = 1")
+c.commit()
+# Tap the first cup: project its centre through the camera at (0, 8.5, -22), 60 degrees.
+scene = json.load(open("assets/scenes/Scene%d.json" % k))
+cup = next(o for o in scene["objects"] if str(o.get("template", "")).startswith("Cups/"))
+x, y, z = cup["position"]
+w, h = 1080, 1920
+t = 0.5773503
+sx = w / 2 + (x / (22 + z)) / (t * w / h) * w / 2
+sy = h / 2 + ((y - 8.5) / (22 + z)) / t * h / 2
+open(d + "/input.txt", "w").write("20 down %d %d\n30 up\n" % (sx, sy))
+PY
+  "$BIN" --data-dir "$dir" --window 1080x1920 --seed 7 --input "$dir/input.txt" --frames 95 \
+    --capture "$OUT/Scene$k.png" > /dev/null
+  rm -rf "$dir"
+done
