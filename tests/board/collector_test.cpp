@@ -353,6 +353,24 @@ TEST_F(CollectorTest, ACharacterWithoutEmotionStaysStillWhileTheTaskRuns) {
   EXPECT_TRUE(collector->m_ExpressionCoolCo);
 }
 
+// A scene that lists too few emotes loses only the emote of a band without
+// one: the pearl is counted, the error is reported, and later pearls still
+// ask for emotes.
+TEST_F(CollectorTest, ABandWithoutAnEmoteEntryStillCounts) {
+  Build({.visibleCups = 1});
+  collector->c_Emotes.resize(1);
+  collector->m_Counter = 49;
+  Enter();
+  EXPECT_EQ(collector->m_Counter, 50);
+  EXPECT_EQ(collector->m_ActiveEmoteIndex, 1);
+  EXPECT_TRUE(game.Logs().Contains("Emote: 1"));
+  EXPECT_FALSE(game.Errors().empty());
+  EXPECT_FALSE(collector->m_ExpressionCoolCo);
+  Enter();
+  EXPECT_EQ(collector->m_Counter, 51);
+  EXPECT_EQ(game.Logs().Count("Emote: 1"), 2);
+}
+
 TEST(EmoteTest, ASecondRequestWhileEmotingIsDropped) {
   BoardAssets assets;
   TestGame game(assets.Options());

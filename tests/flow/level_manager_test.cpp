@@ -271,6 +271,27 @@ TEST_F(LevelManagerTest, SecondRootInALoadedSceneLeavesTheLevelToTheFirst) {
   EXPECT_TRUE(Child("StartPanel").ActiveSelf());
 }
 
+TEST_F(LevelManagerTest, TwoRootsInTheBootSceneKeepTheFirst) {
+  // Both copies are active while either is created; only the later one may
+  // go, or the game is left without a root.
+  json second = {{"name", "SecondRoot"},
+                 {"tag", "Canvas"},
+                 {"components", {{{"type", "DontDestroy"}, {"tag", "Canvas"}}, {{"type", "Save"}}}}};
+  ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({GameRoot(RootWithPool()), second})), "Scene0"))
+      << (game->LoadErrors().empty() ? std::string("?") : game->LoadErrors().front());
+  root = game->Find("GameRoot");
+  ASSERT_NE(root, nullptr);
+  game->RunFrames(2);
+  EXPECT_EQ(game->Find("SecondRoot"), nullptr);
+  ASSERT_EQ(game->Find("GameRoot"), root);
+  EXPECT_TRUE(root->IsPersistent());
+  // The kept root boots into the level and serves it.
+  EXPECT_EQ(ActiveSceneName(), "Scene1");
+  ASSERT_TRUE(ObjectPool::Instance);
+  EXPECT_EQ(ObjectPool::Instance.Get(), &RootComponent<ObjectPool>());
+  EXPECT_TRUE(Child("StartPanel").ActiveSelf());
+}
+
 TEST_F(LevelManagerTest, DuplicateCopyStillRunsItsCreationHooksInThatFrame) {
   LoadRoot(RootWithPool());
   game->RunFrames(1);

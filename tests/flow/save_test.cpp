@@ -3,7 +3,10 @@
 
 #include "flow/save.h"
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/services/services.h"
 #include "flow/flow_fixture.h"
@@ -46,6 +49,100 @@ TEST_F(SaveTest, FirstRunStoresLevelOneAndLoadsItsScene) {
   FinishLoad();
   EXPECT_EQ(ActiveSceneName(), "Scene1");
   EXPECT_EQ(save().levelNum, 1);
+}
+
+// Stands in for the store while alive: passes every call on to the real
+// one and writes down each write and flush, so a test can see which values
+// were made durable.
+class JournalingStore : public KeyValueBackend {
+ public:
+  explicit JournalingStore(KeyValueBackend& inner) : m_Inner(inner) { GetServices().store = this; }
+  ~JournalingStore() override { GetServices().store = &m_Inner; }
+  JournalingStore(const JournalingStore&) = delete;
+  JournalingStore& operator=(const JournalingStore&) = delete;
+  bool Has(std::string_view key) override { return m_Inner.Has(key); }
+  std::optional<int> Get(std::string_view key) override { return m_Inner.Get(key); }
+  void Set(std::string_view key, int value) override {
+    journal.push_back(std::string(key) + "=" + std::to_string(value));
+    m_Inner.Set(key, value);
+  }
+  void Flush() override {
+    journal.push_back("flush");
+    m_Inner.Flush();
+  }
+  void DeleteAll() override {
+    journal.push_back("delete all");
+    m_Inner.DeleteAll();
+  }
+  std::vector<std::string> journal;
+
+ private:
+  KeyValueBackend& m_Inner;
+};
+
+struct DurabilityCase {
+  const char* name;
+  std::optional<int> storedLevel;
+  std::optional<int> storedHighScore;
+  std::function<void(Save&)> operation;
+  std::vector<std::string> journal;
+};
+
+TEST_F(SaveTest, EveryLevelWriteIsFlushedAndOnlyTheFirstHighScore) {
+  const DurabilityCase cases[] = {
+      {"first run",
+       std::nullopt,
+       std::nullopt,
+       [](Save& s) { s.OnStartLoadLevel(); },
+       {"levelKey=1", "flush"}},
+      {"stored level is only read", 4, std::nullopt, [](Save& s) { s.OnStartLoadLevel(); }, {}},
+      {"advance",
+       4,
+       std::nullopt,
+       [](Save& s) {
+         s.levelNum = 4;
+         s.InitNextLevel(0);
+       },
+       {"levelKey=5", "flush"}},
+      {"set level", 4, std::nullopt, [](Save& s) { s.SetLevel(9); }, {"levelKey=9", "flush"}},
+      {"first high score",
+       std::nullopt,
+       std::nullopt,
+       [](Save& s) { s.SaveHighScore(50); },
+       {"highScoreKey=50", "flush"}},
+      {"higher high score, not flushed",
+       std::nullopt,
+       80,
+       [](Save& s) { s.SaveHighScore(120); },
+       {"highScoreKey=120"}},
+      {"lower high score", std::nullopt, 80, [](Save& s) { s.SaveHighScore(20); }, {}},
+      {"save file", std::nullopt, std::nullopt, [](Save& s) { s.SaveFile(); }, {"flush"}},
+      {"in-memory properties",
+       std::nullopt,
+       std::nullopt,
+       [](Save& s) {
+         s.SetLevelNum(30);
+         s.SetCoins(3);
+         s.SetPlayerName("Mo");
+       },
+       {}},
+  };
+  KeyValueBackend* real = GetServices().store;
+  ASSERT_NE(real, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    real->DeleteAll();
+    if (c.storedLevel) real->Set("levelKey", *c.storedLevel);
+    if (c.storedHighScore) real->Set("highScoreKey", *c.storedHighScore);
+    std::vector<std::string> journal;
+    {
+      JournalingStore journaling(*real);
+      c.operation(save());
+      journal = journaling.journal;
+    }
+    EXPECT_EQ(journal, c.journal);
+    FinishLoad();
+  }
 }
 
 struct StoredLevelCase {

@@ -91,6 +91,20 @@ TEST_F(UIManagerTest, FirstTapUnpausesOnceAndLaterTapsDoNothing) {
   EXPECT_FALSE(UIManager::s_IsPaused);
 }
 
+TEST_F(UIManagerTest, StartWithoutATapKeepsTheFirstTapRuleArmed) {
+  // The runner starts a level by unpausing directly; that is not the first
+  // tap, so a later pause can still be lifted by one.
+  hub().InitStartTutorial(false);
+  EXPECT_FALSE(UIManager::s_IsPaused);
+  EXPECT_FALSE(Shown("StartPanel"));
+  EXPECT_TRUE(hub().levelNotStarted);
+  hub().PauseGame(true);
+  EXPECT_FALSE(Shown("StartPanel"));  // pausing switches no panel
+  TapFrame();
+  EXPECT_FALSE(UIManager::s_IsPaused);
+  EXPECT_FALSE(hub().levelNotStarted);
+}
+
 TEST_F(UIManagerTest, HeldPointerWithoutANewPressDoesNotUnpause) {
   game->PointerDown({100, 100});
   RunFramesLogging(1);

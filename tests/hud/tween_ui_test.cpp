@@ -116,6 +116,22 @@ TEST_F(TweenUITest, ScaleWithOffsetStartsFromTheStartScale) {
   EXPECT_EQ(Anchored(), (Vec3{10, 20, 5}));  // a scale tween does not move the element
 }
 
+TEST_F(TweenUITest, FirstOfSeveralExitsHidesAndTheOthersDieWithIt) {
+  Build({{"ui_animation", "scale"}, {"to", {1, 1, 1}}, {"duration", 0.4}});
+  element().SetActive(true);
+  Seconds(0.5f);
+  tween().ReverseAnimation();
+  Seconds(0.2f);
+  tween().ReverseAnimation();  // a second end task, due 0.4 s from now
+  game->RunUntil([&] { return !element().ActiveSelf(); }, 60);
+  ASSERT_FALSE(element().ActiveSelf());
+  // Shown again at once: the second end task was stopped with the element
+  // and must not hide the new showing.
+  element().SetActive(true);
+  Seconds(0.4f);
+  EXPECT_TRUE(element().ActiveSelf());
+}
+
 TEST_F(TweenUITest, ExitOnAnInactiveElementTweensButStartsNoEndTask) {
   Build({{"ui_animation", "scale"}, {"to", {1, 1, 1}}, {"duration", 0.2}});
   size_t errors = game->Errors().size();

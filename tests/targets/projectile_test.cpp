@@ -120,6 +120,23 @@ TEST(ProjectileTest, TimesOutInEmptySpaceAndStaysWhereItIs) {
   EXPECT_TRUE(r.InUse("BobaHit").empty());
 }
 
+// A projectile put on a hit layer that its own c_Layers search includes finds
+// its own collider when its time runs out; it must not count that as a hit.
+TEST(ProjectileTest, ATimedOutProjectileOnAHitLayerDoesNotHitItself) {
+  Range r({});
+  SceneObject* o = ObjectPool::Instance->SpawnFromPool("BobaProjectile", {0, 0, 0});
+  o->SetLayer(Physics::NameToLayer("3D"));
+  ASSERT_TRUE(o->GetComponent<Projectile>()->c_Layers.Contains(o->Layer()));
+  Projectile& shot = *o->GetComponent<Projectile>();
+  shot.Fire({0, 0, 10});
+  r.game.RunSeconds(0.5f);
+  ASSERT_LE(shot.m_Timer, 0.0f);
+  EXPECT_EQ(r.Hits(), 0);
+  EXPECT_TRUE(shot.IsFiring());
+  EXPECT_TRUE(o->ActiveSelf());
+  EXPECT_TRUE(r.InUse("BobaHit").empty());
+}
+
 TEST(ProjectileTest, EveryFlightGetsTheFullFlightTime) {
   Range r({});
   Projectile& shot = r.Fire({0, 0, 0}, {0, 0, 10});

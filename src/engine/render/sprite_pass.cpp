@@ -94,32 +94,13 @@ bool SpritePass::Init() {
   if (!m_Program.Build("sprite", kSpriteVertex, kSpriteFragment)) return false;
   m_ViewProjection = m_Program.Uniform("u_ViewProjection");
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-  glGenVertexArrays(1, &m_Vao);
-  glBindVertexArray(m_Vao);
-  glGenBuffers(1, &m_QuadBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, m_QuadBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glGenBuffers(1, &m_InstanceBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  for (int i = 0; i < 5; ++i) {
-    GLuint loc = static_cast<GLuint>(1 + i);
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(static_cast<size_t>(i) * 4 * sizeof(float)));
-    glVertexAttribDivisor(loc, 1);
-  }
-  glBindVertexArray(0);
+  m_Quad.Create(corners, sizeof(Instance), 5);
   m_Instances.reserve(8192);
   return true;
 }
 
 void SpritePass::Destroy() {
-  if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
-  if (m_QuadBuffer) glDeleteBuffers(1, &m_QuadBuffer);
-  if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
-  m_Vao = m_QuadBuffer = m_InstanceBuffer = 0;
+  m_Quad.Destroy();
   m_Program.Destroy();
 }
 
@@ -233,8 +214,7 @@ void SpritePass::Flush(DrawStats& stats) {
   glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(m_Vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  m_Quad.Bind();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(Instance)),
                m_Instances.data(), GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m_Instances.size()));

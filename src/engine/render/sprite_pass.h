@@ -10,6 +10,7 @@
 #include "core/math/color.h"
 #include "core/math/vector.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/instanced_quad.h"
 #include "engine/render/view_state.h"
 
 namespace pf {
@@ -46,7 +47,7 @@ class SpritePass {
   const ViewState* m_View = nullptr;
   GlProgram m_Program;
   GLint m_ViewProjection = -1;
-  GLuint m_Vao = 0, m_QuadBuffer = 0, m_InstanceBuffer = 0;
+  InstancedQuad m_Quad;
   std::vector<Instance> m_Instances;
   bool m_MixedOrders = false;
 };

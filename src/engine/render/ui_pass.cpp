@@ -161,23 +161,7 @@ bool UiPass::Init() {
   m_ViewProjection = m_Program.Uniform("u_ViewProjection");
   m_Atlas = m_Program.Uniform("u_Atlas");
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
-  glGenVertexArrays(1, &m_Vao);
-  glBindVertexArray(m_Vao);
-  glGenBuffers(1, &m_QuadBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, m_QuadBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glGenBuffers(1, &m_InstanceBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  for (int i = 0; i < 6; ++i) {
-    GLuint loc = static_cast<GLuint>(1 + i);
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(static_cast<size_t>(i) * 4 * sizeof(float)));
-    glVertexAttribDivisor(loc, 1);
-  }
-  glBindVertexArray(0);
+  m_Quad.Create(corners, sizeof(Instance), 6);
   // Without a font the images still draw; the error is reported once.
   m_FontReady = m_Font.Init(kFontPath, kBoldFontPath);
   m_Elements.reserve(256);
@@ -188,10 +172,7 @@ bool UiPass::Init() {
 }
 
 void UiPass::Destroy() {
-  if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
-  if (m_QuadBuffer) glDeleteBuffers(1, &m_QuadBuffer);
-  if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
-  m_Vao = m_QuadBuffer = m_InstanceBuffer = 0;
+  m_Quad.Destroy();
   m_Font.Destroy();
   m_FontReady = false;
   m_Program.Destroy();
@@ -377,8 +358,7 @@ void UiPass::Submit(const std::vector<Instance>& instances, const Mat4& viewProj
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(m_Vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  m_Quad.Bind();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                instances.data(), GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(instances.size()));

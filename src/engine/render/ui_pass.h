@@ -13,6 +13,7 @@
 #include "core/math/vector.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/instanced_quad.h"
 #include "engine/render/view_state.h"
 
 namespace pf {
@@ -66,7 +67,7 @@ class UiPass {
 
   GlProgram m_Program;
   GLint m_ViewProjection = -1, m_Atlas = -1;
-  GLuint m_Vao = 0, m_QuadBuffer = 0, m_InstanceBuffer = 0;
+  InstancedQuad m_Quad;
   FontAtlas m_Font;
   bool m_FontReady = false;
   std::vector<RectTransform*> m_Elements;
