@@ -171,16 +171,39 @@ def collector(bin_half=5.3, mouth_y=0.9):
     ]))
     objs += [face_canvas, count, goal]
 
-    # The overflow areas sit where pearls pile up when the bin is full; the
-    # cleanup zones above them thin out a runaway pile.
-    objs.append(trigger_zone("overflowMid", "Overflow Mid", 0, mouth_y + 0.9, 2 * bin_half, 1.2, [{"type": "Overflow"}]))
-    objs.append(trigger_zone("overflowTop", "Overflow Top", 0, mouth_y + 2.3, 2 * bin_half + 1.5, 1.6,
+    # Counted pearls stay in the bin, so the collector's "pearls still to
+    # come" test subtracts the middle overflow area: it covers the counting
+    # strip and the whole pile below it. The top area is the last band under the strip;
+    # once the pile reaches it, the cleanup zones in its corners thin the pile
+    # out before pearls can jiggle back into the strip and be counted twice.
+    # The area reaches a little above the strip, so a pearl is in it before
+    # it is counted and never counts twice while it drops onto the pile.
+    floor_top = floor_y + 0.4
+    strip_bottom = mouth_y - 0.85
+    mid_top = mouth_y - 0.2
+    objs.append(trigger_zone("overflowMid", "Overflow Mid", 0, (floor_top + mid_top) / 2, 2 * bin_half,
+                             mid_top - floor_top, [{"type": "Overflow"}]))
+    objs.append(trigger_zone("overflowTop", "Overflow Top", 0, strip_bottom - 0.35, 2 * bin_half, 0.7,
                              [{"type": "Overflow"}]))
     for side, sx in (("L", -1), ("R", 1)):
-        objs.append(trigger_zone("cleanup" + side, "Pearl Cleanup " + side, sx * 6.2, mouth_y + 3.6, 1.4, 1.2, [
+        objs.append(trigger_zone("cleanup" + side, "Pearl Cleanup " + side, sx * (bin_half - 0.8),
+                                 strip_bottom - 0.35, 1.6, 0.7, [
             {"type": "DeleteBoba", "c_OverflowTop": ref("overflowTop"), "c_OverflowMid": ref("overflowMid")}]))
     objs.append(trigger_zone("teaDrain", "Tea Cleanup", 0, floor_y + 0.9, 2 * bin_half, 1.0, [{"type": "DeleteWater"}]))
     return objs
+
+
+def lost_pearl_catch():
+    """A hit can throw pearls over the frame. Out of sight below the board, a
+    floor catches whatever falls past the outside of the bin and a cleanup
+    zone on it removes it, so no stray pearl is still counted as on its way
+    when the collector decides the level."""
+    return [
+        wall("lostFloor", (-40, -9.5), (40, -9.5), thickness=1.0, visible=False),
+        trigger_zone("lostDrain", "Lost Pearls", 0, -8.0, 80, 2.2, [
+            {"type": "DeleteBoba", "c_OverflowTop": ref("overflowMid"), "c_OverflowMid": ref("overflowMid")},
+            {"type": "DeleteWater"}]),
+    ]
 
 
 def frame(top=17.5, bottom=-3.3, funnel_y=3.6, bin_half=5.3, mouth_y=0.9, color="#ff9ec4"):

@@ -189,10 +189,15 @@ def write_cup_templates():
 
 
 def shelf_template():
-    """A small floating shelf for one cup, with the 2D saddle the contents rest on."""
+    """A small floating shelf for one cup, with the 2D saddle the contents rest on.
+    The body of the shelf shows impacts; its top face, where the cup stands,
+    is a separate collider without them, so a level does not open with every
+    cup settling into a puff of dust."""
     return {"root": obj("shelf", "Shelf", layer="Hitable", components=[
-        {"type": "BoxCollider", "size": [1.5, 0.4, 1.0]},
+        {"type": "BoxCollider", "size": [1.5, 0.3, 1.0], "center": [0, -0.05, 0]},
         {"type": "CollideParticles"}], children=[
+        obj("top", "Top", layer="Hitable", position=[0, 0.15, 0],
+            components=[{"type": "BoxCollider", "size": [1.5, 0.1, 1.0]}]),
         obj("board", "Board", scale=[1.5, 0.4, 1.0],
             components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat("Shelf")}]),
         obj("trim", "Trim", position=[0, -0.16, -0.52], scale=[1.54, 0.1, 0.06],

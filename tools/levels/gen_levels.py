@@ -25,10 +25,13 @@ def splitter(y=6.2, color=TARO):
     return [((-0.8, y - 0.5), (0, y), color), ((0, y), (0.8, y - 0.5), color)]
 
 
-def side_pits(y=6.5, color=TARO):
-    # Pockets on both sides: pearls that land there never reach the collector.
-    return [((-7.2, y - 1.4), (-5.2, y - 1.4), color), ((-5.2, y - 1.4), (-5.2, y), color),
-            ((7.2, y - 1.4), (5.2, y - 1.4), color), ((5.2, y - 1.4), (5.2, y), color)]
+def side_chutes(y=6.5, color=TARO):
+    """Slanted ledges on both sides that catch pearls drifting wide of the
+    gates and roll them back towards the middle, past the gates, into the
+    lower funnel. Nothing ever comes to rest on a ledge: a pearl lying in a
+    pocket would still count as on its way when the collector decides a
+    level, so every pearl on the board reaches the collector."""
+    return [((sx * 7.2, y - 0.9), (sx * 5.0, y - 1.6), color) for sx in (-1, 1)]
 
 
 def obstacle(oid, x, y, z, sx, sy, sz):
@@ -71,18 +74,20 @@ LEVELS["Scene5"] = dict(
     walls=centre_funnel(y_low=7.6, gap=2.0),
     extra=[obstacle("sign", -1.6, 16.4, -4.0, 1.2, 2.6, 0.4)])
 
-# 6: side pits catch pearls that drift wide; the x3 sits in the middle.
+# 6: one wide x3 in the middle; pearls that drift wide of it only roll back
+#    off the side ledges, untripled.
 LEVELS["Scene6"] = dict(
     cups=[("c1", "Pink", -4.2, 14.6), ("c2", "Mint", -1.4, 13.8), ("c3", "Taro", 1.4, 13.8), ("c4", "Mango", 4.2, 14.6)],
     gates=[("g0", 0.0, 11.0, 9.4, 3)],
-    walls=side_pits(y=9.0) + centre_funnel(y_top=7.4, y_low=5.6, gap=2.4))
+    walls=side_chutes(y=9.0) + centre_funnel(y_top=7.4, y_low=5.6, gap=2.4))
 
-# 7: five cups, two gate rows of x2, pits on the sides.
+# 7: five cups, a x2 row, side ledges, and a x2 that only the left half of
+#    the funnel's stream crosses.
 LEVELS["Scene7"] = dict(
     cups=[("c1", "Pink", -5.6, 13.6), ("c2", "Mint", -2.8, 15.0), ("c3", "Mango", 0.0, 13.6), ("c4", "Taro", 2.8, 15.0),
           ("c5", "Pink", 5.6, 13.6)],
-    gates=full_row(11.0, 2, "g") + [("gs", 0.0, 6.2, 3.0, 2)],
-    walls=side_pits(y=9.6) + centre_funnel(y_top=8.0, y_low=7.0, gap=1.8))
+    gates=full_row(11.0, 2, "g") + [("gs", -0.9, 6.2, 1.4, 2)],
+    walls=side_chutes(y=9.6) + centre_funnel(y_top=8.0, y_low=7.0, gap=1.8))
 
 # 8: a narrow x3 in the middle: only pearls that fall centrally are tripled.
 LEVELS["Scene8"] = dict(
@@ -98,25 +103,28 @@ LEVELS["Scene9"] = dict(
     walls=centre_funnel(y_top=9.0, y_low=7.2, gap=2.6),
     extra=[obstacle("pillar", 3.5, 16.2, -4.0, 1.2, 2.6, 0.4)])
 
-# 10: more cups than shots: six cups, six shots, x3 at the exit only.
+# 10: more cups than shots: six cups, six shots, a x3 that only part of the
+#     funnel's stream crosses.
 LEVELS["Scene10"] = dict(
     cups=[("c1", "Mango", -5.8, 15.0), ("c2", "Pink", -3.5, 13.4), ("c3", "Mint", -1.2, 15.0), ("c4", "Taro", 1.2, 13.4),
           ("c5", "Mango", 3.5, 15.0), ("c6", "Pink", 5.8, 13.4)],
-    gates=[("gs", 0.0, 6.4, 3.4, 3)],
-    walls=side_pits(y=10.6) + centre_funnel(y_top=9.0, y_low=7.4, gap=1.9))
+    gates=[("gs", 0.6, 6.4, 1.8, 3)],
+    walls=side_chutes(y=10.6) + centre_funnel(y_top=9.0, y_low=7.4, gap=1.9))
 
-# 11: a board where wide shots lose pearls to the pits; x5 in a narrow slot.
+# 11: a narrow x2 that the outer cups miss, and a x5 in a narrow slot of the
+#     left channel.
 LEVELS["Scene11"] = dict(
     cups=[("c1", "PinkBig", -4.2, 14.2), ("c2", "MintBig", 0.0, 15.0), ("c3", "TaroBig", 4.2, 14.2)],
-    gates=[("g0", 0.0, 11.2, 5.0, 2), ("gs", -1.6, 5.2, 2.4, 5)],
-    walls=side_pits(y=9.4) + centre_funnel(y_top=7.8, y_low=7.0, gap=2.3) + splitter(y=6.0))
+    gates=[("g0", 0.0, 11.2, 3.2, 2), ("gs", -1.9, 5.2, 1.6, 5)],
+    walls=side_chutes(y=9.4) + centre_funnel(y_top=7.8, y_low=7.0, gap=2.3) + splitter(y=6.0))
 
-# 12: the finale: five cups, x2 rows, x3 in the left channel, pits.
+# 12: the finale: five cups, a wide x2 above the side ledges, x3 in the left
+#     channel.
 LEVELS["Scene12"] = dict(
     cups=[("c1", "Mango", -5.6, 15.0), ("c2", "Taro", -2.8, 13.6), ("c3", "PinkBig", 0.0, 15.2),
           ("c4", "Mint", 2.8, 13.6), ("c5", "Mango", 5.6, 15.0)],
     gates=[("g0", 0.0, 11.0, 8.0, 2), ("gs", -1.6, 5.2, 2.4, 3)],
-    walls=side_pits(y=9.6) + centre_funnel(y_top=8.2, y_low=7.2, gap=2.2) + splitter(y=6.0))
+    walls=side_chutes(y=9.6) + centre_funnel(y_top=8.2, y_low=7.2, gap=2.2) + splitter(y=6.0))
 
 
 def main():
