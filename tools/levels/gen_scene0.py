@@ -57,9 +57,11 @@ POOLS = [
     pool("Tap", "Tap", 6),
     pool("BobaProjectile", "BobaProjectile", 8),
     pool("BobaHit", "BobaHit", 8),
-    pool("Splat1", "Splat1", 4),
-    pool("Splat2", "Splat2", 4),
-    pool("Splat3", "Splat3", 4),
+    # One splat per shot at most: six of each, so no key hands out a stain
+    # still on the backdrop whatever the draws.
+    pool("Splat1", "Splat1", 6),
+    pool("Splat2", "Splat2", 6),
+    pool("Splat3", "Splat3", 6),
     pool("Impact", "Impact", 8),
     # Copies made by the gates. The busiest level makes about 260 copies;
     # a larger pool means a full board never takes over a pearl still falling.
