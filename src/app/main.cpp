@@ -13,6 +13,7 @@
 #include "core/project.h"
 #include "core/services/services.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/component_reference.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/system_factories.h"
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
   AppOptions opt;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, opt, exitCode)) return exitCode;
+  if (opt.listComponents) {
+    std::fputs(ComponentReferenceMarkdown().c_str(), stdout);
+    return 0;
+  }
 
   AssetDatabase assets(opt.assetsDir.empty() ? AssetDatabase::DefaultAssetsDir() : opt.assetsDir);
   if (opt.validate) return Validate(assets);

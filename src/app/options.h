@@ -16,6 +16,7 @@ struct AppOptions {
   std::string scene;  // start scene; empty: the project's ("Scene0")
   std::string assetsDir;
   bool validate = false;
+  bool listComponents = false;  // print the component reference and stop
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;

@@ -75,6 +75,7 @@ TEST(CommandLine, GoodOptionsSetTheirFields) {
          EXPECT_EQ(o.inputFile, "in.txt");
        }},
       {{"--validate"}, [](const AppOptions& o) { EXPECT_TRUE(o.validate); }},
+      {{"--components"}, [](const AppOptions& o) { EXPECT_TRUE(o.listComponents); }},
       {{"--autoplay"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "aim"); }},
       {{"--autoplay=sky"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "sky"); }},
       {{"--autoplay=aim"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "aim"); }},

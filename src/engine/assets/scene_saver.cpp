@@ -155,6 +155,11 @@ struct Saver {
 
 }  // namespace
 
+json FieldValueJson(const FieldInfo& field, const void* fieldAddress) {
+  Saver s;  // no ids: references come out as null
+  return s.FieldJson(field, fieldAddress);
+}
+
 json SaveScene(const std::vector<SceneObject*>& roots) {
   Saver s;
   for (SceneObject* r : roots) s.AssignIds(*r);

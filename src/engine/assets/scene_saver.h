@@ -11,7 +11,11 @@
 namespace pf {
 
 class SceneObject;
+struct FieldInfo;
 
 nlohmann::json SaveScene(const std::vector<SceneObject*>& roots);
+
+// One field's value as the scene format writes it (references as null).
+nlohmann::json FieldValueJson(const FieldInfo& field, const void* fieldAddress);
 
 }  // namespace pf

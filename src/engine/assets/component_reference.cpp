@@ -1,0 +1,135 @@
+#include "engine/assets/component_reference.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "core/fields/type_info.h"
+#include "core/object/component.h"
+#include "engine/assets/scene_saver.h"
+
+namespace pf {
+namespace {
+
+std::string KindText(const FieldInfo& f) {
+  auto one = [&f](FieldKind k) {
+    std::string text = FieldKindName(k);
+    if (k == FieldKind::Enum) {
+      text += " (";
+      for (size_t i = 0; i < f.enumNames.size(); ++i) text += (i ? ", \"" : "\"") + f.enumNames[i] + "\"";
+      text += ")";
+    }
+    if (k == FieldKind::Struct && f.structInfo) text += " " + f.structInfo->name;
+    if (k == FieldKind::ComponentRef && f.refType) text += " to `" + f.refType->name + "`";
+    return text;
+  };
+  if (f.kind == FieldKind::Array) return "list of " + one(f.elementKind);
+  return one(f.kind);
+}
+
+const char* ArgText(MethodInfo::Arg a) {
+  switch (a) {
+    case MethodInfo::Arg::None:
+      return "";
+    case MethodInfo::Arg::Bool:
+      return "bool";
+    case MethodInfo::Arg::Int:
+      return "int";
+    case MethodInfo::Arg::Float:
+      return "float";
+    case MethodInfo::Arg::String:
+      return "string";
+  }
+  return "?";
+}
+
+// Markdown table cells cannot hold a bare '|'.
+std::string Cell(std::string text) {
+  std::string out;
+  for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+  return out;
+}
+
+// A default as the scene format writes it, with floats in their shortest
+// form (0.03, not the double nearest to the float nearest to 0.03).
+std::string ValueText(const nlohmann::json& v) {
+  if (v.is_number_float()) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.get<double>()));
+    std::string text(buf, ec == std::errc() ? end : buf);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+  }
+  if (v.is_array() || v.is_object()) {
+    std::string out(1, v.is_array() ? '[' : '{');
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (v.is_object()) out += nlohmann::json(it.key()).dump() + ": ";
+      out += ValueText(*it);
+    }
+    return out + (v.is_array() ? ']' : '}');
+  }
+  return v.dump();
+}
+
+void WriteRecordFields(std::ostringstream& md, const StructInfo& record) {
+  md << "\nRecord `" << record.name << "`: ";
+  for (size_t i = 0; i < record.fields.size(); ++i)
+    md << (i ? ", " : "") << "`" << record.fields[i].name << "` (" << KindText(record.fields[i]) << ")";
+  md << ".\n";
+}
+
+}  // namespace
+
+std::string ComponentReferenceMarkdown() {
+  std::vector<const TypeInfo*> types;
+  for (const auto& t : TypeRegistry::Get().All()) types.push_back(t.get());
+  std::sort(types.begin(), types.end(),
+            [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+
+  std::ostringstream md;
+  md << "# Component reference\n\n"
+        "Every component type a scene or template file can place, with its fields\n"
+        "(name, kind, default) and the operations an event binding may call. This\n"
+        "page is written by `pearlfall --components > docs/components.md` from the\n"
+        "declarations the loader itself reads; do not edit it by hand.\n";
+  for (const TypeInfo* t : types) {
+    if (t->name == "Component") continue;
+    md << "\n## " << t->name << "\n";
+    std::string about;
+    if (t->base && t->base->name != "Component") about += "Extends `" + t->base->name + "`.";
+    if (!t->create)
+      about += std::string(about.empty() ? "" : " ") +
+               "A base type: scene files place one of the types that extend it.";
+    if (!about.empty()) md << "\n" << about << "\n";
+    std::unique_ptr<Component> defaults(t->create ? t->create() : nullptr);
+    std::vector<const FieldInfo*> fields = t->AllFields();
+    if (fields.empty()) {
+      md << "\nNo fields.\n";
+    } else {
+      md << "\n| Field | Kind | Default |\n|---|---|---|\n";
+      for (const FieldInfo* f : fields) {
+        std::string def = "—";
+        if (defaults)
+          def = "`" + ValueText(FieldValueJson(*f, f->access(static_cast<void*>(defaults.get())))) + "`";
+        md << "| `" << f->name << "` | " << Cell(KindText(*f)) << " | " << Cell(def) << " |\n";
+      }
+      for (const FieldInfo* f : fields)
+        if (f->structInfo) WriteRecordFields(md, *f->structInfo);
+    }
+    if (!t->methods.empty()) {
+      md << "\nOperations: ";
+      for (size_t i = 0; i < t->methods.size(); ++i)
+        md << (i ? ", " : "") << "`" << t->methods[i].name << "(" << ArgText(t->methods[i].arg) << ")`";
+      md << ".\n";
+    }
+  }
+  return md.str();
+}
+
+}  // namespace pf
