@@ -3,7 +3,7 @@
 // with thick walls, 600 steps of 0.02 s. The same board runs through the
 // engine (components, trigger reports with stays) and on Box2D directly with
 // a plain contact listener, under the same world settings, side by side in
-// this process. Prints one line per N:
+// this process (one step of each in turn). Prints one line per N:
 //   board N=<n> engine_ms=<x> raw_ms=<y> ratio=<r> engine_allocs_per_step=<a>
 // Google Benchmark flags pass through (--benchmark_filter=..., and
 // --verbose for its own table as well).
@@ -104,33 +104,6 @@ void BuildEngineBoard(World& w, int n) {
   }
 }
 
-void BM_BoardEngine(benchmark::State& state) {
-  logging::SetEnabled(false);
-  int n = static_cast<int>(state.range(0));
-  double stepSeconds = 0;
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    Project().physicsStep = kStep;
-    EngineConfig config;
-    config.fixedFrameTime = kStep;  // one physics step per frame
-    Engine engine(config);
-    engine.AddSystem(CreatePhysics2DSystem());
-    engine.InitSystems();
-    BuildEngineBoard(engine.GetWorld(), n);
-    engine.RunFrame();  // the first step settles the buffers
-    double before = engine.PhysicsWallTime();
-    uint64_t allocBefore = AllocationCount();
-    for (int i = 1; i < kSteps; ++i) engine.RunFrame();
-    allocs = AllocationCount() - allocBefore;
-    stepSeconds = (engine.PhysicsWallTime() - before) / (kSteps - 1);
-    state.SetIterationTime(engine.PhysicsWallTime() - before);
-  }
-  state.counters["ms_per_step"] = stepSeconds * 1e3;
-  state.counters["allocs_per_step"] = static_cast<double>(allocs) / (kSteps - 1);
-  Results()[n].engineMs = stepSeconds * 1e3;
-  Results()[n].engineAllocs = static_cast<double>(allocs) / (kSteps - 1);
-}
-
 // ------------------------------------------------------------ raw Box2D
 
 class CountingListener final : public b2ContactListener {
@@ -144,75 +117,103 @@ class CountingListener final : public b2ContactListener {
   int begins = 0, ends = 0;
 };
 
-void BM_BoardRaw(benchmark::State& state) {
-  int n = static_cast<int>(state.range(0));
-  double stepSeconds = 0;
-  for (auto _ : state) {
-    b2World world(b2Vec2(0, -9.81f));
-    world.SetContinuousPhysics(false);
-    world.SetAllowSleeping(true);
-    CountingListener listener;
-    world.SetContactListener(&listener);
-    auto box = [&](const Box& b, bool sensor) {
-      b2BodyDef def;
-      def.position.Set(b.x, b.y);
-      b2Body* body = world.CreateBody(&def);
-      b2PolygonShape shape;
-      shape.SetAsBox(b.w / 2, b.h / 2);
-      b2FixtureDef fd;
-      fd.shape = &shape;
-      fd.isSensor = sensor;
-      fd.friction = 0.4f;
-      body->CreateFixture(&fd);
-    };
-    for (const Box& b : kContainer) box(b, false);
-    for (float y : kGateY) box({0, y, kWidth, 0.5f}, true);
-    for (int i = 0; i < n; ++i) {
-      b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.position = PearlPosition(i);
-      def.angularDamping = 0.05f;  // the engine body's default angular drag
-      b2Body* body = world.CreateBody(&def);
-      b2CircleShape circle;
-      circle.m_radius = kRadius;
-      b2FixtureDef fd;
-      fd.shape = &circle;
-      fd.density = 1;
-      fd.friction = 0.4f;
-      body->CreateFixture(&fd);
-      // The engine gives every pearl its body's mass of 1.
-      b2MassData md;
-      body->GetMassData(&md);
-      md.I *= 1.0f / md.mass;
-      md.mass = 1;
-      body->SetMassData(&md);
-    }
-    world.Step(kStep, kVelocityIterations, kPositionIterations);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 1; i < kSteps; ++i) world.Step(kStep, kVelocityIterations, kPositionIterations);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(listener.begins + listener.ends);
-    stepSeconds = seconds / (kSteps - 1);
-    state.SetIterationTime(seconds);
+void BuildRawBoard(b2World& world, int n) {
+  world.SetContinuousPhysics(false);
+  world.SetAllowSleeping(true);
+  auto box = [&](const Box& b, bool sensor) {
+    b2BodyDef def;
+    def.position.Set(b.x, b.y);
+    b2Body* body = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(b.w / 2, b.h / 2);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.isSensor = sensor;
+    fd.friction = 0.4f;
+    body->CreateFixture(&fd);
+  };
+  for (const Box& b : kContainer) box(b, false);
+  for (float y : kGateY) box({0, y, kWidth, 0.5f}, true);
+  for (int i = 0; i < n; ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = PearlPosition(i);
+    def.angularDamping = 0.05f;  // the engine body's default angular drag
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = kRadius;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    body->CreateFixture(&fd);
+    // The engine gives every pearl its body's mass of 1.
+    b2MassData md;
+    body->GetMassData(&md);
+    md.I *= 1.0f / md.mass;
+    md.mass = 1;
+    body->SetMassData(&md);
   }
-  state.counters["ms_per_step"] = stepSeconds * 1e3;
-  Results()[n].rawMs = stepSeconds * 1e3;
 }
 
-// Side by side for each N, so that both see the same machine state.
-void Register() {
-  for (int n : {500, 2000, 5000}) {
-    benchmark::RegisterBenchmark("BM_BoardRaw", BM_BoardRaw)
-        ->Arg(n)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_BoardEngine", BM_BoardEngine)
-        ->Arg(n)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// Both boards step in turn, one step each, so that they share the machine's
+// state (other load, clock speed) step by step; each side's time is summed.
+void BM_Board(benchmark::State& state) {
+  logging::SetEnabled(false);
+  int n = static_cast<int>(state.range(0));
+  Result r;
+  for (auto _ : state) {
+    Project().physicsStep = kStep;
+    EngineConfig config;
+    config.fixedFrameTime = kStep;  // one physics step per frame
+    Engine engine(config);
+    engine.AddSystem(CreatePhysics2DSystem());
+    engine.InitSystems();
+    BuildEngineBoard(engine.GetWorld(), n);
+    b2World raw(b2Vec2(0, Project().gravity2D));
+    CountingListener listener;
+    raw.SetContactListener(&listener);
+    BuildRawBoard(raw, n);
+
+    // The first step of each settles its buffers.
+    engine.RunFrame();
+    raw.Step(kStep, kVelocityIterations, kPositionIterations);
+    double engineSeconds = 0, rawSeconds = 0;
+    uint64_t allocs = 0;
+    for (int i = 1; i < kSteps; ++i) {
+      double before = engine.PhysicsWallTime();
+      uint64_t allocBefore = AllocationCount();
+      engine.RunFrame();
+      allocs += AllocationCount() - allocBefore;
+      engineSeconds += engine.PhysicsWallTime() - before;
+      auto t0 = std::chrono::steady_clock::now();
+      raw.Step(kStep, kVelocityIterations, kPositionIterations);
+      rawSeconds += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    benchmark::DoNotOptimize(listener.begins + listener.ends);
+    r.engineMs = engineSeconds * 1e3 / (kSteps - 1);
+    r.rawMs = rawSeconds * 1e3 / (kSteps - 1);
+    r.engineAllocs = static_cast<double>(allocs) / (kSteps - 1);
+    state.SetIterationTime(engineSeconds + rawSeconds);
   }
+  state.counters["engine_ms_per_step"] = r.engineMs;
+  state.counters["raw_ms_per_step"] = r.rawMs;
+  state.counters["ratio"] = r.rawMs > 0 ? r.engineMs / r.rawMs : 0;
+  state.counters["engine_allocs_per_step"] = r.engineAllocs;
+  Results()[n] = r;
+}
+
+void Register() {
+  for (int n : {500, 2000, 5000})
+    benchmark::RegisterBenchmark("BM_Board", BM_Board)
+        ->Arg(n)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 class QuietReporter final : public benchmark::BenchmarkReporter {

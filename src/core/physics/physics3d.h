@@ -43,6 +43,11 @@ class Rigidbody : public Component {
   void MoveRotation(Quat rotation);
   Vec3 Position() const;
   Vec3 WorldCenterOfMass() const;
+  // True while the physics engine has put the body to rest.
+  bool IsSleeping() const;
+  // How often the body's collision shape was rebuilt (colliders added,
+  // removed, rescaled or moved within it); for diagnostics.
+  int ShapeRebuildCount() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -100,7 +105,7 @@ struct ContactPoint {
 
 // A collision report, from the receiving object's point of view.
 struct Collision {
-  Collider* collider = nullptr;  // the other collider
+  Collider* collider = nullptr;    // the other collider
   Rigidbody* rigidbody = nullptr;  // the other body, if any
   Collider* thisCollider = nullptr;
   const ContactPoint* contacts = nullptr;  // first contact first

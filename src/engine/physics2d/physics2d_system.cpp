@@ -6,6 +6,7 @@
 #include "core/math/mathf.h"
 #include "core/object/world.h"
 #include "core/project.h"
+#include "engine/physics2d/box2d_memory.h"
 #include "engine/physics2d/shapes2d.h"
 #include "engine/runtime/engine.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+constexpr size_t kSolverScratchBytes = 128 * 1024;
+constexpr size_t kContactChunkBytes = 16 * 1024;  // Box2D's block allocator chunk
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
 
@@ -97,7 +100,8 @@ class WakeCallback final : public b2QueryCallback {
 class SweepCallback final : public b2RayCastCallback {
  public:
   SweepCallback(const NativeBody2D& nb, int layer) : m_Body(nb.body), m_Layer(layer) {}
-  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                      float fraction) override {
     if (fixture->IsSensor() || fixture->GetBody() == m_Body) return -1;
     if (fixture->GetBody()->GetType() == b2_dynamicBody) return -1;  // bodies meet through the solver
     NativeShape2D* s = ShapeOf(fixture);
@@ -118,9 +122,21 @@ class SweepCallback final : public b2RayCastCallback {
   int m_Layer;
 };
 
+// Box2D's heap headroom, taken while a level loads rather than mid-play: the
+// solver's scratch for a big pile of pearls (its fixed stack overflows past a
+// few hundred contacts), chunks for the contacts and fixtures play creates,
+// and room for the broadphase tree to double once.
+void ReserveBox2DHeadroom() {
+  ReserveBox2DBlocks(kSolverScratchBytes, 2);
+  ReserveBox2DBlocks(kSolverScratchBytes / 2, 1);
+  ReserveBox2DBlocks(kSolverScratchBytes / 4, 1);
+  ReserveBox2DBlocks(kContactChunkBytes, 16);
+}
+
 }  // namespace
 
 Physics2DSystem::Physics2DSystem() {
+  ReserveBox2DHeadroom();
   m_World = std::make_unique<b2World>(b2Vec2(0, Project().gravity2D));
   m_World->SetContactListener(this);
   m_World->SetContactFilter(this);
@@ -136,6 +152,9 @@ Physics2DSystem::Physics2DSystem() {
 }
 
 Physics2DSystem::~Physics2DSystem() { Shutdown(); }
+
+// The load filled the world and used up the headroom: play gets it back.
+void Physics2DSystem::AfterSceneLoad() { ReserveBox2DHeadroom(); }
 
 void Physics2DSystem::Init(Engine& engine) {
   m_Game = &engine.GetWorld();
@@ -507,7 +526,8 @@ void Physics2DSystem::SweepBullet(NativeBody2D& nb) {
   float vn = b2Dot(v, sweep.hitNormal);
   if (vn < 0) {
     float bounce = sweep.hit->GetRestitution();
-    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) bounce = std::max(bounce, f->GetRestitution());
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+      bounce = std::max(bounce, f->GetRestitution());
     v -= (1.0f + bounce) * vn * sweep.hitNormal;
   }
   body.SetTransform(center - (c1 - body.GetPosition()), body.GetAngle());

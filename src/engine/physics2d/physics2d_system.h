@@ -38,6 +38,7 @@ class Physics2DSystem final : public EngineSystem, private b2ContactListener, pr
   void StepPhysics(float dt) override;
   void WriteBackFromPhysics() override;
   void DeliverPhysicsReports() override;
+  void AfterSceneLoad() override;
 
   // The system serving a game world (null when it has none).
   static Physics2DSystem* For(const World& world);

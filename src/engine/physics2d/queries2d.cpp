@@ -12,6 +12,7 @@ namespace {
 
 // Ray casts without a length limit still need an end point for Box2D.
 constexpr float kUnlimitedRay = 1e6f;
+constexpr size_t kOverlapReserve = 64;  // results kept without growing
 
 NativeShape2D* ShapeOf(b2Fixture* f) { return reinterpret_cast<NativeShape2D*>(f->GetUserData().pointer); }
 
@@ -47,7 +48,8 @@ class OverlapCallback final : public b2QueryCallback {
 class RayCallback final : public b2RayCastCallback {
  public:
   explicit RayCallback(LayerMask mask) : m_Mask(mask) {}
-  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                      float fraction) override {
     NativeShape2D* s = ShapeOf(fixture);
     if (!Accepts(s, fixture, m_Mask)) return -1;
     // Equal fractions: the earlier-made collider wins, so the answer does
@@ -88,9 +90,13 @@ class StartInsideCallback final : public b2QueryCallback {
 
 }  // namespace
 
-int Physics2DSystem::OverlapCircleAll(Vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out) {
+int Physics2DSystem::OverlapCircleAll(Vec2 center, float radius, LayerMask mask,
+                                      std::vector<Collider2D*>& out) {
   out.clear();
   if (!m_World || !(radius >= 0) || !std::isfinite(center.x + center.y + radius)) return 0;
+  // Callers keep their result list: one allocation on first use, not a
+  // chain of growths through the first big hit.
+  if (out.capacity() < kOverlapReserve) out.reserve(kOverlapReserve);
   b2CircleShape circle;
   circle.m_p.Set(center.x, center.y);
   circle.m_radius = std::max(radius, 1e-6f);
@@ -99,8 +105,9 @@ int Physics2DSystem::OverlapCircleAll(Vec2 center, float radius, LayerMask mask,
   box.upperBound.Set(center.x + radius, center.y + radius);
   OverlapCallback callback(circle, mask, ++m_QueryStamp, out);
   m_World->QueryAABB(&callback, box);
-  std::sort(out.begin(), out.end(),
-            [](const Collider2D* a, const Collider2D* b) { return a->CreationSerial() < b->CreationSerial(); });
+  std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
+    return a->CreationSerial() < b->CreationSerial();
+  });
   return static_cast<int>(out.size());
 }
 
@@ -108,7 +115,8 @@ RaycastHit2D Physics2DSystem::Raycast(Vec2 origin, Vec2 direction, float distanc
   RaycastHit2D hit;
   Vec2 dir = direction.Normalized();
   if (!m_World || dir.SqrLength() == 0 || !std::isfinite(origin.x + origin.y)) return hit;
-  float length = (distance <= 0 || !std::isfinite(distance) || distance > kUnlimitedRay) ? kUnlimitedRay : distance;
+  float length =
+      (distance <= 0 || !std::isfinite(distance) || distance > kUnlimitedRay) ? kUnlimitedRay : distance;
   b2Vec2 p1(origin.x, origin.y);
   b2Vec2 p2(origin.x + dir.x * length, origin.y + dir.y * length);
 
@@ -136,13 +144,15 @@ RaycastHit2D Physics2DSystem::Raycast(Vec2 origin, Vec2 direction, float distanc
 }
 
 int Physics2D::OverlapCircleAll(Vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out) {
-  if (Physics2DSystem* sys = Physics2DSystem::ForCurrentWorld()) return sys->OverlapCircleAll(center, radius, mask, out);
+  if (Physics2DSystem* sys = Physics2DSystem::ForCurrentWorld())
+    return sys->OverlapCircleAll(center, radius, mask, out);
   out.clear();
   return 0;
 }
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-  if (Physics2DSystem* sys = Physics2DSystem::ForCurrentWorld()) return sys->Raycast(origin, direction, distance, mask);
+  if (Physics2DSystem* sys = Physics2DSystem::ForCurrentWorld())
+    return sys->Raycast(origin, direction, distance, mask);
   return {};
 }
 

@@ -10,7 +10,11 @@
 //    body's object, one step behind at most); a trigger on a body still
 //    names that body in `body`, so that its reports also reach the body's
 //    object and it never meets its own body;
-//  - writtenVersion is the transform version the engine itself produced.
+//  - writtenVersion is the transform version the engine itself produced;
+//  - a rider's seenChain holds the local poses from its object up to (not
+//    including) its body's object, as last used for inBody: a transform
+//    version that moved while these stayed means the body moved, not the
+//    collider within it.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -27,7 +31,18 @@ class Rigidbody;
 class Collider;
 class ConfigurableJoint;
 class SceneObject;
+class Transform;
 struct NativeCollider3D;
+
+// One step of the parent chain between a collider's object and its body's.
+struct ChainLink3D {
+  const Transform* transform = nullptr;
+  const Transform* parent = nullptr;
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+  bool operator==(const ChainLink3D&) const = default;
+};
 
 struct NativeBody3D {
   Rigidbody* component = nullptr;
@@ -51,6 +66,7 @@ struct NativeBody3D {
   bool movedThisStep = false;            // a move was applied: write the pose back
   bool dirtyQueued = false;              // in the system's list of dirty bodies
   float thinness = 0;                    // half the smallest extent of its solid colliders
+  int shapeRebuilds = 0;                 // times the compound was rebuilt (diagnostics)
 };
 
 struct NativeCollider3D {
@@ -66,6 +82,7 @@ struct NativeCollider3D {
   btTransform inBody = btTransform::getIdentity();  // shape pose in the body object's frame
   uint32_t seenVersion = 0;
   Vec3 seenScale{1, 1, 1};
+  std::vector<ChainLink3D> seenChain;  // see the invariants above
   int layer = 0;
   int ownIndex = -1;  // in the list of own collision objects
   int allIndex = -1;

@@ -6,6 +6,7 @@
 #include "core/object/world.h"
 #include "core/project.h"
 #include "engine/physics3d/bt_convert.h"
+#include "engine/physics3d/bullet_memory.h"
 #include "engine/physics3d/pair_filter3d.h"
 #include "engine/physics3d/shapes3d.h"
 #include "engine/runtime/engine.h"
@@ -48,6 +49,32 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
          std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
 }
 
+// Records the local poses from a rider's object up to its body's object and
+// tells whether any differs from the last record. Local values are compared
+// exactly: world poses written back from the body carry float rounding that
+// would look like the rider moving within it.
+bool UpdateChain(std::vector<ChainLink3D>& chain, const SceneObject& rider, const SceneObject& body) {
+  size_t n = 0;
+  bool changed = false;
+  for (const Transform* t = &rider.GetTransform(); t != &body.GetTransform(); t = t->Parent()) {
+    if (!t) return true;  // no longer below its body: the caller measures it afresh
+    ChainLink3D link{t, t->Parent(), t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
+    if (n == chain.size()) {
+      chain.push_back(link);
+      changed = true;
+    } else if (!(chain[n] == link)) {
+      chain[n] = link;
+      changed = true;
+    }
+    ++n;
+  }
+  if (chain.size() != n) {
+    chain.resize(n);
+    changed = true;
+  }
+  return changed;
+}
+
 // Bullet's damping is the fraction of velocity lost per second; drag is a
 // rate (v' = -drag * v), so the two agree over one step of length dt.
 float DampingFromDrag(float drag, float dt) {
@@ -85,6 +112,7 @@ class MoveSweepCallback final : public btCollisionWorld::ClosestConvexResultCall
 }  // namespace
 
 Physics3DSystem::Physics3DSystem() {
+  InstallBulletMemory();
   m_Config = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
   m_Broadphase = std::make_unique<btDbvtBroadphase>();
@@ -100,6 +128,7 @@ Physics3DSystem::Physics3DSystem() {
   m_AllBodies.reserve(64);
   m_OwnObjects.reserve(256);
   m_AllColliders.reserve(256);
+  m_RiderScratch.reserve(16);
 }
 
 Physics3DSystem::~Physics3DSystem() { Shutdown(); }
@@ -209,7 +238,10 @@ void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
   RemoveBody(*nb);
   // The body's colliders leave with it, unless only the body component was
   // switched off: those colliders stay in the world as static ones.
+  // The list is borrowed from the system (a pooled body leaving must not
+  // reach the heap); a nested call, should one come, works on its own.
   std::vector<NativeCollider3D*> riders;
+  riders.swap(m_RiderScratch);
   for (NativeCollider3D* nc : m_AllColliders)
     if (nc->body == nb && nc->inWorld) riders.push_back(nc);
   for (NativeCollider3D* nc : riders) {
@@ -219,6 +251,8 @@ void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
       AttachCollider(*nc);
     }
   }
+  riders.clear();
+  if (riders.capacity() > m_RiderScratch.capacity()) riders.swap(m_RiderScratch);
 }
 
 void Physics3DSystem::BodyDestroyed(Rigidbody& rb) {
@@ -284,6 +318,7 @@ void Physics3DSystem::ApplyKinematicSetting(NativeBody3D& nb) {
 void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   if (!nb.shapeDirty) return;
   nb.shapeDirty = false;
+  ++nb.shapeRebuilds;
   const Rigidbody& rb = *nb.component;
   btRigidBody& body = *nb.body;
   bool wasInWorld = nb.inWorld;
@@ -424,7 +459,10 @@ void Physics3DSystem::AttachCollider(NativeCollider3D& nc) {
   Rigidbody* rb = FindBodyFor(c);
   if (rb) BodyEnabled(*rb);
   nc.body = rb ? rb->native : nullptr;
-  if (nc.body) nc.inBody = PoseOf(*nc.body->object).inverse() * PoseOf(*nc.object) * nc.local;
+  if (nc.body) {
+    nc.inBody = PoseOf(*nc.body->object).inverse() * PoseOf(*nc.object) * nc.local;
+    UpdateChain(nc.seenChain, *nc.object, *nc.body->object);
+  }
   nc.inWorld = true;
 
   if (nc.body && !nc.trigger) {
@@ -487,12 +525,13 @@ void Physics3DSystem::PlaceOwnObject(NativeCollider3D& nc) {
     AttachCollider(nc);
     return;
   }
-  // Bodies resting where it was and where it goes must both look again.
-  WakeBodiesAround(*nc.own);
+  // Bodies resting where a solid collider was and where it goes must both
+  // look again; triggers meet sleeping bodies anyway.
+  if (!nc.trigger) WakeBodiesAround(*nc.own);
   nc.own->setWorldTransform(PoseOf(*nc.object) * nc.local);
   m_World->updateSingleAabb(nc.own.get());
   nc.seenVersion = nc.object->GetTransform().Version();
-  WakeBodiesAround(*nc.own);
+  if (!nc.trigger) WakeBodiesAround(*nc.own);
 }
 
 void Physics3DSystem::WakeBodiesAround(const btCollisionObject& obj) {
@@ -505,12 +544,17 @@ void Physics3DSystem::WakeBodiesAround(const btCollisionObject& obj) {
 void Physics3DSystem::RefreshFilters() {
   if (m_AppliedMatrix == Project().layerCollisions) return;
   m_AppliedMatrix = Project().layerCollisions;
-  // Pairs the broadphase already made were filtered with the old matrix.
-  btOverlappingPairCache* cache = m_World->getPairCache();
-  for (int i = 0; i < m_World->getNumCollisionObjects(); ++i) {
-    btCollisionObject* o = m_World->getCollisionObjectArray()[i];
-    if (o->getBroadphaseHandle()) cache->cleanProxyFromPairs(o->getBroadphaseHandle(), m_Dispatcher.get());
-    if (btRigidBody* rb = btRigidBody::upcast(o)) rb->activate(true);
+  // Pairs the broadphase already made were filtered with the old matrix, and
+  // it only looks again at pairs that newly overlap: everything re-enters.
+  for (NativeBody3D* nb : m_Bodies) {
+    m_World->removeRigidBody(nb->body.get());
+    m_World->addRigidBody(nb->body.get(), 1, -1);
+    ApplyGravitySetting(*nb);
+    nb->body->activate(true);
+  }
+  for (NativeCollider3D* nc : m_OwnObjects) {
+    m_World->removeCollisionObject(nc->own.get());
+    m_World->addCollisionObject(nc->own.get(), 1, -1);
   }
 }
 
@@ -525,14 +569,19 @@ void Physics3DSystem::SyncToPhysics() {
     ApplyKinematicSetting(nb);
     bool moved = nb.object->GetTransform().Version() != nb.writtenVersion;
     // Colliders on child objects of the body: a changed offset or scale
-    // rebuilds the compound.
+    // rebuilds the compound. A rebuild takes the body out of the world and
+    // drops its contacts, so only a real change within the body counts: the
+    // rider's version also moves whenever the body itself moves.
     for (NativeCollider3D* nc : nb.colliders) {
       const Transform& t = nc->object->GetTransform();
       if (t.Version() == nc->seenVersion) continue;
       nc->seenVersion = t.Version();
       Vec3 scale = t.LossyScale();
+      bool rescaled = scale.x != nc->seenScale.x || scale.y != nc->seenScale.y || scale.z != nc->seenScale.z;
+      bool reposed = UpdateChain(nc->seenChain, *nc->object, *nb.object);
+      if (!rescaled && !reposed) continue;
       btTransform inBody = PoseOf(*nb.object).inverse() * PoseOf(*nc->object) * nc->local;
-      if (scale.x != nc->seenScale.x || scale.y != nc->seenScale.y || scale.z != nc->seenScale.z) {
+      if (rescaled) {
         nc->seenScale = scale;
         nc->shape = BuildColliderShape(*nc->component, scale);
         nc->shape->setUserPointer(nc);

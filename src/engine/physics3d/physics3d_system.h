@@ -93,6 +93,7 @@ class Physics3DSystem final : public EngineSystem {
   std::vector<NativeCollider3D*> m_OwnObjects;    // static colliders and triggers in the world
   std::vector<NativeCollider3D*> m_AllColliders;  // owned
   std::vector<NativeJoint3D*> m_Joints;           // enabled joints (owned)
+  std::vector<NativeCollider3D*> m_RiderScratch;  // lent to BodyDisabled
   std::array<uint32_t, 32> m_AppliedMatrix{};
   float m_LastStep = 0.02f;
   uint32_t m_QueryStamp = 0;

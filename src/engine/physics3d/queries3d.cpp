@@ -12,6 +12,7 @@
 
 namespace pf {
 namespace {
+constexpr size_t kOverlapReserve = 64;  // results kept without growing
 
 NativeCollider3D* ColliderAt(const btCollisionObject* obj, int childIndex) {
   const btCollisionShape* shape = obj->getCollisionShape();
@@ -125,6 +126,9 @@ int Physics3DSystem::OverlapSphere(Vec3 center, float radius, LayerMask mask, st
                                    QueryTriggers triggers) {
   out.clear();
   if (!m_World || !(radius >= 0) || !Finite(center) || !std::isfinite(radius)) return 0;
+  // Callers keep their result list: one allocation on first use, not a
+  // chain of growths through the first big hit.
+  if (out.capacity() < kOverlapReserve) out.reserve(kOverlapReserve);
   FlushDirtyBodies();
   btSphereShape sphere(std::max(radius, 1e-5f));
   btCollisionObject probe;

@@ -102,6 +102,13 @@ Vec3 Rigidbody::WorldCenterOfMass() const {
   return FromBt(native->body->getCenterOfMassPosition());
 }
 
+bool Rigidbody::IsSleeping() const {
+  btRigidBody* body = Simulated(native);
+  return body && !native->kinematic && !body->isActive();
+}
+
+int Rigidbody::ShapeRebuildCount() const { return native ? native->shapeRebuilds : 0; }
+
 void Rigidbody::OnEnable() {
   if (auto* sys = SystemOf(*this)) sys->BodyEnabled(*this);
 }

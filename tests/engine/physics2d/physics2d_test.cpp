@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/fields/type_builder.h"
+#include "engine/physics2d/box2d_memory.h"
 #include "harness/test_game.h"
 
 namespace pf::test {
@@ -288,6 +289,30 @@ TEST_F(Physics2DTest, SameInputGivesSameSimulationAndReports) {
     return trace;
   };
   EXPECT_EQ(run(), run());
+}
+
+// A pile big enough that the solver's fixed scratch stack overflows every
+// step: Box2D then asks the heap, and that memory must come back round.
+TEST_F(Physics2DTest, BigPileReusesBox2DScratchInsteadOfTheHeap) {
+  constexpr int kPearls = 420;
+  std::string objects = Wall("Floor", {0, -0.5f}, {3, 1}) + "," + Wall("Left", {-1.3f, 4}, {0.2f, 10}) + "," +
+                        Wall("Right", {1.3f, 4}, {0.2f, 10});
+  for (int i = 0; i < kPearls; ++i)
+    objects += R"(,{"name": "P)" + std::to_string(i) + R"(", "position": )" +
+               Vec({-1.1f + 0.205f * (i % 11) + 0.01f * (i / 11 % 2), 0.11f + 0.205f * (i / 11)}) +
+               R"(, "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.1}]})";
+  Load(objects);
+  Step(60);  // the pile forms: the pool meets the sizes it needs
+  std::vector<Rigidbody2D*> pearls;
+  for (int i = 0; i < kPearls; ++i)
+    pearls.push_back(game.FindComponent<Rigidbody2D>("P" + std::to_string(i)));
+  RecyclingPoolStats before = Box2DMemoryStats();
+  // A hit throws the pile up; it falls and forms again.
+  for (Rigidbody2D* p : pearls) p->SetVelocity({0, 2});
+  Step(30);
+  RecyclingPoolStats after = Box2DMemoryStats();
+  EXPECT_GT(after.reusedBlocks, before.reusedBlocks + 20) << "Box2D's allocations do not reach the pool";
+  EXPECT_EQ(after.systemAllocations, before.systemAllocations);
 }
 
 TEST_F(Physics2DTest, DegenerateShapesAreHandledWithoutCrash) {

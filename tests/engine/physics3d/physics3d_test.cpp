@@ -11,6 +11,7 @@
 
 #include "core/fields/type_builder.h"
 #include "core/project.h"
+#include "engine/physics3d/bullet_memory.h"
 #include "harness/test_game.h"
 
 namespace pf::test {
@@ -206,6 +207,18 @@ TEST_P(LayerMatrixTest, NoCollidePairsPassThroughEachOther) {
     EXPECT_GT(Pos("A").x, Pos("B").x);
 }
 
+TEST_F(Physics3DTest, MatrixChangedInPlayAppliesToPairsAlreadyNear) {
+  Load(Ball("A", {0, 0, 0}, R"(, "useGravity": false)") + "," +
+       Ball("B", {1.03f, 0, 0}, R"(, "useGravity": false)"));
+  Step();  // the broadphase has paired them already (margins overlap)
+  Project().SetLayersCollide(0, 0, false);
+  Body("A").SetVelocity({5, 0, 0});
+  game.RunSeconds(1);
+  Project().SetLayersCollide(0, 0, true);
+  EXPECT_TRUE(Rec("A").collisions.empty());
+  EXPECT_GT(Pos("A").x, Pos("B").x);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, LayerMatrixTest,
                          ::testing::Values(LayerCase{"Projectile", false}, LayerCase{"Default", true}),
                          [](const auto& info) { return std::string(info.param.layer); });
@@ -300,6 +313,70 @@ TEST_F(Physics3DTest, ColliderOnChildRidesOnParentBodyAndReportsToBoth) {
   EXPECT_EQ(Rec("Base").collisions.size(), 1u);
   ASSERT_EQ(Rec("Floor").collisions.size(), 1u);
   EXPECT_EQ(Rec("Floor").collisions[0].other, "Base");
+}
+
+// A cup with colliders on its own object and on child objects, one of them
+// two levels down.
+constexpr const char* kTumblingCup =
+    R"({"name": "Cup", "position": [0, 2, 0], "rotation": [35, 10, 50],
+        "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.9, 2, 0.9]}],
+        "children": [{"name": "Base", "position": [0, -0.5, 0], "rotation": [0, 20, 0],
+                      "components": [{"type": "BoxCollider", "size": [1, 0.2, 1]}],
+                      "children": [{"name": "Rim", "position": [0.4, 1, 0], "scale": [1, 2, 1],
+                                    "components": [{"type": "SphereCollider", "radius": 0.2}]}]}]})";
+
+TEST_F(Physics3DTest, TumblingBodyKeepsItsShapeAndSettlesToSleep) {
+  Load(std::string(kFloor) + "," + kTumblingCup);
+  Step();
+  Rigidbody& cup = Body("Cup");
+  cup.SetVelocity({2, 0, 1});
+  int built = cup.ShapeRebuildCount();
+  uint32_t version = game.Find("Cup")->GetTransform().Version();
+  game.RunSeconds(1);
+  EXPECT_NE(game.Find("Cup")->GetTransform().Version(), version);  // it did move
+  // Moving the body moves its riders' transforms, but not within the body:
+  // rebuilding would re-enter the body and forget its contacts every step.
+  EXPECT_EQ(cup.ShapeRebuildCount(), built);
+  EXPECT_TRUE(game.RunUntil([&] { return cup.IsSleeping(); }, 60 * 8)) << "a resting cup must fall asleep";
+  EXPECT_EQ(cup.ShapeRebuildCount(), built);
+  EXPECT_LT(Pos("Cup").y, 1.5f);
+}
+
+TEST_F(Physics3DTest, RiderMovedWithinItsBodyRebuildsTheShapeOnce) {
+  Load(std::string(kFloor) + "," + kTumblingCup);
+  game.RunSeconds(1);
+  Rigidbody& cup = Body("Cup");
+  int built = cup.ShapeRebuildCount();
+  // A grandparent link changing moves the grandchild within the body too.
+  game.Find("Base")->GetTransform().SetLocalPosition({0, -2, 0});
+  game.RunSeconds(0.5f);
+  EXPECT_EQ(cup.ShapeRebuildCount(), built + 1);
+  game.Find("Rim")->GetTransform().SetLocalScale({1, 1, 1});
+  game.RunSeconds(0.5f);
+  EXPECT_EQ(cup.ShapeRebuildCount(), built + 2);
+  // The base's box went where its object went: pushed out of the floor, it
+  // rests on it instead of hanging through it.
+  game.RunSeconds(2);
+  EXPECT_GT(Pos("Base").y, -0.3f);
+}
+
+// A pooled projectile leaves the world after its hit and comes back for the
+// next shot: the second round finds Bullet's memory in the pool.
+TEST_F(Physics3DTest, BodyReenteringTheWorldReusesBulletsMemory) {
+  Load(std::string(kFloor) + "," + kTumblingCup);
+  SceneObject& cup = *game.Find("Cup");
+  auto round = [&] {
+    cup.SetActive(false);
+    cup.GetTransform().SetPositionAndRotation({0, 2, 0}, Quat::Euler({35, 10, 50}));
+    cup.SetActive(true);
+    game.RunSeconds(0.6f);  // falls, lands, tumbles
+  };
+  round();
+  RecyclingPoolStats before = BulletMemoryStats();
+  round();
+  RecyclingPoolStats after = BulletMemoryStats();
+  EXPECT_GT(after.reusedBlocks, before.reusedBlocks) << "Bullet's allocations do not reach the pool";
+  EXPECT_EQ(after.systemAllocations, before.systemAllocations);
 }
 
 TEST_F(Physics3DTest, DeactivatedBodyLeavesAndReturnsWhereItsTransformIs) {
