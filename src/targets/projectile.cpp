@@ -58,6 +58,14 @@ void Projectile::TimedHit() {
   }
 }
 
+void Projectile::OnCreate() {
+  // The hit queries fill these; sized once here so that no hit in play
+  // grows them.
+  m_TimedHitColliders.reserve(64);
+  m_CupColliders.reserve(64);
+  m_PushColliders.reserve(256);
+}
+
 void Projectile::OnCollisionEnter(const Collision& collision) {
   if (!collision.collider || collision.contactCount < 1) return;
   ProcessHit(*collision.collider, collision.GetContact(0).point);

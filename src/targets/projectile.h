@@ -47,6 +47,7 @@ class Projectile : public Component {
   // Ends the flight with a hit effect at _Position and deactivates the object.
   void CancelFire(Vec3 _Position);
 
+  void OnCreate() override;
   void OnCollisionEnter(const Collision& collision) override;
 
   Task FireLoop(Vec3 _Target);

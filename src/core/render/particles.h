@@ -83,6 +83,7 @@ class ParticleSystem : public Component {
   // Advances the simulation by dt seconds (the per-frame update does this).
   void Simulate(float dt);
 
+  void OnCreate() override;
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;

@@ -20,6 +20,19 @@ FreeNode* g_Free[kClasses + 1] = {};
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
 }  // namespace
 
+void ReserveTaskFrames(std::size_t perClass, std::size_t maxFrameBytes) {
+  for (std::size_t c = 1; c <= ClassOf(maxFrameBytes) && c <= kClasses; ++c) {
+    std::size_t have = 0;
+    for (FreeNode* n = g_Free[c]; n; n = n->next) ++have;
+    for (; have < perClass; ++have) {
+      auto* n = static_cast<FreeNode*>(std::malloc(c * kStep));
+      if (!n) return;  // no harm: frames then come from the heap when asked
+      n->next = g_Free[c];
+      g_Free[c] = n;
+    }
+  }
+}
+
 void* Task::promise_type::operator new(std::size_t size) {
   std::size_t c = ClassOf(size);
   if (c <= kClasses) {

@@ -24,6 +24,11 @@ namespace pf {
 
 class Component;
 
+// Fills the frame pool so that at least `perClass` frames of every size up to
+// `maxFrameBytes` are ready before play: the first task of each kind started
+// in a level then takes a recycled frame instead of the heap.
+void ReserveTaskFrames(std::size_t perClass, std::size_t maxFrameBytes);
+
 class Task {
  public:
   struct promise_type {

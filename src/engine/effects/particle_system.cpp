@@ -179,6 +179,10 @@ void ParticleSystem::Simulate(float dt) {
   if (!m_Emitting && m_Particles.empty()) m_Playing = false;
 }
 
+// Effects are made when their scene or pool is built: the particle buffer is
+// sized then, not at the first play in the middle of a level.
+void ParticleSystem::OnCreate() { Reserve(); }
+
 void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();
 }

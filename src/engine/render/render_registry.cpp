@@ -8,7 +8,15 @@
 namespace pf {
 
 RenderRegistry& RenderRegistry::Get() {
-  static RenderRegistry registry;
+  // Room for a full board from the start: pooled pearls switched on during
+  // play then never grow the lists.
+  static RenderRegistry registry = [] {
+    RenderRegistry r;
+    r.renderers.reserve(4096);
+    r.meshes.reserve(512);
+    r.sprites.reserve(4096);
+    return r;
+  }();
   return registry;
 }
 

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/project.h"
 #include "core/random.h"
+#include "core/task/task.h"
 #include "core/time.h"
 #include "core/ui/tween.h"
 
@@ -25,6 +26,9 @@ Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
   g_Engine = this;
   m_WallClock = !m_Config.headless;
   Random::Seed(m_Config.seed);
+  // Game tasks are small (timers, tweens' waits, effects): a few of each
+  // frame size up to 1 KiB ready before play, ~37 KB in all.
+  ReserveTaskFrames(8, 1024);
   TimeState& t = GetTimeState();
   t = TimeState{};
   t.fixedDeltaTime = Project().physicsStep;
