@@ -4,7 +4,7 @@
 #include "core/render/particles.h"
 #include "core/scene.h"
 #include "flow/flow_fixture.h"
-#include "services/allocation_counter.h"
+#include "harness/allocation_counter.h"
 
 namespace pf::test {
 namespace {
@@ -188,11 +188,10 @@ TEST_F(ObjectPoolTest, SteadySpawningAllocatesNothing) {
   spawnRound(0);  // every copy has been handed out once
   game->RunFrames(2);
   logging::SetEnabled(false);  // as in play, where the game-feel services switch it off
-  AllocationCounter::Arm();
+  AllocationCounter counter;
   for (int round = 1; round <= 4; ++round) spawnRound(float(round));
   EXPECT_EQ(Spawn("Missing", {}), nullptr);  // with the logger off the warning costs nothing
-  size_t allocations = AllocationCounter::Disarm();
-  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(counter.Count(), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "alloc_counter.h"
+#include "harness/allocation_counter.h"
 #include "ui_fixture.h"
 
 namespace pf::test {

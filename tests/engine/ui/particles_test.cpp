@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "alloc_counter.h"
+#include "harness/allocation_counter.h"
 #include "core/random.h"
 #include "ui_fixture.h"
 

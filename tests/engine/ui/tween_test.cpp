@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "alloc_counter.h"
+#include "harness/allocation_counter.h"
 #include "core/log.h"
 #include "ui_fixture.h"
 

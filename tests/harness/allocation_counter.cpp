@@ -1,4 +1,4 @@
-#include "alloc_counter.h"
+#include "harness/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>

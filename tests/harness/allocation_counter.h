@@ -1,6 +1,7 @@
 #pragma once
-// Counts heap allocations made while a counter is alive (this test program
-// replaces the global operator new to do so).
+// Counts heap allocations made while a counter is alive. A test program that
+// uses it links allocation_counter.cpp, which replaces the global operator
+// new to do the counting.
 
 #include <cstddef>
 
