@@ -73,7 +73,19 @@ class StructBuilder;
 template <class S>
   requires requires(StructBuilder<S>& b) { S::DescribeFields(b); }
 struct FieldTraits<S> {
-  static const StructInfo& Info();
+  // Defined in the class body: StructBuilder<S> is only needed when Info() is
+  // first used, and some compilers reject an out-of-line member of a
+  // constrained partial specialisation.
+  static const StructInfo& Info() {
+    static const StructInfo info = [] {
+      StructInfo i;
+      i.name = S::kStructName;
+      StructBuilder<S> b(i);
+      S::DescribeFields(b);
+      return i;
+    }();
+    return info;
+  }
   static void Describe(FieldInfo& f) {
     f.kind = FieldKind::Struct;
     f.structInfo = &Info();
@@ -141,19 +153,6 @@ class StructBuilder : public FieldAdder<S, StructBuilder<S>> {
   using Self = S;
   explicit StructBuilder(StructInfo& info) : FieldAdder<S, StructBuilder<S>>(info.fields) {}
 };
-
-template <class S>
-  requires requires(StructBuilder<S>& b) { S::DescribeFields(b); }
-const StructInfo& FieldTraits<S>::Info() {
-  static const StructInfo info = [] {
-    StructInfo i;
-    i.name = S::kStructName;
-    StructBuilder<S> b(i);
-    S::DescribeFields(b);
-    return i;
-  }();
-  return info;
-}
 
 template <class C>
 class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {

@@ -194,7 +194,7 @@ void World::Destroy(SceneObject& obj) {
     }
   };
   Mark::Run(obj);
-  m_DestroyQueue.push_back(&obj);
+  m_DestroyQueue.emplace_back(&obj);
 }
 
 void World::DestroyImmediate(SceneObject& obj) {
@@ -304,7 +304,8 @@ void World::RequestSceneLoad(std::string name, LoadSceneMode mode) {
 
 void World::EndOfFrame() {
   // Destructions requested this frame (and by the destructions themselves).
-  for (size_t i = 0; i < m_DestroyQueue.size(); ++i) DestroyNow(*m_DestroyQueue[i]);
+  for (size_t i = 0; i < m_DestroyQueue.size(); ++i)
+    if (SceneObject* o = m_DestroyQueue[i].Get()) DestroyNow(*o);
   m_DestroyQueue.clear();
   CompactLists();
   FreeGraveyard();

@@ -116,7 +116,9 @@ class World {
   std::vector<SceneObject*> m_Objects;       // creation order; owned
   std::vector<Component*> m_Components;      // creation order
   std::vector<Component*> m_StartQueue;
-  std::vector<SceneObject*> m_DestroyQueue;
+  // Handles, not pointers: a queued object may be freed before the queue runs
+  // (a scene unload takes it first).
+  std::vector<Ref<SceneObject>> m_DestroyQueue;
   std::vector<SceneObject*> m_Graveyard;  // dead, deleted at the end of EndOfFrame
   std::unordered_map<std::string, std::vector<SceneObject*>> m_ByTag;
   Scheduler m_Scheduler;

@@ -19,6 +19,25 @@ using nlohmann::json;
 namespace {
 AssetDatabase* g_Current = nullptr;
 
+// Parses JSON text; on failure adds one error naming the file and, for
+// syntax errors, the line and column. Any library exception counts: a number
+// too large for a double ("1e400") is refused with out_of_range, not
+// parse_error, and must not escape either.
+bool ParseJsonText(const std::string& text, const std::string& display, json& out, AssetErrors& errors) {
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 1, ..." → from "parse error".
+    auto at = what.find("parse error");
+    if (at == std::string::npos) at = what.find("] ");
+    if (at != std::string::npos && what.compare(at, 2, "] ") == 0) at += 2;
+    errors.push_back({display, "", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at))});
+    return false;
+  }
+}
+
 // Reads and parses a JSON file; on failure adds one error naming the file
 // and, for syntax errors, the line and column.
 bool ReadJson(const fs::path& file, const std::string& display, json& out, AssetErrors& errors) {
@@ -29,23 +48,15 @@ bool ReadJson(const fs::path& file, const std::string& display, json& out, Asset
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    out = json::parse(ss.str());
-    return true;
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    auto at = what.find("parse error");
-    errors.push_back({display, "", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at))});
-    return false;
-  }
+  return ParseJsonText(ss.str(), display, out, errors);
 }
 }  // namespace
 
 bool IsSafeAssetName(const std::string& name) {
   if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-              c == '/' || c == ' ';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '/' || c == ' ';
     if (!ok) return false;
   }
   // No empty, "." or ".." segments (the character set already rules out "..").
@@ -86,7 +97,9 @@ std::string AssetDatabase::DefaultAssetsDir() {
 #endif
 }
 
-std::string AssetDatabase::DisplayName(const std::string& relative) const { return m_DisplayRoot + "/" + relative; }
+std::string AssetDatabase::DisplayName(const std::string& relative) const {
+  return m_DisplayRoot + "/" + relative;
+}
 
 bool AssetDatabase::LoadProject(ProjectSettings& out, AssetErrors& errors) {
   const std::string display = DisplayName("project.json");
@@ -229,14 +242,7 @@ const Prototype* AssetDatabase::CompileSceneText(const std::string& name, const 
                                                  AssetErrors& errors) {
   std::string display = "<" + name + ">";
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    auto at = what.find("parse error");
-    errors.push_back({display, "", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at))});
-    return nullptr;
-  }
+  if (!ParseJsonText(text, display, doc, errors)) return nullptr;
   auto proto = std::make_unique<Prototype>();
   PrototypeCompiler c(*this, display, errors);
   if (!c.CompileScene(doc, *proto)) return nullptr;
@@ -247,7 +253,8 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
   auto it = m_Templates.find(name);
   if (it != m_Templates.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
-    errors.push_back({"", "", "template path \"" + name + "\" is outside assets/templates (only plain names)"});
+    errors.push_back(
+        {"", "", "template path \"" + name + "\" is outside assets/templates (only plain names)"});
     return nullptr;
   }
   std::string rel = "templates/" + name + ".json";
@@ -277,7 +284,8 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
   auto it = m_Materials.find(name);
   if (it != m_Materials.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
-    errors.push_back({"", "", "material path \"" + name + "\" is outside assets/materials (only plain names)"});
+    errors.push_back(
+        {"", "", "material path \"" + name + "\" is outside assets/materials (only plain names)"});
     return nullptr;
   }
   std::string rel = "materials/" + name + ".json";
@@ -322,8 +330,10 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
           ok = true;
           float f[4] = {0, 0, 0, 1};
           for (size_t i = 0; i < c->size(); ++i) {
-            if (!(*c)[i].is_number()) ok = false;
-            else f[i] = (*c)[i].get<float>();
+            if (!(*c)[i].is_number())
+              ok = false;
+            else
+              f[i] = (*c)[i].get<float>();
           }
           col = {f[0], f[1], f[2], f[3]};
         }

@@ -36,6 +36,7 @@ struct ValueShape {
 };
 
 struct CallSpec;
+struct MemberValue;
 
 struct Value {
   FieldKind kind = FieldKind::Int;
@@ -52,8 +53,15 @@ struct Value {
   const TemplateAsset* templateAsset = nullptr;
   Material* material = nullptr;
   std::vector<Value> elements;                                // arrays
-  std::vector<std::pair<const FieldInfo*, Value>> members;    // records
+  std::vector<MemberValue> members;                           // records
   std::vector<CallSpec> calls;                                // event bindings
+};
+
+// A record's member: a named struct rather than a std::pair, because a pair
+// needs Value complete where Value itself is still being declared.
+struct MemberValue {
+  const FieldInfo* field = nullptr;
+  Value value;
 };
 
 struct CallSpec {

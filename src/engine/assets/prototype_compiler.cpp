@@ -267,7 +267,7 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
           static void Run(Value& v, int off) {
             if (v.objectIndex >= 0) v.objectIndex += off;
             for (auto& e : v.elements) Run(e, off);
-            for (auto& m : v.members) Run(m.second, off);
+            for (auto& m : v.members) Run(m.value, off);
             for (auto& c : v.calls)
               if (c.objectIndex >= 0) c.objectIndex += off;
           }
@@ -612,7 +612,7 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
         Value mv;
         ValueShape ms = ValueShape::Of(*member);
         if (ParseValue(*it, ms, mpath, proto, idPrefix, mv))
-          out.members.emplace_back(member, std::move(mv));
+          out.members.push_back({member, std::move(mv)});
         else
           ok = false;
       }

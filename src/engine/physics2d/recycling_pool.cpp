@@ -68,6 +68,15 @@ bool RecyclingPool::Keep(Header* h) {
   return true;
 }
 
+RecyclingPool::~RecyclingPool() {
+  for (FreeBlock*& head : m_Free) {
+    while (FreeBlock* b = head) {
+      head = b->next;
+      std::free(reinterpret_cast<Header*>(b) - 1);
+    }
+  }
+}
+
 void* RecyclingPool::Allocate(size_t bytes) {
   if (bytes == 0) bytes = 1;
   int c = ClassFor(bytes);

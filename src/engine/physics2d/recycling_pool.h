@@ -27,6 +27,10 @@ class RecyclingPool {
   static constexpr int kClassCount = 73;  // 16 bytes .. 4 MB, four to an octave
 
   explicit RecyclingPool(size_t retainCap) : m_RetainCap(retainCap) {}
+  // Returns the free blocks to the system. Blocks still handed out must not
+  // be released after this (the engines' pools live for the whole program
+  // for that reason).
+  ~RecyclingPool();
   RecyclingPool(const RecyclingPool&) = delete;
   RecyclingPool& operator=(const RecyclingPool&) = delete;
 

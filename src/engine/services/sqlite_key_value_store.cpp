@@ -105,6 +105,31 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
     m_Values.clear();
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Unreadable : OpenResult::Unavailable;
   };
+  // Fails while the file is being judged. The statements of that phase are
+  // fixed and read only, so only trouble with reaching the file (busy,
+  // locked, no permission, I/O, memory) leaves it alone; anything else SQLite
+  // refuses, "unsupported file format" from a damaged header included, comes
+  // from the content. A file left alone would never be saved to again.
+  auto judgeFail = [&](std::string why) {
+    int code = sqlite3_errcode(m_Db) & 0xff;
+    reason = std::move(why);
+    CloseHandle();
+    m_Values.clear();
+    switch (code) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+      case SQLITE_PERM:
+      case SQLITE_READONLY:
+      case SQLITE_IOERR:
+      case SQLITE_CANTOPEN:
+      case SQLITE_NOMEM:
+      case SQLITE_FULL:
+      case SQLITE_AUTH:
+        return OpenResult::Unavailable;
+      default:
+        return OpenResult::Unreadable;
+    }
+  };
   // Fails because the content is not a store, whatever SQLite thinks of it.
   auto foreign = [&](std::string why) {
     reason = std::move(why);
@@ -114,18 +139,19 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
   };
 
   std::string error;
-  // The first statement that reads the file tells a database from anything else.
-  if (!Exec("PRAGMA journal_mode = WAL", error)) return fail(error);
-  if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
+  // The file is judged before anything is written to it: switching the
+  // journal mode rewrites the header, and a file that turns out unreadable
+  // must be kept aside exactly as it was found. The first statement that
+  // reads the file tells a database from anything else.
   {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_Db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
-      return fail(sqlite3_errmsg(m_Db));
+      return judgeFail(sqlite3_errmsg(m_Db));
     int rc = sqlite3_step(stmt);
     std::string verdict =
         rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : sqlite3_errmsg(m_Db);
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) return fail(verdict);
+    if (rc != SQLITE_ROW) return judgeFail(verdict);
     if (verdict != "ok") {
       // The check's report spans lines; the error channel wants one.
       for (char& c : verdict)
@@ -134,12 +160,40 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
       return foreign("damaged: " + verdict);
     }
   }
-
   long long tables = 0, version = 0;
   if (!QueryInt(m_Db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", tables, error) ||
       !QueryInt(m_Db, "PRAGMA user_version", version, error))
-    return fail(error);
-  if (tables == 0 && version == 0) {
+    return judgeFail(error);
+  const bool fresh = tables == 0 && version == 0;
+  if (!fresh && version != kSchemaVersion)
+    return foreign("not a save store (schema version " + std::to_string(version) + ")");
+
+  if (!fresh) {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(m_Db, "SELECT key, value, typeof(key), typeof(value) FROM store", -1, &rows,
+                           nullptr) != SQLITE_OK)
+      return foreign(std::string("not a save store (") + sqlite3_errmsg(m_Db) + ")");
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      std::string keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+      std::string valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+      sqlite3_int64 value = sqlite3_column_int64(rows, 1);
+      if (keyType != "text" || valueType != "integer" || value < INT_MIN || value > INT_MAX) {
+        sqlite3_finalize(rows);
+        return foreign("holds an entry that is not an integer under a text key");
+      }
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+      int bytes = sqlite3_column_bytes(rows, 0);
+      m_Values.emplace(std::string(key, static_cast<size_t>(bytes)), static_cast<int>(value));
+    }
+    sqlite3_finalize(rows);
+    if (rc != SQLITE_DONE) return judgeFail(sqlite3_errmsg(m_Db));
+  }
+
+  // Only a file known to be a store (or empty) is written to from here on.
+  if (!Exec("PRAGMA journal_mode = WAL", error)) return fail(error);
+  if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
+  if (fresh) {
     if (!Exec("BEGIN IMMEDIATE", error)) return fail(error);
     if (!Exec(kCreateSchema, error)) {
       std::string ignored;
@@ -147,29 +201,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
       return fail(error);
     }
     if (!Exec("COMMIT", error)) return fail(error);
-  } else if (version != kSchemaVersion) {
-    return foreign("not a save store (schema version " + std::to_string(version) + ")");
   }
-
-  sqlite3_stmt* rows = nullptr;
-  if (sqlite3_prepare_v2(m_Db, "SELECT key, value, typeof(key), typeof(value) FROM store", -1, &rows,
-                         nullptr) != SQLITE_OK)
-    return foreign(std::string("not a save store (") + sqlite3_errmsg(m_Db) + ")");
-  int rc;
-  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-    std::string keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
-    std::string valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
-    sqlite3_int64 value = sqlite3_column_int64(rows, 1);
-    if (keyType != "text" || valueType != "integer" || value < INT_MIN || value > INT_MAX) {
-      sqlite3_finalize(rows);
-      return foreign("holds an entry that is not an integer under a text key");
-    }
-    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-    int bytes = sqlite3_column_bytes(rows, 0);
-    m_Values.emplace(std::string(key, static_cast<size_t>(bytes)), static_cast<int>(value));
-  }
-  sqlite3_finalize(rows);
-  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(m_Db));
 
   if (sqlite3_prepare_v2(m_Db, kUpsert, -1, &m_Upsert, nullptr) != SQLITE_OK)
     return fail(sqlite3_errmsg(m_Db));

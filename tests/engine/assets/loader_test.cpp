@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoaderErrors,
     ::testing::Values(
         BadCase{"malformed", "{\"objects\": [", "malformed JSON: parse error at line 1"},
+        BadCase{"number_too_large", "{\"objects\": [{\"name\": \"A\", \"position\": [1e400, 0, 0]}]}",
+                "malformed JSON: number overflow"},
         BadCase{"no_objects", "{\"things\": []}", "\"objects\" array"},
         BadCase{"unknown_component", OBJ("{\"type\": \"Nope\"}"),
                 "/objects/0/components/0/type: unknown component \"Nope\""},

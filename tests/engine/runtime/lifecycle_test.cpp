@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/fields/type_builder.h"
-
 #include "core/object/world.h"
 #include "harness/probe_components.h"
 #include "harness/test_game.h"
@@ -131,9 +130,36 @@ TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrameAndEmptiesHandles)
   EXPECT_FALSE(rb);
   EXPECT_THROW((void)rb->updates, MissingReference);
   // Disabled first (parents before children), then destroyed.
-  std::vector<std::string> expected{"A.OnDisable", "B.OnDisable", "B2.OnDisable", "B.OnDestroy", "B2.OnDestroy",
-                                    "A.OnDestroy"};
+  std::vector<std::string> expected{"A.OnDisable", "B.OnDisable",  "B2.OnDisable",
+                                    "B.OnDestroy", "B2.OnDestroy", "A.OnDestroy"};
   EXPECT_EQ(Journal(), expected);
+}
+
+// Tears down another object when it is switched off, as a level object that
+// cleans up its spawned marker does.
+class DestroysOnDisable : public Component {
+  PF_COMPONENT(DestroysOnDisable)
+ public:
+  Ref<SceneObject> victim;
+  void OnDisable() override {
+    if (SceneObject* v = victim.Get()) Owner().GetWorld().Destroy(*v);
+  }
+};
+
+TEST_F(LifecycleTest, ADestroyRequestedWhileASceneUnloadsDoesNotReachIntoTheNextScene) {
+  ASSERT_TRUE(game.LoadSceneJson(kTree));
+  game.RunFrames(1);
+  // A is unloaded before C, so C is queued for destruction and then freed by
+  // the unload itself; the queue must not act on it afterwards.
+  game.Find("A")->AddComponent<DestroysOnDisable>()->victim = game.GetWorld().Objects()[2];
+  ASSERT_EQ(game.GetWorld().Objects()[2]->Name(), "C");
+  ASSERT_TRUE(game.LoadSceneJson(kTree, "Second"));
+  Journal().clear();
+  game.RunFrames(2);
+  EXPECT_NE(game.Find("A"), nullptr);
+  EXPECT_NE(game.Find("B"), nullptr);
+  for (const std::string& line : Journal()) EXPECT_EQ(line.find("OnDestroy"), std::string::npos) << line;
+  EXPECT_TRUE(game.Errors().empty()) << ::testing::PrintToString(game.Errors());
 }
 
 class Thrower : public Component {
@@ -162,7 +188,8 @@ TEST_F(LifecycleTest, AMissingReferenceStopsOnlyTheEntryPointAndIsReported) {
 TEST_F(LifecycleTest, FindWithTagSeesOnlyActiveObjectsInCreationOrder) {
   ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
     {"name": "first", "tag": "Cup"}, {"name": "second", "tag": "Cup"}, {"name": "off", "tag": "Cup", "active": false}
-  ]})")) << ::testing::PrintToString(game.LoadErrors());
+  ]})"))
+      << ::testing::PrintToString(game.LoadErrors());
   std::vector<SceneObject*> cups;
   FindAllWithTag("Cup", cups);
   ASSERT_EQ(cups.size(), 2u);
@@ -178,5 +205,6 @@ TEST_F(LifecycleTest, FindWithTagSeesOnlyActiveObjectsInCreationOrder) {
 
 PF_REGISTER_COMPONENT(Spawner, Component) {}
 PF_REGISTER_COMPONENT(Thrower, Component) {}
+PF_REGISTER_COMPONENT(DestroysOnDisable, Component) {}
 
 }  // namespace pf::test

@@ -139,6 +139,16 @@ void Patch(std::string& bytes, size_t offset, const std::string& with) {
   bytes.replace(offset, with.size(), with);
 }
 
+// A real store whose table has another name: a database of some other program.
+std::string ForeignTables(const std::string& path) {
+  WriteValidStore(path);
+  std::string bytes = test::ReadFile(path);
+  std::string page1 = bytes.substr(0, 4096);
+  for (size_t at; (at = page1.find("store")) != std::string::npos;) page1.replace(at, 5, "stork");
+  bytes.replace(0, 4096, page1);
+  return bytes;
+}
+
 struct UnreadableCase {
   const char* name;
   std::string (*make)(const std::string& path);  // returns the bytes to leave in the file
@@ -161,6 +171,15 @@ const UnreadableCase kUnreadable[] = {
        Patch(bytes, 4096, std::string(64, '\xff'));  // the b-tree header of page 2
        return bytes;
      }},
+    {"unsupported header fields",
+     [](const std::string& path) {
+       // SQLite refuses it as "unsupported file format", not as corrupt; left
+       // alone, the game could never save again.
+       WriteValidStore(path);
+       std::string bytes = test::ReadFile(path);
+       Patch(bytes, 44, "DDDD");  // schema format number
+       return bytes;
+     }},
     {"other schema version",
      [](const std::string& path) {
        WriteValidStore(path);
@@ -168,13 +187,13 @@ const UnreadableCase kUnreadable[] = {
        Patch(bytes, 60, std::string("\0\0\0\x07", 4));  // user_version 7
        return bytes;
      }},
-    {"another program's tables",
+    {"another program's tables", [](const std::string& path) { return ForeignTables(path); }},
+    {"another program's rollback-journal database",
      [](const std::string& path) {
-       WriteValidStore(path);
-       std::string bytes = test::ReadFile(path);
-       std::string page1 = bytes.substr(0, 4096);
-       for (size_t at; (at = page1.find("store")) != std::string::npos;) page1.replace(at, 5, "stork");
-       bytes.replace(0, 4096, page1);
+       // Opening it in write-ahead mode would rewrite its header: the file
+       // must be judged before anything is written to it.
+       std::string bytes = ForeignTables(path);
+       Patch(bytes, 18, "\x01\x01");  // file format: rollback journal
        return bytes;
      }},
 };
@@ -195,7 +214,8 @@ TEST_P(UnreadableStoreTest, IsKeptAsideReportedAndReplacedByAFreshStore) {
     auto aside = test::FilesStartingWith(m_Folder.Path(), "save.db.unreadable-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(m_Folder / aside[0], store.KeptAsidePath());
-    EXPECT_EQ(test::ReadFile(m_Folder / aside[0]), bytes) << "the old file is kept byte for byte";
+    // Compared as a flag: a failure would print a whole database.
+    EXPECT_TRUE(test::ReadFile(m_Folder / aside[0]) == bytes) << "the old file is kept byte for byte";
     ASSERT_EQ(errors.Lines().size(), 1u);
     EXPECT_NE(errors.Lines()[0].find(StorePath()), std::string::npos) << errors.Lines()[0];
     EXPECT_NE(errors.Lines()[0].find(aside[0]), std::string::npos) << errors.Lines()[0];

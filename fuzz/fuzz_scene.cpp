@@ -1,0 +1,49 @@
+// Scene and template files: compile any text, and copy what compiles into a
+// fresh world. A text with a "root" object is compiled as a template, any
+// other as a scene.
+//
+// Checked: no crash or sanitizer report; a failed compile reports at least
+// one error, each naming the file; a successful one reports none and keeps
+// every promise of a prototype and loads.
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/assets/prototype_compiler.h"
+#include "fuzz_world.h"
+
+using namespace pf;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  AssetDatabase& db = fuzz::Assets();
+  std::string text(reinterpret_cast<const char*>(data), size);
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  bool isTemplate = !doc.is_discarded() && doc.is_object() && doc.contains("root");
+
+  fuzz::FuzzEngine engine;
+  World& world = engine.GetWorld();
+  AssetErrors errors;
+  if (isTemplate) {
+    Prototype proto;
+    PrototypeCompiler compiler(db, "<fuzz template>", errors);
+    bool ok = compiler.CompileTemplate(doc, proto);
+    fuzz::CheckErrors(errors);
+    if (ok != errors.empty()) fuzz::Fail("template compile result and errors disagree");
+    if (!ok) return 0;
+    fuzz::CheckPrototype(proto);
+    if (proto.objects.empty()) fuzz::Fail("a template compiled to no object");
+    std::vector<SceneObject*> roots = InstantiatePrototype(proto, world);
+    if (roots.size() != 1) fuzz::Fail("a template copy has " + std::to_string(roots.size()) + " roots");
+  } else {
+    const Prototype* proto = db.CompileSceneText("Fuzz", text, errors);
+    fuzz::CheckErrors(errors);
+    if ((proto != nullptr) != errors.empty()) fuzz::Fail("scene compile result and errors disagree");
+    if (!proto) return 0;
+    fuzz::CheckPrototype(*proto);
+    if (!world.LoadSceneNow("Fuzz")) fuzz::Fail("a compiled scene did not load");
+  }
+  if (int frames = fuzz::FramesToRun(); frames > 0) engine.GetEngine().RunFrames(frames);
+  return 0;
+}

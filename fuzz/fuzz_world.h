@@ -1,0 +1,44 @@
+#pragma once
+// What the loader fuzz targets share: the real assets folder (its project
+// settings and templates), a fresh headless engine per input, and checks
+// that abort (so libFuzzer records the input) when a loader breaks a rule.
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/prototype.h"
+#include "engine/runtime/engine.h"
+
+namespace pf::fuzz {
+
+// Once per process: quiet logging, the shipped assets, project.json loaded.
+AssetDatabase& Assets();
+
+// A headless engine with the scripted-input, physics and UI systems, the
+// assets database installed as its scene builder.
+class FuzzEngine {
+ public:
+  FuzzEngine();
+  ~FuzzEngine();
+  World& GetWorld() { return m_Engine->GetWorld(); }
+  Engine& GetEngine() { return *m_Engine; }
+
+ private:
+  std::unique_ptr<Engine> m_Engine;
+};
+
+// Aborts with a message: the fuzzer keeps the input that led here.
+[[noreturn]] void Fail(const std::string& what);
+
+// The invariants a compiled prototype promises (see prototype.h).
+void CheckPrototype(const Prototype& proto);
+
+// Every error names a file and says what is wrong.
+void CheckErrors(const AssetErrors& errors);
+
+// Frames to run after loading (PF_FUZZ_FRAMES, default 0): the load itself
+// runs create and enable; frames also reach the game's own handlers.
+int FramesToRun();
+
+}  // namespace pf::fuzz
