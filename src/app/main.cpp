@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -47,9 +48,7 @@ std::string MakeScratchDataDir() {
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   AppOptions opt;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, opt, exitCode)) return exitCode;
@@ -119,4 +118,22 @@ int main(int argc, char** argv) {
     result = 1;
   }
   return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Errors inside a frame are caught and reported by the engine; this catches
+  // what escapes the program's own set-up and tear-down (a data folder the
+  // file system refuses, memory running out), so the saves are still closed
+  // with what was set and the exit says why.
+  try {
+    return RunProgram(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pearlfall: stopped by an error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "pearlfall: stopped by an unknown error\n");
+  }
+  ShutdownDesktopServices();
+  return 1;
 }
