@@ -1,5 +1,6 @@
 #include "engine/render/mesh_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -81,6 +82,9 @@ MeshPass::~MeshPass() { Destroy(); }
 
 bool MeshPass::Init() {
   if (!m_Program.Build("mesh", kMeshVertex, kMeshFragment)) return false;
+  // Room for a level's see-through meshes, so the first frames do not grow it.
+  m_Translucent.reserve(256);
+  m_Run.reserve(256);
   m_ViewProjection = m_Program.Uniform("u_ViewProjection");
   m_LightDir = m_Program.Uniform("u_LightDir");
   m_LightColor = m_Program.Uniform("u_LightColor");
@@ -138,8 +142,8 @@ void MeshPass::Destroy() {
 
 void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& renderers, DrawStats& stats) {
   if (!m_Program.Id()) return;
-  for (auto& mesh : m_Buckets)
-    for (auto& bucket : mesh) bucket.clear();
+  for (auto& bucket : m_Opaque) bucket.clear();
+  m_Translucent.clear();
 
   Frustum frustum = Frustum::FromViewProjection(view.viewProjection);
   static const Material kDefault;
@@ -162,8 +166,21 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
     inst.params[2] = inst.params[3] = 0;
     int k = static_cast<int>(r->mesh);
     if (k < 0 || k >= kPrimitiveMeshCount) continue;
-    m_Buckets[k][base.a < 0.999f ? 1 : 0].push_back(inst);
+    if (base.a >= 0.999f) {
+      m_Opaque[k].push_back(inst);
+      continue;
+    }
+    Vec3 c, h;
+    WorldBounds(*r, c, h);
+    float depth = Dot(c - view.cameraPosition, view.cameraForward);
+    m_Translucent.push_back({depth, k, static_cast<uint32_t>(m_Translucent.size()), inst});
   }
+  // Blending needs what is behind drawn first: depth writes are off for these,
+  // so an unsorted pair would show the far one over the near one.
+  std::sort(m_Translucent.begin(), m_Translucent.end(), [](const Translucent& a, const Translucent& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.order < b.order;
+  });
 
   m_Program.Use();
   glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, view.viewProjection.m);
@@ -179,12 +196,18 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  for (int k = 0; k < kPrimitiveMeshCount; ++k) Submit(k, m_Buckets[k][0], stats);
+  for (int k = 0; k < kPrimitiveMeshCount; ++k) Submit(k, m_Opaque[k], stats);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (int k = 0; k < kPrimitiveMeshCount; ++k) Submit(k, m_Buckets[k][1], stats);
+  for (size_t i = 0; i < m_Translucent.size();) {
+    int mesh = m_Translucent[i].mesh;
+    m_Run.clear();
+    for (; i < m_Translucent.size() && m_Translucent[i].mesh == mesh; ++i)
+      m_Run.push_back(m_Translucent[i].instance);
+    Submit(mesh, m_Run, stats);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -1,11 +1,13 @@
 #pragma once
-// Draws mesh renderers: one instanced draw per primitive mesh (opaque first,
-// then the see-through ones blended), lit by the directional light and
-// ambient, with a rim of the material's "_FresnelColor"; flat materials show
-// "_Color" as it is.
+// Draws mesh renderers: one instanced draw per primitive mesh for the opaque
+// ones, then the see-through ones blended back to front (one draw per run of
+// the same mesh in that order), lit by the directional light and ambient,
+// with a rim of the material's "_FresnelColor"; flat materials show "_Color"
+// as it is.
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/gl_program.h"
@@ -35,6 +37,13 @@ class MeshPass {
     float fresnel[4];
     float params[4];  // lit (0/1), glossiness
   };
+  // A see-through instance waiting for the back-to-front sort.
+  struct Translucent {
+    float depth;  // along the camera's forward axis, of the bounds' centre
+    int mesh;
+    uint32_t order;  // submission order: equal depths keep it
+    Instance instance;
+  };
   struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
@@ -46,7 +55,9 @@ class MeshPass {
         m_CameraForward = -1, m_Ortho = -1;
   GpuMesh m_Meshes[kPrimitiveMeshCount];
   GLuint m_InstanceBuffer = 0;
-  std::vector<Instance> m_Buckets[kPrimitiveMeshCount][2];  // [mesh][see-through]
+  std::vector<Instance> m_Opaque[kPrimitiveMeshCount];
+  std::vector<Translucent> m_Translucent;
+  std::vector<Instance> m_Run;  // one run of the same mesh among the sorted see-through ones
 };
 
 }  // namespace pf

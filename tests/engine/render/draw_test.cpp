@@ -10,7 +10,8 @@ namespace {
 
 const Color kClear{0.1f, 0.2f, 0.6f, 1};
 
-Material* FlatMaterial(std::vector<std::unique_ptr<Material>>& keep, Color c, MaterialKind kind = MaterialKind::Flat) {
+Material* FlatMaterial(std::vector<std::unique_ptr<Material>>& keep, Color c,
+                       MaterialKind kind = MaterialKind::Flat) {
   keep.push_back(std::make_unique<Material>());
   keep.back()->kind = kind;
   keep.back()->SetColor("_Color", c);
@@ -56,7 +57,7 @@ TEST(Draw, LitMaterialIsBrightTowardsTheLightAndAmbientAway) {
   w->Activate(ball);
   w->engine->RunFrame();
   Texture2D frame = w->ReadFrame();
-  auto lit = PixelAt(frame, 30, 100);     // normal close to -x
+  auto lit = PixelAt(frame, 30, 100);      // normal close to -x
   auto shaded = PixelAt(frame, 170, 100);  // normal close to +x
   EXPECT_GT(lit[1], 200);
   EXPECT_NEAR(shaded[1], 0.3f * 255, 12) << "ambient only";
@@ -108,7 +109,7 @@ TEST(Draw, PearlsAreDarkDiscsWithAHighlightInFewDrawCalls) {
   w->engine->RunFrame();
   Texture2D frame = w->ReadFrame();
   // The pearl at the middle of cell (0, 0) is centred on pixel (10, 10).
-  auto body = PixelAt(frame, 10 + 4, 10 - 3);   // lower right of the centre: dark body
+  auto body = PixelAt(frame, 10 + 4, 10 - 3);       // lower right of the centre: dark body
   auto highlight = PixelAt(frame, 10 - 2, 10 + 3);  // upper left: highlight
   auto gap = PixelAt(frame, 20, 20);                // between four pearls
   EXPECT_LT(body[0], 90);
@@ -135,6 +136,51 @@ TEST(Draw, HigherSortingOrderDrawsOnTop) {
   w->engine->RunFrame();
   EXPECT_LE(ColorDistance(PixelAt(w->ReadFrame(), 50, 50), Color::Red()), 2);
 }
+
+// Two half-transparent quads, one behind the other, made in either order:
+// the near one must show on top, so its colour dominates the blend.
+struct SeeThroughCase {
+  const char* name;
+  bool nearFirst;
+  PrimitiveMesh farMesh;
+  float farBlue;  // the far mesh alone over black: 0.6 per layer it draws
+};
+
+class SeeThroughOrder : public ::testing::TestWithParam<SeeThroughCase> {};
+
+TEST_P(SeeThroughOrder, NearerSeeThroughMeshIsBlendedOverTheFartherOne) {
+  auto w = MakeGpuWorld(100, 100);
+  PF_REQUIRE_GPU(w);
+  std::vector<std::unique_ptr<Material>> materials;
+  Material* red = FlatMaterial(materials, {1, 0, 0, 0.6f});
+  Material* blue = FlatMaterial(materials, {0, 0, 1, 0.6f});
+  w->MakeCamera({0, 0, -10}, Projection::Perspective, Color::Black());
+  auto make = [&](const char* name, float z, Material* m, PrimitiveMesh mesh) {
+    SceneObject* o = w->Make(name, {0, 0, z});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->SetMaterial(m);
+    w->Activate(o);
+  };
+  if (GetParam().nearFirst) make("near", -2, red, PrimitiveMesh::Quad);
+  make("far", 2, blue, GetParam().farMesh);
+  if (!GetParam().nearFirst) make("near", -2, red, PrimitiveMesh::Quad);
+  w->engine->RunFrame();
+
+  auto p = PixelAt(w->ReadFrame(), 50, 50);
+  // Far then near over black: red 0.6, blue what the far mesh left times 0.4.
+  // The other way round, red would be 0.24 and blue stronger.
+  EXPECT_NEAR(p[0], 0.6f * 255, 6);
+  EXPECT_NEAR(p[2], GetParam().farBlue * 0.4f * 255, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeeThroughOrder,
+                         ::testing::Values(SeeThroughCase{"NearMadeFirst", true, PrimitiveMesh::Quad, 0.6f},
+                                           SeeThroughCase{"FarMadeFirst", false, PrimitiveMesh::Quad, 0.6f},
+                                           // A see-through sphere shows its back and front: 1 - 0.4 * 0.4.
+                                           SeeThroughCase{"NearMadeFirstOtherMesh", true,
+                                                          PrimitiveMesh::Sphere, 0.84f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Draw, CameraWithARenderTargetDrawsThereNotOnTheScreen) {
   auto w = MakeGpuWorld(64, 64);
