@@ -4,6 +4,7 @@
 #include "app/run_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,9 +43,8 @@ class RunReportTest : public ::testing::Test {
   void SetUp() override { UIManager::s_IsLevelOver = false; }
   void TearDown() override { UIManager::s_IsLevelOver = false; }
   fs::path TempFile(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("pearlfall-report-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + name);
+    fs::path dir =
+        fs::temp_directory_path() / ("pearlfall-report-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(dir);
     m_Dirs.push_back(dir);
     return dir / "report.json";
