@@ -77,6 +77,7 @@ struct LevelSpec {
   int visibleCups = 0;
   int hiddenCups = 0;
   bool hasEmotion = true;
+  std::string without;  // the name of a standard object left out of the scene
 };
 
 class CollectorTest : public ::testing::Test {
@@ -89,6 +90,9 @@ class CollectorTest : public ::testing::Test {
         R"({"id": "mid", "name": "OverflowMid", "components": [{"type": "Overflow"}]})",
         CollectorJson(spec.hasEmotion),
     };
+    std::erase_if(objects, [&](const std::string& o) {
+      return !spec.without.empty() && o.find(R"("name": ")" + spec.without + '"') != std::string::npos;
+    });
     for (int i = 0; i < spec.pearls; ++i) objects.push_back(PearlJson(i));
     for (int i = 0; i < spec.visibleCups; ++i)
       objects.push_back(CupJson("SeenCup" + std::to_string(i), true));
@@ -145,6 +149,34 @@ TEST_F(CollectorTest, TheStartNamesTheCountDisplayAndShowsTheLowFace) {
   EXPECT_TRUE(Shown("Face0"));
   EXPECT_TRUE(Particles("LevelUp").IsPlaying());
 }
+
+// A scene without the shooter or the count display: the start stops at that
+// lookup, so what comes after it stays unbound, the error is reported and a
+// pearl entry still counts before it needs the missing display.
+struct MissingLookup {
+  const char* without;
+  bool controllerBound;
+};
+
+class CollectorLookupTest : public CollectorTest, public ::testing::WithParamInterface<MissingLookup> {};
+
+TEST_P(CollectorLookupTest, AMissingLookupStopsTheStartThere) {
+  Build({.visibleCups = 1, .without = GetParam().without});
+  EXPECT_FALSE(game.Errors().empty());
+  EXPECT_TRUE(collector->c_UIManager);
+  EXPECT_EQ(static_cast<bool>(collector->c_Controller), GetParam().controllerBound);
+  EXPECT_FALSE(collector->c_CountText);
+  EXPECT_FALSE(collector->c_TextMeshCount);
+  EXPECT_TRUE(collector->c_CupsList.empty());
+  EXPECT_THROW(Enter(), MissingReference);
+  EXPECT_EQ(collector->m_Counter, 1);
+  EXPECT_FALSE(UIManager::s_IsLevelOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CollectorLookupTest,
+                         ::testing::Values(MissingLookup{"Controller", false},
+                                           MissingLookup{"CountUI", true}),
+                         [](const auto& info) { return std::string("Without") + info.param.without; });
 
 TEST_F(CollectorTest, IsWinFromTheTargetOn) {
   Build({});

@@ -132,6 +132,20 @@ TEST(MultiplyTriggerTest, WithoutALabelThePassStopsBeforeAnyCopy) {
   EXPECT_EQ(gate->m_Boba.size(), 1u);  // recorded before the label was needed
 }
 
+// A level without the "BobaPearl" pool: the first copy finds nothing, so the
+// pass stops there (one warning, not one per copy) and the pearl keeps
+// falling recorded and unchanged.
+TEST(MultiplyTriggerTest, WithoutThePearlPoolThePassStopsAtTheFirstCopy) {
+  Gate g(4);
+  ObjectPool::Instance->poolDictionary.erase("BobaPearl");
+  g.game.Logs().Clear();
+  EXPECT_THROW(g.gate->OnTriggerEnter2D(*g.pearl), MissingReference);
+  EXPECT_EQ(g.game.Logs().Warnings(), std::vector<std::string>{"Pool with tag BobaPearldoesn't exist."});
+  EXPECT_EQ(g.gate->m_Boba.size(), 1u);
+  EXPECT_EQ(g.Label(), "x4");
+  EXPECT_EQ(g.pearl->Owner().GetComponent<Rigidbody2D>()->Velocity(), Vec2(0, 0));
+}
+
 TEST(MultiplyTriggerTest, APearlFallingThroughTwoDoublingGatesArrivesAsFour) {
   BoardAssets assets;
   TestGame game(assets.Options());
