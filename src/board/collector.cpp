@@ -61,7 +61,8 @@ void Collector::OnStart() {
 
 void Collector::GetCups() {
   std::vector<SceneObject*> cups;
-  FindAllWithTag("Cup", cups);
+  // Own active flag, as the faces: a cup counts whatever its parents are.
+  World::Current()->FindAllWithTag("Cup", cups, World::TagSearch::ActiveSelf);
   c_CupsList = {};
   c_CupsList.reserve(cups.size());
   for (SceneObject* cup : cups) c_CupsList.emplace_back(cup->GetComponent<BobaCup>());
@@ -127,7 +128,7 @@ void Collector::TestWin(bool _NewBoba) {
 }
 
 bool Collector::WinWithBobaRemaining() {
-  int pearlsInPlay = World::Current()->CountWithTag("2D_Boba");
+  int pearlsInPlay = World::Current()->CountWithTag("2D_Boba", World::TagSearch::ActiveSelf);
   int total = m_Counter + pearlsInPlay - c_OverflowMid->GetOverflowCount();
   return c_WinCount <= static_cast<float>(total);
 }

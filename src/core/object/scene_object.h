@@ -32,6 +32,7 @@ class SceneObject : public Object {
 
   bool ActiveSelf() const { return m_ActiveSelf; }
   bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
+  bool InPlay() const { return m_InPlay; }  // built and handed to the lifecycle
   // Activation cascades to the children: each object whose hierarchy state
   // changes runs its components' OnCreate/OnEnable or OnDisable, parents
   // before children.

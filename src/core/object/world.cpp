@@ -38,7 +38,8 @@ void World::MakeCurrent() {
 }
 
 void World::ReportEntryPointError(const Component& c, const char* entryPoint, const char* what) {
-  ReportError(std::string(entryPoint) + " of " + c.GetType().name + " on '" + c.Owner().Name() + "': " + what);
+  ReportError(std::string(entryPoint) + " of " + c.GetType().name + " on '" + c.Owner().Name() +
+              "': " + what);
 }
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent, bool inPlay) {
@@ -154,20 +155,28 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
   return nullptr;
 }
 
-void World::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+namespace {
+// An object still being built (a copy whose tree is not handed to the
+// lifecycle yet) is found by neither search.
+bool Matches(const SceneObject& o, World::TagSearch search) {
+  return search == World::TagSearch::ActiveSelf ? o.ActiveSelf() && o.InPlay() : o.ActiveInHierarchy();
+}
+}  // namespace
+
+void World::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out, TagSearch search) const {
   out.clear();
   auto it = m_ByTag.find(std::string(tag));
   if (it == m_ByTag.end()) return;
   for (SceneObject* o : it->second)
-    if (!o->m_Dead && o->m_ActiveInHierarchy) out.push_back(o);
+    if (!o->m_Dead && Matches(*o, search)) out.push_back(o);
 }
 
-int World::CountWithTag(std::string_view tag) const {
+int World::CountWithTag(std::string_view tag, TagSearch search) const {
   auto it = m_ByTag.find(std::string(tag));
   if (it == m_ByTag.end()) return 0;
   int n = 0;
   for (SceneObject* o : it->second)
-    if (!o->m_Dead && o->m_ActiveInHierarchy) ++n;
+    if (!o->m_Dead && Matches(*o, search)) ++n;
   return n;
 }
 
@@ -249,7 +258,8 @@ void World::CompactLists() {
     }
   m_Components.resize(w);
   for (auto& [tag, list] : m_ByTag)
-    list.erase(std::remove_if(list.begin(), list.end(), [](SceneObject* o) { return o->m_Dead; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](SceneObject* o) { return o->m_Dead; }),
+               list.end());
   m_StartQueue.erase(std::remove_if(m_StartQueue.begin(), m_StartQueue.end(),
                                     [](Component* c) { return c->Owner().m_Dead; }),
                      m_StartQueue.end());

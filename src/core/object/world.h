@@ -54,10 +54,14 @@ class World {
   void Destroy(SceneObject& obj);  // takes effect at the end of the frame
   void DestroyImmediate(SceneObject& obj);
 
-  // Look-ups among objects active in the hierarchy, in creation order.
+  // Look-ups among objects active in the hierarchy, in creation order. The
+  // tag searches can instead take every object whose own active flag is set,
+  // whatever its parents' (for rules written about the own flag).
+  enum class TagSearch { ActiveInHierarchy, ActiveSelf };
   SceneObject* FindWithTag(std::string_view tag) const;
-  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
-  int CountWithTag(std::string_view tag) const;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                      TagSearch search = TagSearch::ActiveInHierarchy) const;
+  int CountWithTag(std::string_view tag, TagSearch search = TagSearch::ActiveInHierarchy) const;
   SceneObject* FindByName(std::string_view name) const;  // first active one
   const std::vector<SceneObject*>& Objects() const { return m_Objects; }
 
@@ -113,8 +117,8 @@ class World {
   void FreeGraveyard();
   void ApplySceneLoad();
 
-  std::vector<SceneObject*> m_Objects;       // creation order; owned
-  std::vector<Component*> m_Components;      // creation order
+  std::vector<SceneObject*> m_Objects;   // creation order; owned
+  std::vector<Component*> m_Components;  // creation order
   std::vector<Component*> m_StartQueue;
   // Handles, not pointers: a queued object may be freed before the queue runs
   // (a scene unload takes it first).

@@ -201,6 +201,23 @@ TEST_F(LifecycleTest, FindWithTagSeesOnlyActiveObjectsInCreationOrder) {
   EXPECT_EQ(FindWithTag("Cup"), nullptr);
 }
 
+TEST_F(LifecycleTest, TagSearchByOwnFlagIgnoresTheParents) {
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
+    {"name": "shelf", "active": false, "children": [{"name": "underOff", "tag": "Cup"},
+                                                    {"name": "offUnderOff", "tag": "Cup", "active": false}]},
+    {"name": "free", "tag": "Cup"}
+  ]})"))
+      << ::testing::PrintToString(game.LoadErrors());
+  World& world = game.GetWorld();
+  std::vector<SceneObject*> cups;
+  world.FindAllWithTag("Cup", cups, World::TagSearch::ActiveSelf);
+  ASSERT_EQ(cups.size(), 2u);
+  EXPECT_EQ(cups[0]->Name(), "underOff");
+  EXPECT_EQ(cups[1]->Name(), "free");
+  EXPECT_EQ(world.CountWithTag("Cup", World::TagSearch::ActiveSelf), 2);
+  EXPECT_EQ(world.CountWithTag("Cup"), 1) << "the default search wants the whole branch active";
+}
+
 }  // namespace
 
 PF_REGISTER_COMPONENT(Spawner, Component) {}
