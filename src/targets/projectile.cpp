@@ -30,7 +30,10 @@ void Projectile::Fire(Vec3 _Target) {
   m_Timer = c_FlightTime;
   c_Rb = GetComponent<Rigidbody>();
   c_Rb->SetUseGravity(false);
-  StartTask(FireLoop(_Target));
+  // A pool that comes round to a projectile still in flight hands it out
+  // again; two flights would then steer the same body at once.
+  StopTask(m_FlightTask);
+  m_FlightTask = StartTask(FireLoop(_Target));
 }
 
 Task Projectile::FireLoop(Vec3 _Target) {

@@ -39,9 +39,11 @@ class Projectile : public Component {
   bool m_Firing = false;
   float m_Timer = c_FlightTime;  // remaining flight time, game seconds
   Ref<Rigidbody> c_Rb;           // found at Fire
+  TaskHandle m_FlightTask;       // the flight under way, if any
 
   // Starts a flight toward the world point _Target; every flight gets the
   // full flight time, so a pooled projectile fired again flies a whole flight.
+  // A flight still under way is stopped first: one projectile flies one way.
   void Fire(Vec3 _Target);
   bool IsFiring() const { return m_Firing; }
   // Ends the flight with a hit effect at _Position and deactivates the object.

@@ -255,6 +255,18 @@ TEST_F(UIManagerTest, OverlappingFlashesEndOnTheLastOnesColour) {
   EXPECT_EQ(ScoreImageColor(), kRed);
 }
 
+TEST_F(UIManagerTest, FlashHoldsItsFirstColourWhileGameTimeIsFrozen) {
+  // The flash counts game time: a hit pause (time scale 0) holds it.
+  hub().ResetScore(100);
+  hub().UpdateScore(-10);
+  Time::SetTimeScale(0);
+  RunFramesLogging(40);  // 0.67 real seconds
+  EXPECT_EQ(ScoreImageColor(), kRed);
+  Time::SetTimeScale(1);
+  RunFramesLogging(25);
+  EXPECT_EQ(ScoreImageColor(), kGreen);
+}
+
 TEST_F(UIManagerTest, ScoreCarriesOverLevelLoads) {
   hub().UpdateScore(25);
   hub().OnLoadLevel();

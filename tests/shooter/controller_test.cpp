@@ -231,6 +231,41 @@ TEST_F(ControllerTest, WithoutAProjectilePoolTheShotStaysSpent) {
   EXPECT_FALSE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());
 }
 
+// An unset hand pivot, straw end or launch kick stops that shot's launch: no
+// projectile leaves, the shot stays spent, the error is reported, and the
+// next shot is aimed and counted as usual.
+TEST_F(ControllerTest, AMissingLaunchReferenceStopsOnlyThatLaunch) {
+  struct Case {
+    const char* name;
+    void (*unset)(Controller&);
+  };
+  const Case cases[] = {
+      {"c_FireDeform", [](Controller& c) { c.c_FireDeform = {}; }},
+      {"c_HandPivot", [](Controller& c) { c.c_HandPivot = {}; }},
+      {"c_StrawEnd", [](Controller& c) { c.c_StrawEnd = {}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardAssets caseAssets;
+    TestGame caseGame(caseAssets.Options());
+    ASSERT_TRUE(caseGame.LoadSceneJson(Level({kCamera, kBoard, kCollector, kController})));
+    StartLevel(caseGame);
+    Controller& hand = *caseGame.FindComponent<Controller>("Hand");
+    c.unset(hand);
+    hand.InitFire(kCentre);
+    EXPECT_EQ(hand.GetShotCount(), 5);
+    EXPECT_TRUE(hand.coolDown);
+    caseGame.RunSeconds(0.6f);
+    EXPECT_FALSE(caseGame.Errors().empty());
+    EXPECT_EQ(caseGame.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 0);
+    for (const Ref<SceneObject>& o :
+         ObjectPool::Instance->poolDictionary.find("BobaProjectile")->second.objects)
+      EXPECT_FALSE(o->ActiveSelf());
+    hand.InitFire(kCentre);
+    EXPECT_EQ(hand.GetShotCount(), 4);
+  }
+}
+
 // The shooter does not look at the level-over flag: after the collector ended
 // the level, the remaining shots still fire and the last ends it once more.
 TEST_F(ControllerTest, ShotsLeftAfterTheLevelEndedStillFireAndTheLastEndsItAgain) {

@@ -148,6 +148,21 @@ TEST(ProjectileTest, EveryFlightGetsTheFullFlightTime) {
   EXPECT_LT(shot.GetTransform().Position().z, 0.0f);  // still flying back
 }
 
+// A projectile handed out again while still flying (a pool smaller than the
+// shots in the air) flies only its new flight.
+TEST(ProjectileTest, FiringAgainMidFlightReplacesTheFlight) {
+  Range r({});
+  Projectile& shot = r.Fire({0, 0, 0}, {0, 0, 10});
+  r.game.RunSeconds(0.1f);
+  ASSERT_GT(shot.GetTransform().Position().z, 1.0f);
+  shot.Fire({0, 0, -10});
+  r.game.RunSeconds(0.25f);
+  // One flight spends its 0.4 s alone; the old one running alongside would
+  // spend the same timer twice as fast and end the new flight early.
+  EXPECT_NEAR(shot.m_Timer, 0.15f, 0.03f);
+  EXPECT_LT(shot.GetTransform().Position().z, 0.0f);
+}
+
 TEST(ProjectileTest, ABodyOnAnotherLayerDoesNotStopTheFlight) {
   Range r({WallJson("Glass", "Default", {0, 0, 5})});
   Projectile& shot = r.Fire({0, 0, 0}, {0, 0, 10});
@@ -184,6 +199,41 @@ TEST(ProjectileTest, ATimedHitTreatsEveryHitLayerColliderInReach) {
   EXPECT_TRUE(r.game.FindComponent<BobaCup>("Right")->m_Hit);
 }
 
+// The cup search of a hit: every cup whose collider comes within 1 of the
+// hit point, on the projectile's search layers, with a 3D body of its own.
+TEST(ProjectileTest, TheCupSearchReachesCupsWithinOneOnTheSearchLayers) {
+  struct Case {
+    const char* what;
+    Vec3 at;  // the cup's position (a unit box); the hit is at the origin
+    const char* layer;
+    bool body;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"face 0.9 away", {1.4f, 0, 0}, "3D", true, true},
+      {"face 1.1 away", {1.6f, 0, 0}, "3D", true, false},
+      {"below the hit point", {0, -1.3f, 0}, "3D", true, true},
+      {"on a layer outside the search", {0.5f, 0, 0}, "Floor", true, false},
+      {"without a 3D body", {0.5f, 0, 0}, "3D", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Range r({R"({"id": "cup", "name": "Cup", "tag": "Cup", "layer": ")" + std::string(c.layer) +
+                 R"(", "position": )" + Vec(c.at) + R"(, "components": [{"type": "BoxCollider"},)" +
+                 (c.body ? R"({"type": "Rigidbody", "useGravity": false},)" : "") +
+                 R"({"type": "MeshRenderer", "mesh": "Cup"}, {"type": "CupContents"},
+               {"type": "BobaCup", "c_CupContents": {"ref": "cup"}, "c_CupMat": {"material": "CupPink"},
+                "c_FlashColor": {"material": "FlashWhite"}, "c_MeshRenderer": {"ref": "cup"}}]})",
+             WallJson("Wall", "Hitable", {0, 0, 30})});
+    // A hit on the far wall, reported at the origin.
+    SceneObject* o = ObjectPool::Instance->SpawnFromPool("BobaProjectile", {0, 0, -20});
+    o->GetComponent<Projectile>()->ProcessHit(*r.game.FindComponent<Collider>("Wall"), {0, 0, 0});
+    EXPECT_EQ(r.Hits(), 1);
+    EXPECT_EQ(r.game.FindComponent<BobaCup>("Cup")->m_Hit, c.hit);
+    EXPECT_EQ(r.game.Logs().Count("Cup Direction " + ToString(c.at)), c.hit ? 1 : 0);
+  }
+}
+
 // Pearls near a hit are pushed away from the projectile, harder the farther
 // they are: impulse = (pearl - projectile) in x and y, times 20.
 TEST(ProjectileTest, PushesNearbyPearlsAwayFromTheProjectile) {
@@ -191,6 +241,7 @@ TEST(ProjectileTest, PushesNearbyPearlsAwayFromTheProjectile) {
     Vec3 center;
     Vec2 pearl;
     Vec2 velocity;  // of a pearl of mass 1
+    const char* layer = "Board";
   };
   const Case cases[] = {
       {{0, 0, 0}, {1, 0}, {20, 0}},
@@ -198,11 +249,12 @@ TEST(ProjectileTest, PushesNearbyPearlsAwayFromTheProjectile) {
       {{0, 0, 0}, {0, -0.5f}, {0, -10}},
       {{0, 0, 0}, {3, 0}, {0, 0}},
       {{0.5f, 0, 4}, {1.4f, 0}, {28, 0}},
-      {{0.5f, 0, 0}, {-0.4f, 0}, {-8, 0}},  // toward the centre, away from the projectile
+      {{0.5f, 0, 0}, {-0.4f, 0}, {-8, 0}},      // toward the centre, away from the projectile
+      {{0, 0, 0}, {0.5f, 0}, {0, 0}, "Floor"},  // outside the projectile's search layers
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToString(c.pearl));
-    Range r({R"({"name": "P", "tag": "2D_Boba", "layer": "Board", "position": [)" +
+    Range r({R"({"name": "P", "tag": "2D_Boba", "layer": ")" + std::string(c.layer) + R"(", "position": [)" +
              std::to_string(c.pearl.x) + ", " + std::to_string(c.pearl.y) +
              R"(, 3], "components": [{"type": "Rigidbody2D", "gravityScale": 0},
                  {"type": "CircleCollider2D", "radius": 0.1}]})"});
