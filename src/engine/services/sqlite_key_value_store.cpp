@@ -1,6 +1,7 @@
 #include "engine/services/sqlite_key_value_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <ctime>
@@ -36,6 +37,14 @@ std::string Timestamp() {
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Whether this process may write the file and make files next to it (the
+// write-ahead journal), as far as the system is concerned.
+bool FileAndFolderWritable(const std::string& path) {
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 // A single integer from a one-row query; false when the query fails.
@@ -98,12 +107,19 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
 
   // Fails with what SQLite says about the file: only "not a database" and
   // "corrupt" mean the file itself is unreadable.
+  // A write refused although the system lets us write the file and its
+  // folder means the file's own header forbids it (a write format this
+  // SQLite does not know): such a file could never be saved to again.
   auto fail = [&](std::string why) {
-    int code = sqlite3_errcode(m_Db) & 0xff;
+    int extended = sqlite3_extended_errcode(m_Db);
+    int code = extended & 0xff;
+    bool formatForbidsWrites =
+        code == SQLITE_READONLY && extended != SQLITE_READONLY_DIRECTORY && FileAndFolderWritable(m_Path);
     reason = std::move(why);
     CloseHandle();
     m_Values.clear();
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Unreadable : OpenResult::Unavailable;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || formatForbidsWrites ? OpenResult::Unreadable
+                                                                                  : OpenResult::Unavailable;
   };
   // Fails while the file is being judged. The statements of that phase are
   // fixed and read only, so only trouble with reaching the file (busy,
@@ -205,8 +221,10 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
 
   if (sqlite3_prepare_v2(m_Db, kUpsert, -1, &m_Upsert, nullptr) != SQLITE_OK)
     return fail(sqlite3_errmsg(m_Db));
-  if (sqlite3_db_readonly(m_Db, "main") == 1)
+  if (sqlite3_db_readonly(m_Db, "main") == 1) {
+    if (FileAndFolderWritable(m_Path)) return foreign("its file format forbids writes");
     ReportError("save store: " + m_Path + " is read-only; changes will not be kept");
+  }
   return OpenResult::Ok;
 }
 

@@ -180,6 +180,23 @@ const UnreadableCase kUnreadable[] = {
        Patch(bytes, 44, "DDDD");  // schema format number
        return bytes;
      }},
+    {"unknown write format",
+     [](const std::string& path) {
+       // SQLite opens it but refuses every write ("attempt to write a readonly
+       // database") although the file and its folder are writable.
+       WriteValidStore(path);
+       std::string bytes = test::ReadFile(path);
+       Patch(bytes, 18, "\x04");  // file format write version
+       return bytes;
+     }},
+    {"unknown write format in rollback mode",
+     [](const std::string& path) {
+       // Here it is the switch to write-ahead mode that is refused.
+       WriteValidStore(path);
+       std::string bytes = test::ReadFile(path);
+       Patch(bytes, 18, "\x04\x01");  // write version 4, read version 1
+       return bytes;
+     }},
     {"other schema version",
      [](const std::string& path) {
        WriteValidStore(path);
