@@ -51,6 +51,13 @@ std::string MakeTempDir() {
 }
 }  // namespace
 
+TestGameOptions BareGameOptions(std::string assetsDir) {
+  TestGameOptions o;
+  o.physics = o.ui = o.render = o.services = false;
+  o.assetsDir = std::move(assetsDir);
+  return o;
+}
+
 TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
   logging::SetEnabled(true);
   logging::SetConsoleOutput(false);

@@ -40,6 +40,10 @@ struct TestGameOptions {
   int screenHeight = 1920;
 };
 
+// No physics, UI, drawing or services: the runtime alone, for tests of the
+// lifecycle, tasks, events and loading.
+TestGameOptions BareGameOptions(std::string assetsDir = {});
+
 class TestGame {
  public:
   explicit TestGame(TestGameOptions options = {});

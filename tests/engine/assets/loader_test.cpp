@@ -15,15 +15,8 @@
 namespace pf::test {
 namespace {
 
-TestGameOptions Bare() {
-  TestGameOptions o;
-  o.physics = o.ui = o.render = o.services = false;
-  o.assetsDir = PF_TEST_ASSETS;
-  return o;
-}
-
 TEST(Loader, ReadsEveryFieldKind) {
-  TestGame game(Bare());
+  TestGame game(BareGameOptions(PF_TEST_ASSETS));
   ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
     {"id": "h", "name": "Holder", "tag": "Cup", "layer": "3D", "position": [1, 2, 3], "rotation": [0, 90, 0],
      "components": [{"type": "RefHolder", "flag": true, "count": 5, "speed": 0.25, "label": "x", "mode": "Fast",
@@ -65,7 +58,7 @@ TEST(Loader, ReadsEveryFieldKind) {
 }
 
 TEST(Loader, DefaultsHoldForFieldsLeftOut) {
-  TestGame game(Bare());
+  TestGame game(BareGameOptions(PF_TEST_ASSETS));
   ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [{"name": "H", "components": [{"type": "RefHolder"}]}]})"));
   auto* h = game.FindComponent<RefHolder>("H");
   EXPECT_EQ(h->count, 3);
@@ -83,7 +76,7 @@ struct BadCase {
 class LoaderErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(LoaderErrors, AreReportedWithFileAndPathAndLoadNothing) {
-  TestGame game(Bare());
+  TestGame game(BareGameOptions(PF_TEST_ASSETS));
   size_t before = game.GetWorld().Objects().size();
   EXPECT_FALSE(game.LoadSceneJson(GetParam().json, "Broken"));
   ASSERT_FALSE(game.LoadErrors().empty());
@@ -192,12 +185,12 @@ TEST(Saver, WritesWhatTheLoaderReadsBack) {
                      "onFire": [{"target": {"ref": "h"}, "component": "RefHolder", "operation": "Receive", "arg": 4}]}],
      "children": [{"id": "p", "name": "P", "active": false, "components": [{"type": "Probe", "label": "x"}]}]}
   ]})";
-  TestGame a(Bare());
+  TestGame a(BareGameOptions(PF_TEST_ASSETS));
   ASSERT_TRUE(a.LoadSceneJson(scene)) << ::testing::PrintToString(a.LoadErrors());
   nlohmann::json first = SaveScene(Roots(a.GetWorld()));
   EXPECT_FALSE(first["objects"][0]["components"][0].contains("speed")) << "defaults are left out";
 
-  TestGame b(Bare());
+  TestGame b(BareGameOptions(PF_TEST_ASSETS));
   ASSERT_TRUE(b.LoadSceneJson(first.dump(), "Saved")) << ::testing::PrintToString(b.LoadErrors());
   nlohmann::json second = SaveScene(Roots(b.GetWorld()));
   EXPECT_EQ(first, second);

@@ -14,13 +14,6 @@
 namespace pf::test {
 namespace {
 
-TestGameOptions Bare() {
-  TestGameOptions o;
-  o.physics = o.ui = o.render = o.services = false;
-  o.assetsDir = PF_TEST_ASSETS;
-  return o;
-}
-
 class Listener : public Component {
   PF_COMPONENT(Listener)
  public:
@@ -52,7 +45,7 @@ class EventTest : public ::testing::Test {
     game.Activate(o);
     return l;
   }
-  TestGame game{Bare()};
+  TestGame game{BareGameOptions(PF_TEST_ASSETS)};
 };
 
 TEST_F(EventTest, RaiseWithNoSubscribersDoesNothing) {
@@ -106,7 +99,7 @@ TEST_F(EventTest, ADestroyedSubscriberIsSkippedNotCalled) {
 class SceneLoadTest : public ::testing::Test {
  protected:
   void SetUp() override { Journal().clear(); }
-  TestGame game{Bare()};
+  TestGame game{BareGameOptions(PF_TEST_ASSETS)};
 };
 
 TEST_F(SceneLoadTest, SingleLoadKeepsPersistentObjectsAndRaisesTheEventAfterBuilding) {

@@ -11,16 +11,10 @@
 namespace pf::test {
 namespace {
 
-TestGameOptions Bare() {
-  TestGameOptions o;
-  o.physics = o.ui = o.render = o.services = false;
-  return o;
-}
-
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { Journal().clear(); }
-  TestGame game{Bare()};
+  TestGame game{BareGameOptions()};
 };
 
 const char* kTree = R"({"objects": [

@@ -64,12 +64,6 @@ class Tasker : public Component {
   }
 };
 
-TestGameOptions Bare() {
-  TestGameOptions o;
-  o.physics = o.ui = o.render = o.services = false;
-  return o;
-}
-
 class TasksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,7 +79,7 @@ class TasksTest : public ::testing::Test {
       if (what == "end") return frame;
     return -1;
   }
-  TestGame game{Bare()};
+  TestGame game{BareGameOptions()};
   SceneObject* obj = nullptr;
   Tasker* t = nullptr;
 };
