@@ -149,9 +149,12 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
   static const Material kDefault;
   for (MeshRenderer* r : renderers) {
     if (!r->IsVisible()) continue;
+    // The bounds serve the per-camera cull and the see-through sort.
+    Vec3 c, h;
+    bool haveBounds = false;
     if (view.cullPerCamera) {
-      Vec3 c, h;
       WorldBounds(*r, c, h);
+      haveBounds = true;
       if (!frustum.IntersectsBox(c, h)) continue;
     }
     const Material* m = r->GetMaterial();
@@ -170,8 +173,7 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
       m_Opaque[k].push_back(inst);
       continue;
     }
-    Vec3 c, h;
-    WorldBounds(*r, c, h);
+    if (!haveBounds) WorldBounds(*r, c, h);
     float depth = Dot(c - view.cameraPosition, view.cameraForward);
     m_Translucent.push_back({depth, k, static_cast<uint32_t>(m_Translucent.size()), inst});
   }

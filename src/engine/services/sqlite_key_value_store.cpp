@@ -47,6 +47,25 @@ bool FileAndFolderWritable(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
+// Result codes that say the file could not be reached (busy, locked, no
+// permission, I/O, memory, full disk), not that its content is bad.
+bool IsEnvironmentTrouble(int code) {
+  switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A single integer from a one-row query; false when the query fails.
 bool QueryInt(sqlite3* db, const char* sql, long long& out, std::string& error) {
   sqlite3_stmt* stmt = nullptr;
@@ -105,54 +124,37 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
   sqlite3_busy_timeout(m_Db, 2000);
   sqlite3_extended_result_codes(m_Db, 1);
 
-  // Fails with what SQLite says about the file: only "not a database" and
-  // "corrupt" mean the file itself is unreadable.
-  // A write refused although the system lets us write the file and its
-  // folder means the file's own header forbids it (a write format this
-  // SQLite does not know): such a file could never be saved to again.
+  // Every failure closes the handle and forgets what was read.
+  auto end = [&](std::string why, OpenResult result) {
+    reason = std::move(why);
+    CloseHandle();
+    m_Values.clear();
+    return result;
+  };
+  // Fails with what SQLite says about the file. "Not a database" and
+  // "corrupt" mean the file itself is unusable; so does a write refused
+  // although the system lets us write the file and its folder (a write
+  // format this SQLite does not know: such a file could never be saved to
+  // again).
   auto fail = [&](std::string why) {
     int extended = sqlite3_extended_errcode(m_Db);
     int code = extended & 0xff;
     bool formatForbidsWrites =
         code == SQLITE_READONLY && extended != SQLITE_READONLY_DIRECTORY && FileAndFolderWritable(m_Path);
-    reason = std::move(why);
-    CloseHandle();
-    m_Values.clear();
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || formatForbidsWrites ? OpenResult::Unreadable
-                                                                                  : OpenResult::Unavailable;
+    bool unusable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || formatForbidsWrites;
+    return end(std::move(why), unusable ? OpenResult::Unreadable : OpenResult::Unavailable);
   };
   // Fails while the file is being judged. The statements of that phase are
-  // fixed and read only, so only trouble with reaching the file (busy,
-  // locked, no permission, I/O, memory) leaves it alone; anything else SQLite
-  // refuses, "unsupported file format" from a damaged header included, comes
-  // from the content. A file left alone would never be saved to again.
+  // fixed and read only, so only trouble reaching the file leaves it alone;
+  // anything else SQLite refuses, "unsupported file format" from a damaged
+  // header included, comes from the content. A file left alone would never
+  // be saved to again.
   auto judgeFail = [&](std::string why) {
-    int code = sqlite3_errcode(m_Db) & 0xff;
-    reason = std::move(why);
-    CloseHandle();
-    m_Values.clear();
-    switch (code) {
-      case SQLITE_BUSY:
-      case SQLITE_LOCKED:
-      case SQLITE_PERM:
-      case SQLITE_READONLY:
-      case SQLITE_IOERR:
-      case SQLITE_CANTOPEN:
-      case SQLITE_NOMEM:
-      case SQLITE_FULL:
-      case SQLITE_AUTH:
-        return OpenResult::Unavailable;
-      default:
-        return OpenResult::Unreadable;
-    }
+    bool environment = IsEnvironmentTrouble(sqlite3_errcode(m_Db) & 0xff);
+    return end(std::move(why), environment ? OpenResult::Unavailable : OpenResult::Unreadable);
   };
   // Fails because the content is not a store, whatever SQLite thinks of it.
-  auto foreign = [&](std::string why) {
-    reason = std::move(why);
-    CloseHandle();
-    m_Values.clear();
-    return OpenResult::Unreadable;
-  };
+  auto foreign = [&](std::string why) { return end(std::move(why), OpenResult::Unreadable); };
 
   std::string error;
   // The file is judged before anything is written to it: switching the
