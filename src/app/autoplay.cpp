@@ -274,7 +274,7 @@ void AutoplayBot::Settle() {
   Controller* controller = FindTagged<Controller>("Controller");
   m_Result.won = hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveInHierarchy();
   m_Result.count = count;
-  m_Result.shots = controller ? Controller::c_StartShotCount - controller->GetShotCount() : 0;
+  m_Result.shots = controller ? controller->c_StartShotCount - controller->GetShotCount() : 0;
   m_Result.frames = m_LevelFrames;
   m_Result.falseLossFrames = m_Result.won ? m_LosePanelFrames : 0;
   m_Result.finished = true;
