@@ -17,6 +17,7 @@ struct AppOptions {
   std::string assetsDir;
   bool validate = false;
   bool listComponents = false;  // print the component reference and stop
+  std::string iconFile;         // draw the program's icon to this PNG and stop
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;

@@ -5,13 +5,14 @@
 
 #include "core/object/world.h"
 #include "core/ui/ui.h"
+#include "engine/render/font_files.h"
 
 namespace pf {
 
 namespace {
 
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kFontFile = "DejaVuSans.ttf";
+const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
 
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_Corner;
@@ -163,7 +164,7 @@ bool UiPass::Init() {
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   m_Quad.Create(corners, sizeof(Instance), 6);
   // Without a font the images still draw; the error is reported once.
-  m_FontReady = m_Font.Init(kFontPath, kBoldFontPath);
+  m_FontReady = m_Font.Init(FindFontFile(kFontFile), FindFontFile(kBoldFontFile));
   m_Elements.reserve(256);
   m_World.reserve(1024);
   m_Screen.reserve(4096);
