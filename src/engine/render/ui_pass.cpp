@@ -6,14 +6,15 @@
 
 #include "core/object/world.h"
 #include "core/ui/ui.h"
+#include "engine/render/font_files.h"
 #include "engine/render/ui_pass_shapes.h"
 
 namespace pf {
 
 namespace {
 
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kFontFile = "DejaVuSans.ttf";
+const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
 
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 a_Corner;
@@ -157,7 +158,7 @@ bool UiPass::Init() {
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   m_Quad.Create(corners, sizeof(Instance), 6);
   // Without a font the images still draw; the error is reported once.
-  m_FontReady = m_Font.Init(kFontPath, kBoldFontPath);
+  m_FontReady = m_Font.Init(FindFontFile(kFontFile), FindFontFile(kBoldFontFile));
   m_Elements.reserve(256);
   m_World.reserve(1024);
   m_WorldView.reserve(1024);
