@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/level_end_watch.h"
 #include "board/collector.h"
 #include "core/object/world.h"
 #include "core/physics/physics3d.h"
@@ -13,6 +14,7 @@
 #include "core/scene.h"
 #include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
+#include "flow/play_again_button.h"
 #include "flow/ui_manager.h"
 #include "shooter/controller.h"
 #include "targets/boba_cup.h"
@@ -76,16 +78,18 @@ LayerMask AimMask() {
   return controller ? controller->c_LayerMask : LayerMask::All();
 }
 
-// The middle of a shown panel's button, in screen pixels.
+// The middle of a shown panel's button, in screen pixels, once the panel is
+// fully in and the button would take the click.
 bool ButtonPoint(SceneObject* panel, Vec2& out) {
   if (!panel || !panel->ActiveInHierarchy()) return false;
   Button* b = panel->GetComponentInChildren<Button>();
   if (!b) return false;
+  if (auto* control = b->Owner().GetComponent<PlayAgainButton>(); control && !control->PanelIsIn()) return false;
   RectTransform* r = b->Owner().GetComponent<RectTransform>();
   if (!r) return false;
   Vec4 rect = r->ScreenRect();
   out = {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f};
-  return true;
+  return OnScreen({out.x, out.y, 1});
 }
 
 }  // namespace
@@ -207,6 +211,7 @@ void AutoplayBot::AfterFrame() {
     m_Result.scene = scene.name;
   }
   ++m_LevelFrames;
+  if (LevelEndWatch::LosePanelVisible()) ++m_LosePanelFrames;
   if (!Hub()) return;
   if (UIManager::s_IsLevelOver) {
     Settle();
@@ -269,8 +274,9 @@ void AutoplayBot::Settle() {
   Controller* controller = FindTagged<Controller>("Controller");
   m_Result.won = hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveInHierarchy();
   m_Result.count = count;
-  m_Result.shots = controller ? Controller::c_StartShotCount - controller->GetShotCount() : 0;
+  m_Result.shots = controller ? controller->c_StartShotCount - controller->GetShotCount() : 0;
   m_Result.frames = m_LevelFrames;
+  m_Result.falseLossFrames = m_Result.won ? m_LosePanelFrames : 0;
   m_Result.finished = true;
   int64_t f = m_Input->NextFrame();
   m_Input->Press(f, button.x, button.y);

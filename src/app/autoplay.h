@@ -27,6 +27,9 @@ struct BotResult {
   int count = 0;
   int shots = 0;
   long long frames = 0;  // frames in the level scene up to the press
+  // Frames the lose panel was on the screen, when the level ended won (a
+  // loss that a late win replaced); 0 for a level that ended lost.
+  long long falseLossFrames = 0;
   std::string scene;
 };
 
@@ -69,6 +72,7 @@ class AutoplayBot {
   int m_SkyTimer = 0;
   int m_PressWait = 0;
   int m_LastShotCount = -1;
+  long long m_LosePanelFrames = 0;
   Ref<SceneObject> m_AimedCup;    // the cup under the pointer this frame
   Ref<SceneObject> m_PendingCup;  // the cup the last shot flies at
   long long m_PendingUntil = 0;   // level frame until which it is left alone

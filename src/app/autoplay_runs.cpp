@@ -24,13 +24,13 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s", "level", "scene", "bot", "won", "count", "shots",
-                "frames");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
+                "frames", "falseLoss");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld%s", r.level, r.scene.empty() ? "-" : r.scene.c_str(),
-                r.bot.c_str(), r.won ? "yes" : "no", r.count, r.shots, r.frames,
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level, r.scene.empty() ? "-" : r.scene.c_str(),
+                r.bot.c_str(), r.won ? "yes" : "no", r.count, r.shots, r.frames, r.falseLossFrames,
                 r.finished ? "" : "  (did not finish)");
 }
 
@@ -64,7 +64,8 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       report.Detach(session.GetEngine().GetWorld());
 
       const BotResult& r = bot.Result();
-      AutoplayRow row{level, r.scene, BotKindName(kind), r.won, r.count, r.shots, r.frames, r.finished};
+      AutoplayRow row{level, r.scene, BotKindName(kind), r.won, r.count, r.shots, r.frames, r.finished,
+                      r.falseLossFrames};
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);
