@@ -23,10 +23,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_flag("--validate", o.validate, "Load every project, scene and template file, print every error");
   app.add_flag("--components", o.listComponents,
                "Print the reference of every component type scene files can place (Markdown)");
+  app.add_option("--write-icon", o.iconFile, "Draw the program's icon (256 x 256 PNG) to FILE and stop");
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--capture", o.captureFile, "Write the last frame as a PNG (with --frames N: frame N)");
-  auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default) or sky")
+  auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default), human or sky")
                  ->expected(0, 1)
                  ->default_str("aim");
   auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
@@ -55,8 +56,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   }
   if (ap->count() > 0) {
     o.autoplay = autoplay.empty() ? "aim" : autoplay;
-    if (o.autoplay != "aim" && o.autoplay != "sky") {
-      std::fprintf(stderr, "--autoplay: expected aim or sky, got '%s'\n", o.autoplay.c_str());
+    if (o.autoplay != "aim" && o.autoplay != "human" && o.autoplay != "sky") {
+      std::fprintf(stderr, "--autoplay: expected aim, human or sky, got '%s'\n", o.autoplay.c_str());
       exitCode = 2;
       return false;
     }

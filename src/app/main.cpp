@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/app_icon.h"
 #include "app/autoplay_runs.h"
 #include "app/options.h"
 #include "app/run_report.h"
@@ -54,6 +55,14 @@ int RunProgram(int argc, char** argv) {
   if (!ParseOptions(argc, argv, opt, exitCode)) return exitCode;
   if (opt.listComponents) {
     std::fputs(ComponentReferenceMarkdown().c_str(), stdout);
+    return 0;
+  }
+  if (!opt.iconFile.empty()) {
+    std::string error;
+    if (!WriteAppIcon(opt.iconFile, 256, error)) {
+      std::fprintf(stderr, "--write-icon: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
 

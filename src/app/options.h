@@ -17,11 +17,12 @@ struct AppOptions {
   std::string assetsDir;
   bool validate = false;
   bool listComponents = false;  // print the component reference and stop
+  std::string iconFile;         // draw the program's icon to this PNG and stop
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;
   std::string captureFile;
-  std::string autoplay;  // "", "aim" or "sky"
+  std::string autoplay;  // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
   int runs = 1;
