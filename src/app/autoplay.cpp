@@ -94,7 +94,25 @@ bool ButtonPoint(SceneObject* panel, Vec2& out) {
 
 }  // namespace
 
-const char* BotKindName(BotKind kind) { return kind == BotKind::Sky ? "sky" : "aim"; }
+const char* BotKindName(BotKind kind) {
+  switch (kind) {
+    case BotKind::Human:
+      return "human";
+    case BotKind::Sky:
+      return "sky";
+    default:
+      return "aim";
+  }
+}
+
+bool ParseBotKind(const std::string& name, BotKind& out) {
+  for (BotKind k : {BotKind::Aim, BotKind::Human, BotKind::Sky})
+    if (name == BotKindName(k)) {
+      out = k;
+      return true;
+    }
+  return false;
+}
 
 void AutoplayBot::Hold(Vec2 p) {
   if (!m_Held)
@@ -109,12 +127,13 @@ void AutoplayBot::Release() {
   m_Held = false;
 }
 
-// A visible, un-hit cup whose middle the shooter's own aiming ray reaches
-// (no obstacle in front). A cup a shot is already flying at is left alone
-// until that shot has had time to land.
-bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
+// Visible, un-hit cups whose middle the shooter's own aiming ray reaches (no
+// obstacle in front). A cup a shot is already flying at is left alone until
+// that shot has had time to land.
+void AutoplayBot::AimCandidates() const {
+  m_Candidates.clear();
   Camera* cam = Camera::Main();
-  if (!cam) return false;
+  if (!cam) return;
   LayerMask mask = AimMask();
   std::vector<SceneObject*>& cups = m_Cups;
   FindAllWithTag("Cup", cups);
@@ -130,11 +149,54 @@ bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
     if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) || !hit.collider ||
         !IsPartOf(hit.collider->Owner(), *o))
       continue;
-    out = {s.x, s.y};
-    chosen = o;
-    return true;
+    m_Candidates.push_back({o, {s.x, s.y}});
   }
-  return false;
+}
+
+// The first cup it can reach.
+bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
+  AimCandidates();
+  if (m_Candidates.empty()) return false;
+  out = m_Candidates.front().screen;
+  chosen = m_Candidates.front().cup;
+  return true;
+}
+
+// The screen point a person's finger lands on when meaning `cup`'s middle:
+// off by `error` world units on the cup's plane.
+bool AutoplayBot::HumanTarget(Ref<SceneObject>& cup, Vec2 error, Vec2& out) {
+  Camera* cam = Camera::Main();
+  BobaCup* c = cup ? cup->GetComponent<BobaCup>() : nullptr;
+  if (!cam || !c) return false;
+  Vec3 meant = CupMiddle(*cup, *c) + Vec3(error.x, error.y, 0);
+  Vec3 s = cam->WorldToScreenPoint(meant);
+  if (s.z <= 0) return false;
+  out = {s.x, s.y};
+  return true;
+}
+
+// The human-like bot: its hand decides when the finger goes down and up; it
+// means a cup it can see, picked at random among those in reach, and holds
+// wherever the finger landed until the hand lets go.
+void AutoplayBot::PlayHuman() {
+  AimCandidates();
+  switch (m_Hand.Step(!m_Candidates.empty())) {
+    case HumanHand::Action::Up:
+      Release();
+      return;
+    case HumanHand::Action::Keep:
+      Hold(m_HumanPoint);
+      return;
+    case HumanHand::Action::Press: {
+      size_t pick = static_cast<size_t>(m_Hand.Choose(static_cast<int>(m_Candidates.size())));
+      Ref<SceneObject> cup = m_Candidates[pick].cup;
+      if (!HumanTarget(cup, m_Hand.AimError(), m_HumanPoint)) return;
+      Release();  // a new press starts from a lifted finger
+      Hold(m_HumanPoint);
+      m_AimedCup = cup;
+      return;
+    }
+  }
 }
 
 // A point of the sky a player would tap to miss: where the aiming ray meets
@@ -218,6 +280,13 @@ void AutoplayBot::AfterFrame() {
     return;
   }
   NoteShots();
+
+  if (m_Kind == BotKind::Human) {
+    // Its first press starts the level, like any other.
+    if (m_Phase == Phase::Starting && !UIManager::s_IsPaused) m_Phase = Phase::Playing;
+    PlayHuman();
+    return;
+  }
 
   Vec2 p;
   Ref<SceneObject> cup;

@@ -35,7 +35,8 @@ std::string AutoplayTableRow(const AutoplayRow& r) {
 }
 
 int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
-  BotKind kind = opt.autoplay == "sky" ? BotKind::Sky : BotKind::Aim;
+  BotKind kind = BotKind::Aim;
+  ParseBotKind(opt.autoplay, kind);
   std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
   long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
   long long totalFrames = 0;
@@ -46,8 +47,9 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       KeyValueStore::SetInt("levelKey", level);
       KeyValueStore::Flush();
       auto input = std::make_shared<ScriptedInput>();
-      AutoplayBot bot(kind, input);
-      Session session(opt, assets, input, opt.seed + static_cast<uint64_t>(run));
+      uint64_t seed = opt.seed + static_cast<uint64_t>(run);
+      AutoplayBot bot(kind, input, seed);
+      Session session(opt, assets, input, seed);
       report.Attach(session.GetEngine().GetWorld());
       if (!session.Start(start)) {
         report.Detach(session.GetEngine().GetWorld());
