@@ -22,6 +22,7 @@ const char* FieldKindName(FieldKind k) {
     case FieldKind::ComponentRef: return "component reference";
     case FieldKind::TemplateRef: return "template reference";
     case FieldKind::MaterialRef: return "material reference";
+    case FieldKind::AnimationRef: return "animation reference";
     case FieldKind::EventBinding: return "event binding";
     case FieldKind::Struct: return "record";
     case FieldKind::Array: return "array";

@@ -21,6 +21,7 @@
 namespace pf {
 
 class Material;
+struct AnimationController;
 struct TemplateAsset;
 
 // The shape of a value: a field's kind with what it refers to.
@@ -52,6 +53,7 @@ struct Value {
   int componentIndex = -1; // index into the target object's component list
   const TemplateAsset* templateAsset = nullptr;
   Material* material = nullptr;
+  const AnimationController* animation = nullptr;
   std::vector<Value> elements;                                // arrays
   std::vector<MemberValue> members;                           // records
   std::vector<CallSpec> calls;                                // event bindings
