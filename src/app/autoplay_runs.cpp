@@ -24,18 +24,19 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s", "level", "scene", "bot", "won", "count", "shots",
-                "frames");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
+                "frames", "falseLoss");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld%s", r.level, r.scene.empty() ? "-" : r.scene.c_str(),
-                r.bot.c_str(), r.won ? "yes" : "no", r.count, r.shots, r.frames,
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level, r.scene.empty() ? "-" : r.scene.c_str(),
+                r.bot.c_str(), r.won ? "yes" : "no", r.count, r.shots, r.frames, r.falseLossFrames,
                 r.finished ? "" : "  (did not finish)");
 }
 
 int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
-  BotKind kind = opt.autoplay == "sky" ? BotKind::Sky : BotKind::Aim;
+  BotKind kind = BotKind::Aim;
+  ParseBotKind(opt.autoplay, kind);
   std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
   long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
   long long totalFrames = 0;
@@ -46,8 +47,9 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       KeyValueStore::SetInt("levelKey", level);
       KeyValueStore::Flush();
       auto input = std::make_shared<ScriptedInput>();
-      AutoplayBot bot(kind, input);
-      Session session(opt, assets, input, opt.seed + static_cast<uint64_t>(run));
+      uint64_t seed = opt.seed + static_cast<uint64_t>(run);
+      AutoplayBot bot(kind, input, seed);
+      Session session(opt, assets, input, seed);
       report.Attach(session.GetEngine().GetWorld());
       if (!session.Start(start)) {
         report.Detach(session.GetEngine().GetWorld());
@@ -64,7 +66,8 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       report.Detach(session.GetEngine().GetWorld());
 
       const BotResult& r = bot.Result();
-      AutoplayRow row{level, r.scene, BotKindName(kind), r.won, r.count, r.shots, r.frames, r.finished};
+      AutoplayRow row{level, r.scene, BotKindName(kind), r.won, r.count, r.shots, r.frames, r.finished,
+                      r.falseLossFrames};
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);

@@ -27,7 +27,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--capture", o.captureFile, "Write the last frame as a PNG (with --frames N: frame N)");
-  auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default) or sky")
+  auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default), human or sky")
                  ->expected(0, 1)
                  ->default_str("aim");
   auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
@@ -56,8 +56,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   }
   if (ap->count() > 0) {
     o.autoplay = autoplay.empty() ? "aim" : autoplay;
-    if (o.autoplay != "aim" && o.autoplay != "sky") {
-      std::fprintf(stderr, "--autoplay: expected aim or sky, got '%s'\n", o.autoplay.c_str());
+    if (o.autoplay != "aim" && o.autoplay != "human" && o.autoplay != "sky") {
+      std::fprintf(stderr, "--autoplay: expected aim, human or sky, got '%s'\n", o.autoplay.c_str());
       exitCode = 2;
       return false;
     }

@@ -22,7 +22,7 @@ struct AppOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   std::string captureFile;
-  std::string autoplay;  // "", "aim" or "sky"
+  std::string autoplay;  // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
   int runs = 1;

@@ -41,7 +41,8 @@ nlohmann::json RunReport::ToJson() const {
                       {"won", r.won},
                       {"count", r.count},
                       {"shots", r.shots},
-                      {"frames", r.frames}});
+                      {"frames", r.frames},
+                      {"falseLossFrames", r.falseLossFrames}});
     j["autoplay"] = rows;
   }
   return j;

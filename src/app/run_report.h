@@ -23,6 +23,8 @@ struct AutoplayRow {
   int shots = 0;
   long long frames = 0;
   bool finished = false;  // the bot pressed an end-panel button
+  // Frames the lose panel showed in a run that ended won (0 when lost).
+  long long falseLossFrames = 0;
 };
 
 struct LevelEnd {

@@ -79,6 +79,7 @@ TEST(CommandLine, GoodOptionsSetTheirFields) {
       {{"--autoplay"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "aim"); }},
       {{"--autoplay=sky"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "sky"); }},
       {{"--autoplay=aim"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "aim"); }},
+      {{"--autoplay=human"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "human"); }},
       // A bare --autoplay must not swallow the next option.
       {{"--autoplay", "--levels", "2-5", "--runs", "3"},
        [](const AppOptions& o) {

@@ -89,6 +89,39 @@ TEST_F(ControllerTest, ALevelStartsWithSixShotsAndTheHandInPlace) {
   EXPECT_EQ(shooter->targetObject, Vec3(0, 0, 0));
 }
 
+// A level may give its own number of shots; fewer than one would leave a
+// level that never ends, so it is reported and the default used.
+struct ShotCountCase {
+  const char* field;  // inserted into the controller's fields
+  int shots;
+  bool reported;
+};
+
+class ControllerShotCountTest : public ControllerTest, public ::testing::WithParamInterface<ShotCountCase> {};
+
+TEST_P(ControllerShotCountTest, TheLevelGivesItsOwnShotsAndTheLastEndsIt) {
+  const ShotCountCase& c = GetParam();
+  std::string hand = kController;
+  hand.insert(hand.find(R"("c_LayerMask")"), c.field);
+  Build({kCamera, kBoard, kCollector, hand});
+  EXPECT_EQ(shooter->GetShotCount(), c.shots);
+  EXPECT_EQ(ShotsShown(), std::to_string(c.shots));
+  bool reported = false;
+  for (const std::string& e : game.Errors()) reported |= e.find("c_StartShotCount") != std::string::npos;
+  EXPECT_EQ(reported, c.reported);
+  std::vector<int> shots = HoldFor(kCentre, 31 * (c.shots + 1));
+  EXPECT_EQ(static_cast<int>(shots.size()), c.shots);
+  EXPECT_TRUE(UIManager::s_IsLevelOver) << "the last of the level's shots ends it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ControllerShotCountTest,
+                         ::testing::Values(ShotCountCase{"", 6, false},
+                                           ShotCountCase{R"("c_StartShotCount": 3, )", 3, false},
+                                           ShotCountCase{R"("c_StartShotCount": 9, )", 9, false},
+                                           ShotCountCase{R"("c_StartShotCount": 0, )", 6, true},
+                                           ShotCountCase{R"("c_StartShotCount": -2, )", 6, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(ControllerTest, HoldingFiresEveryHalfSecondUntilTheShotsRunOut) {
   Build();
   std::vector<int> shots = HoldFor(kCentre, 240);

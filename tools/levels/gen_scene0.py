@@ -34,7 +34,24 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
         label(oid + "Label", caption, 84, (0, 0), (600, 150))])
 
 
-def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99"):
+# The lose panel waits before it slides in. A level the cup ending or the
+# last shot calls lost can still be won by the pearls in the air (the late
+# win), and that win must land first and hide the panel, or the player sees
+# "OOPS!" on a level being won and may press RETRY on it. Measured with the
+# aiming bot on the twelve levels, the late win comes up to 0.95 s after a
+# cup ending and up to 3.5 s after a last shot (its pearls still have to
+# fly and fall); a second more is the margin.
+LOSE_PANEL_DELAY = 4.5
+PANEL_SLIDE_SECONDS = 0.4
+
+
+def slide_in(delay):
+    """The panel rises from below the screen into place after `delay` s."""
+    return {"type": "TweenUI", "ui_animation": "move", "easeType": "OutCubic", "duration": PANEL_SLIDE_SECONDS,
+            "delay": delay, "from": [0, -1920, 0], "to": [0, 0, 0]}
+
+
+def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99", entrance=None):
     kids = [
         obj(oid + "Card", oid + "Card", layer="UI", components=[
             rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 900)),
@@ -44,9 +61,10 @@ def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99
     if body:
         kids.append(label(oid + "Body", body, 64, (0, 170), (860, 140), color=FONT_DARK, outline=None))
     kids.extend(children)
-    return obj(oid, oid, layer="UI", active=active, components=[
-        rect((0, 0), (1, 1), (0, 0), (0, 0)),
-        {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}], children=kids)
+    comps = [rect((0, 0), (1, 1), (0, 0), (0, 0)), {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}]
+    if entrance:
+        comps.append(entrance)
+    return obj(oid, oid, layer="UI", active=active, components=comps, children=kids)
 
 
 def pool(key, template, size):
@@ -89,7 +107,7 @@ def build():
             {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
         label("EndHighScore", "", 60, (0, -160), (800, 90), color=FONT_DARK, outline=None),
         button("RetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
-    ])
+    ], entrance=slide_in(LOSE_PANEL_DELAY))
     over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),

@@ -94,7 +94,33 @@ class RectTransform : public Component {
   bool m_Synced = false;
 };
 
-enum class ImageShape : int32_t { Rect, RoundedRect, Circle, Star, Heart, Face };
+enum class ImageShape : int32_t { Rect, RoundedRect, Circle, Star, Heart, Face, Drop, Bolt };
+
+template <class S>
+class StructBuilder;
+
+// The expression of an image of shape Face, made of parts drawn as signed
+// distances, so they stay crisp at any size. Scene files write it as
+//   "face": {"eyes": "Heart", "mouth": "Open", "tear": true}
+// and every part left out keeps its default (dot eyes and a smile).
+enum class FaceEyes : int32_t { Dot, Arc, Heart, Star, Cross };
+enum class FaceMouth : int32_t { Smile, Frown, Open, Flat, Wavy, Kiss };
+enum class FaceBrows : int32_t { None, Angry, Worried };
+
+struct FaceExpression {
+  static constexpr const char* kStructName = "FaceExpression";
+  static void DescribeFields(StructBuilder<FaceExpression>& b);
+
+  FaceEyes eyes = FaceEyes::Dot;
+  FaceMouth mouth = FaceMouth::Smile;
+  FaceBrows brows = FaceBrows::None;
+  bool tear = false;   // a drop under the left eye
+  bool sweat = false;  // a drop at the right temple
+  bool blush = false;  // pink cheeks
+
+  // The extras as bits, in the order tear, sweat, blush (what the drawing reads).
+  int ExtraBits() const { return (tear ? 1 : 0) | (sweat ? 2 : 0) | (blush ? 4 : 0); }
+};
 enum class FillMethod : int32_t { None, Horizontal };
 
 class Image : public Component {
@@ -106,6 +132,7 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;  // 0..1, horizontal from the left
   bool raycastTarget = true;
+  FaceExpression face;  // shape Face only
 
   // The part of `rect` (x, y, w, h) that is drawn: with a horizontal fill the
   // left fillAmount of it (clamped to 0..1), otherwise all of it.
