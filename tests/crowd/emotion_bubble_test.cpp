@@ -121,6 +121,8 @@ struct ChoiceCase {
   EmotionState expected;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class EmotionChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(EmotionChoice, DrawPicksTheEmotionOfItsBand) {
@@ -148,6 +150,8 @@ struct FlagCase {
   const char* flag;
   bool bubbleActive;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.flag; }
 
 class EmotionBubbleFlags : public EmotionBubbleTest, public testing::WithParamInterface<FlagCase> {};
 
@@ -279,6 +283,8 @@ struct MissingCase {
   SceneOptions options;
   const char* errorMentions;
 };
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
 class EmotionBubbleMissing : public EmotionBubbleTest, public testing::WithParamInterface<MissingCase> {};
 

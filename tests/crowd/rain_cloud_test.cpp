@@ -78,6 +78,8 @@ struct FaceCase {
   const char* after;   // and after it
 };
 
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+
 class CloudFaceMoment : public RainCloudTest, public testing::WithParamInterface<FaceCase> {};
 
 TEST_P(CloudFaceMoment, ShowsTheFaceForOnePointTwoSecondsThenTheNormalFace) {
@@ -118,6 +120,8 @@ struct SpinCase {
   const char* name;
   Vec3 start;
 };
+
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.name; }
 
 class CloudSpin : public RainCloudTest, public testing::WithParamInterface<SpinCase> {};
 
