@@ -10,7 +10,7 @@
 
 namespace pf {
 
-PF_REGISTER_COMPONENT(CloudAnimate, Component) {}
+PF_REGISTER_COMPONENT(CloudAnimate, Component) { PF_METHOD(RotateCloud); }
 
 void CloudAnimate::RotateCloud(Ref<CloudEmotion> _cloudEmotion) {
   if (m_RotationCo) return;

@@ -11,6 +11,7 @@ namespace pf {
 PF_REGISTER_COMPONENT(CloudEmotion, Component) {
   PF_FIELD(c_Rain);
   PF_METHOD(SetRainActive);
+  PF_METHOD(InitCloudEmotion);
 }
 
 void CloudEmotion::OnCreate() {

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "core/fields/enum_names.h"
+
 namespace pf {
 
 enum class CloudFace : int32_t { normal = 0, lightning = 1, soak = 2 };
 
-#define PF_CLOUD_FACE_NAMES "normal", "lightning", "soak"
+PF_ENUM_NAMES(CloudFace, "normal", "lightning", "soak")
 
 }  // namespace pf

@@ -36,6 +36,7 @@ PF_REGISTER_COMPONENT(EmotionBubble, Component) {
   PF_FIELD(m_OnFire);
   PF_METHOD(ReactToNewFollower);
   PF_METHOD(SetPersonOnFire);
+  PF_PROPERTY(SoakCoolDown, SetSoakCoolDown);
 }
 
 void EmotionBubble::OnStart() {

@@ -54,7 +54,7 @@ class EmotionBubble : public Component {
   void ReactToNewFollower();
   void SetPersonOnFire();
   bool SoakCoolDown() const { return m_SoakCoolDown; }
-  void SoakCoolDown(bool value) { m_SoakCoolDown = value; }
+  void SetSoakCoolDown(bool value) { m_SoakCoolDown = value; }
 
   // The choices for a draw r from [0, 1].
   static EmotionState WildEmotionFor(float r);      // hot below 0.5, else downcast

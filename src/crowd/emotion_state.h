@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/fields/enum_names.h"
+
 namespace pf {
 
 enum class EmotionState : int32_t {

@@ -204,5 +204,54 @@ TEST_F(RainCloudTest, ASpinWithoutACloudEmotionOrItsRainIsReportedAndLeavesTheCl
   EXPECT_NEAR(CloudTransform().EulerAngles().y, 40.0f, 1e-3f);
 }
 
+TEST_F(RainCloudTest, SceneContentDrivesTheFaceAndTheSpinThroughBindings) {
+  json scene = json::parse(CloudScene({0, 25, 0}));
+  scene["objects"][0]["id"] = "cloud";
+  auto call = [](const char* component, const char* operation, json arg) {
+    return json{
+        {"target", {{"ref", "cloud"}}}, {"component", component}, {"operation", operation}, {"arg", arg}};
+  };
+  scene["objects"].push_back(
+      {{"name", "Weather Director"},
+       {"components",
+        {{{"type", "Sequencer"},
+          {"cues",
+           {{{"when", "Time"},
+             {"seconds", 0.5},
+             {"calls", {call("CloudEmotion", "InitCloudEmotion", "soak")}}},
+            {{"when", "Time"},
+             {"seconds", 1.0},
+             {"calls", {call("CloudAnimate", "RotateCloud", {{"ref", "cloud"}})}}}}}}}}});
+  Load(scene.dump());
+  game.RunSeconds(0.6f);
+  EXPECT_EQ(Faces(), "soak");
+  game.RunSeconds(0.5f);
+  EXPECT_TRUE(Animate().m_RotationCo);
+  EXPECT_FALSE(Raining());
+  game.RunSeconds(1.0f);
+  EXPECT_EQ(Faces(), "normal");
+  EXPECT_TRUE(Raining());
+  EXPECT_NEAR(CloudTransform().EulerAngles().y, 25.0f, 1e-3f);
+  EXPECT_TRUE(game.Errors().empty()) << game.Errors().front();
+}
+
+TEST_F(RainCloudTest, ABindingWithAnUnknownFaceNameIsALoadError) {
+  json scene = json::parse(CloudScene());
+  scene["objects"][0]["id"] = "cloud";
+  scene["objects"].push_back({{"name", "Weather Director"},
+                              {"components",
+                               {{{"type", "Sequencer"},
+                                 {"cues",
+                                  {{{"when", "Time"},
+                                    {"calls",
+                                     {{{"target", {{"ref", "cloud"}}},
+                                       {"component", "CloudEmotion"},
+                                       {"operation", "InitCloudEmotion"},
+                                       {"arg", "drizzle"}}}}}}}}}}});
+  EXPECT_FALSE(game.LoadSceneJson(scene.dump(), "Street"));
+  ASSERT_FALSE(game.LoadErrors().empty());
+  EXPECT_NE(game.LoadErrors().front().find("drizzle"), std::string::npos) << game.LoadErrors().front();
+}
+
 }  // namespace
 }  // namespace pf::test
