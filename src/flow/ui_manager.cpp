@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
+#include "core/object/world.h"
 #include "core/ui/ui.h"
 #include "hud/tween_ui.h"
 #include "services/lookup.h"
@@ -123,6 +124,14 @@ void UIManager::UpdateScore(int _Count) {
 }
 
 void UIManager::SaveCoins() {}
+
+bool UIManager::IsEndPanelButtonAt(Vec2 screen) {
+  Button* button = FindButtonAt(Owner().GetWorld(), screen, m_UiScratch);
+  if (!button) return false;
+  for (const Ref<SceneObject>& panel : {c_EndLevelWin, c_EndLevelLose})
+    if (panel && panel->ActiveInHierarchy() && button->GetTransform().IsChildOf(panel->GetTransform())) return true;
+  return false;
+}
 
 std::string UIManager::FormatScore(int score) {
   if (score == 0) return {};

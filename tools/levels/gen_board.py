@@ -27,10 +27,10 @@ def wall(oid, p0, p1, color="#ff9ec4", thickness=WALL, visible=True):
 
 
 def world_label(oid, content, pos, box=(220, 110), size=80, color="#ffffff", outline="#5a2d3c", tag=None,
-                anim=True):
+                anim=True, align="Center"):
     comps = [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
              {"type": "Text", "text": content, "fontSize": size, "color": color, "bold": True,
-              "outlineColor": outline, "outlineWidth": 6, "alignment": "Center"}]
+              "outlineColor": outline, "outlineWidth": 6, "alignment": align}]
     if anim:
         comps.append({"type": "AnimatedText", "characterDelay": 0.03, "popDuration": 0.15, "popScale": 1.4})
     inner = obj(oid + "Text", oid + " Text", layer="UI", components=comps)
@@ -150,8 +150,15 @@ def collector(bin_half=5.3, mouth_y=0.9):
     face_canvas = obj("faceCanvas", "Collector Face", layer="UI", position=[-3.4, -1.9, -0.9], components=[
         {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [240, 240], "worldUnitsPerPixel": 0.01}],
         children=faces)
-    count = world_label("countUI", "0", [0.2, -1.9, -0.9], box=(300, 150), size=130, color="#ff6f9c", tag="CountUI")
-    goal = world_label("goalUI", "/100", [2.4, -2.05, -0.9], box=(260, 110), size=70, color="#ffffff", anim=False)
+    # The count ends against a gap before "/100": three bold digits at 130
+    # (about 270 canvas units) fit its box with room for a digit's pop, and
+    # a growing count grows to the left, away from the goal.
+    count_right, goal_left = 1.3, 1.65
+    count_box, goal_box = (360, 150), (260, 110)
+    count = world_label("countUI", "0", [count_right - count_box[0] * 0.005, -1.9, -0.9], box=count_box, size=130,
+                        color="#ff6f9c", tag="CountUI", align="Right")
+    goal = world_label("goalUI", "/100", [goal_left + goal_box[0] * 0.005, -2.05, -0.9], box=goal_box, size=70,
+                       color="#ffffff", anim=False, align="Left")
 
     objs.append(obj("collector", "Collector", tag="Collector", layer="Board", position=[0, mouth_y - 0.6, 0],
                     components=[
