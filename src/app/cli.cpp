@@ -32,7 +32,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
                  ->default_str("aim");
   auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
   auto* runsOpt = app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(kPositive);
+  auto* balanceOpt = app.add_option(
+      "--balance", o.balanceFile,
+      "With --autoplay: play every bot and write a balance page (Markdown) and its chart here");
   // Only the bot plays level ranges, and it alone drives the pointer.
+  balanceOpt->needs(ap);
   levelsOpt->needs(ap);
   runsOpt->needs(ap);
   ap->excludes("--input");

@@ -26,6 +26,7 @@ struct AppOptions {
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
   int runs = 1;
+  std::string balanceFile;  // with autoplay: play every bot, write the balance page here
 };
 
 // Parses the command line; returns false (having printed why) when the run
