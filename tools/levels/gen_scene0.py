@@ -1,6 +1,7 @@
 """The boot scene: the game root with its managers, HUD and end panels."""
 
 from gen_common import obj, ref, write_json
+from gen_feedback import praise_pops, tutorial_hand
 
 FONT_DARK = "#5a2d3c"
 PINK = "#ff6f9c"
@@ -120,6 +121,7 @@ def build():
               "100 pearls!", 52, (0, 135), (860, 210), color=FONT_DARK, outline=None),
         boba_icon("StartHint", (0, -92)),
         button("PlayButtonObj", "PLAY", (0, -290), [{"type": "PlayButton"}], size=(620, 150)),
+        tutorial_hand(),
     ], active=False, tint="#3a1d2a55")
     win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
         obj("WinStar", "WinStar", layer="UI", components=[
@@ -170,6 +172,7 @@ def build():
             label("ScoreCaption", "SCORE", 42, (0, -110), (350, 60), color=FONT_DARK, outline="#fff5ec")]),
     ]
 
+    praises, praise_manager = praise_pops()
     root = obj("root", "Canvas", tag="Canvas", layer="UI", components=[
         {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortOrder": 10},
         {"type": "DontDestroy", "tag": "Canvas"},
@@ -183,7 +186,8 @@ def build():
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
-    ], children=hud + [start_panel, win_panel, lose_panel, over_panel, loading])
+        praise_manager,
+    ], children=hud + praises + [start_panel, win_panel, lose_panel, over_panel, loading])
 
     camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
         {"type": "Camera", "fieldOfView": 60, "clearColor": "#ffe6cf"}])
