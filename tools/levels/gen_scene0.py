@@ -43,6 +43,7 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
 # cup ending and up to 3.5 s after a last shot (its pearls still have to
 # fly and fall); a second more is the margin.
 LOSE_PANEL_DELAY = 4.5
+START_CARD_Y = -260
 PANEL_SLIDE_SECONDS = 0.4
 
 
@@ -76,15 +77,17 @@ def boba_icon(oid, pos):
     ] + [icon_part("%sPearl%d" % (oid, i), p, (34, 34), "#2e1912", shape="Circle") for i, p in enumerate(pearls)])
 
 
-def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99", entrance=None):
+def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99", entrance=None, card_y=0):
+    """A full-screen panel: a dimming tint and a card with a title, a body
+    text and `children` (placed by the caller, `card_y` included)."""
     kids = [
         obj(oid + "Card", oid + "Card", layer="UI", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 900)),
+            rect((0.5, 0.5), (0.5, 0.5), (0, 60 + card_y), (900, 900)),
             {"type": "Image", "color": "#fff5ecf2", "shape": "RoundedRect", "cornerRadius": 90}]),
-        label(oid + "Title", title, 130, (0, 380), (880, 170), color=title_color),
+        label(oid + "Title", title, 130, (0, 380 + card_y), (880, 170), color=title_color),
     ]
     if body:
-        kids.append(label(oid + "Body", body, 64, (0, 170), (860, 140), color=FONT_DARK, outline=None))
+        kids.append(label(oid + "Body", body, 64, (0, 170 + card_y), (860, 140), color=FONT_DARK, outline=None))
     kids.extend(children)
     comps = [rect((0, 0), (1, 1), (0, 0), (0, 0)), {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}]
     if entrance:
@@ -113,16 +116,19 @@ POOLS = [
 
 
 def build():
+    # The start card sits low: above it the cups stay in sight, and the
+    # tutorial hand points at one of them.
+    y = START_CARD_Y
     start_panel = panel("StartPanel", "TAP A CUP!", "#ff6f9c", None, [
-        level_label("StartLevel", "LEVEL ", 60, (0, 285), (600, 80), color=FONT_DARK, outline=None),
+        level_label("StartLevel", "LEVEL ", 60, (0, 285 + y), (600, 80), color=FONT_DARK, outline=None),
         # What works: one tap, one shot. Holding the finger down keeps firing
         # two shots a second and spends the six in three seconds.
         label("StartBody", "Each tap fires one of your 6 shots. Knock the cups over and fill the collector with "
-              "100 pearls!", 52, (0, 135), (860, 210), color=FONT_DARK, outline=None),
-        boba_icon("StartHint", (0, -92)),
-        button("PlayButtonObj", "PLAY", (0, -290), [{"type": "PlayButton"}], size=(620, 150)),
+              "100 pearls!", 52, (0, 135 + y), (860, 210), color=FONT_DARK, outline=None),
+        boba_icon("StartHint", (0, -92 + y)),
+        button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
         tutorial_hand(),
-    ], active=False, tint="#3a1d2a55")
+    ], active=False, tint="#3a1d2a55", card_y=y)
     win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
         obj("WinStar", "WinStar", layer="UI", components=[
             rect((0.5, 0.5), (0.5, 0.5), (0, -10), (260, 260)),
