@@ -10,6 +10,7 @@
 #include "core/math/quat.h"
 #include "core/object/scene_object.h"
 #include "harness/test_game.h"
+#include "props/rainbow.h"
 
 namespace pf::test {
 namespace {
@@ -43,6 +44,13 @@ TEST(StreetScene, RunsTenSecondsWithNothingOnTheErrorChannelAndItsPropsMove) {
   EXPECT_GT(gondolaTravel, 2);
   EXPECT_GT(Angle(pose("Blades").second, blades.second), 1);
   EXPECT_GT(Angle(pose("Spinning Shop Sign").second, sign.second), 1);
+  // The director turned the window cups' colour cycling on through their property.
+  for (const char* cup : {"Window Cup 0", "Window Cup 2"}) {
+    auto* cycle = game.FindComponent<RainbowObject>(cup);
+    ASSERT_NE(cycle, nullptr) << cup;
+    EXPECT_TRUE(cycle->IsRainbow()) << cup;
+    EXPECT_GT(cycle->hue, 0) << cup;
+  }
   // The dust targets sit under the last pointer position (a tap at 700, 1300).
   Vec3 target = pose("Wand Dust Target").first;
   EXPECT_EQ(target, pose("Fairy Dust Target").first);

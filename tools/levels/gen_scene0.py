@@ -1,6 +1,7 @@
 """The boot scene: the game root with its managers, HUD and end panels."""
 
 from gen_common import obj, ref, write_json
+from gen_feedback import praise_pops, tutorial_hand
 
 FONT_DARK = "#5a2d3c"
 PINK = "#ff6f9c"
@@ -93,6 +94,7 @@ def build():
             rect((0.5, 0.5), (0.5, 0.5), (0, -20), (180, 180)),
             {"type": "Image", "color": "#ffc86b", "shape": "Circle"}]),
         button("PlayButtonObj", "PLAY", (0, -250), [{"type": "PlayButton"}]),
+        tutorial_hand(),
     ], active=False, tint="#3a1d2a55")
     win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
         obj("WinStar", "WinStar", layer="UI", components=[
@@ -136,6 +138,7 @@ def build():
               anchor=(1, 1)),
     ]
 
+    praises, praise_manager = praise_pops()
     root = obj("root", "Canvas", tag="Canvas", layer="UI", components=[
         {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortOrder": 10},
         {"type": "DontDestroy", "tag": "Canvas"},
@@ -149,7 +152,8 @@ def build():
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
-    ], children=hud + [start_panel, win_panel, lose_panel, over_panel, loading])
+        praise_manager,
+    ], children=hud + praises + [start_panel, win_panel, lose_panel, over_panel, loading])
 
     camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
         {"type": "Camera", "fieldOfView": 60, "clearColor": "#ffe6cf"}])
