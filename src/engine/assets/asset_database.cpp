@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/project.h"
+#include "engine/assets/external_reference.h"
 #include "engine/assets/prototype_compiler.h"
 
 namespace pf {
@@ -376,6 +377,21 @@ AssetErrors AssetDatabase::ValidateAll() {
     }
   });
   each("scenes", [&](const std::string& n) { GetScene(n, errors); });
+  // References by tag point at the game root of the boot scene: check them
+  // against its tree.
+  const std::string boot = Project().buildScenes.empty() ? std::string() : Project().buildScenes.front();
+  AssetErrors bootErrors;
+  const Prototype* bootScene = boot.empty() ? nullptr : GetScene(boot, bootErrors);
+  if (bootScene) {
+    each("templates", [&](const std::string& n) {
+      auto it = m_Templates.find(n);
+      if (it != m_Templates.end()) CheckExternalRefs(it->second->prototype, *bootScene, boot, errors);
+    });
+    each("scenes", [&](const std::string& n) {
+      auto it = m_Scenes.find(n);
+      if (it != m_Scenes.end()) CheckExternalRefs(*it->second, *bootScene, boot, errors);
+    });
+  }
   for (const std::string& s : Project().buildScenes)
     if (!fs::exists(fs::path(m_Dir) / ("scenes/" + s + ".json")))
       errors.push_back({DisplayName("project.json"), "/buildScenes", "scene \"" + s + "\" has no file"});
