@@ -7,17 +7,11 @@
 
 namespace pf {
 
-PF_REGISTER_COMPONENT(RunnerCourse, Component) {
-  PF_FIELD(onCourseStart);
-  PF_FIELD(onPickup);
-  PF_FIELD(c_Baskets);
-}
+PF_REGISTER_COMPONENT(RunnerCourse, Component) { PF_FIELD(c_Baskets); }
 
 void RunnerCourse::OnStart() {
-  // Starts run after the level-load hooks of the root, so the hub is ready.
   m_Pickups = 0;
   m_BasketsPassed = 0;
-  onCourseStart.Invoke();
 }
 
 void RunnerCourse::OnEnable() {
@@ -30,10 +24,7 @@ void RunnerCourse::OnDisable() {
   FailTrigger::OnPassBasket.Unsubscribe<&RunnerCourse::OnPassBasket>(this);
 }
 
-void RunnerCourse::OnPickup(Vec3) {
-  ++m_Pickups;
-  onPickup.Invoke();
-}
+void RunnerCourse::OnPickup(Vec3) { ++m_Pickups; }
 
 void RunnerCourse::OnPassBasket(int _BasketIndex) {
   ++m_BasketsPassed;

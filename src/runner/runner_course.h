@@ -1,14 +1,12 @@
 #pragma once
-// The wiring of a runner course, as scene content: it starts the course's
-// own pieces when the level starts (onCourseStart: the dress-up bar's set-up,
-// the countdown), turns every pickup into the course's reward (onPickup:
-// typically a score gain on the dress-up bar), and slides each basket whose
-// gate was passed out of the way (the baskets of c_Baskets with the number
-// the gate announced).
+// The baskets of a runner course: when a basket gate is passed
+// (FailTrigger::OnPassBasket), the baskets of c_Baskets with the number the
+// gate announced slide out of the way. It also counts the course's pickups
+// and gates passed, for the end-of-course report. (The rest of the course's
+// wiring is a Sequencer: its channel cues cannot tell baskets apart.)
 
 #include <vector>
 
-#include "core/fields/field_types.h"
 #include "core/math/vector.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
@@ -20,11 +18,9 @@ class ClearObject;
 class RunnerCourse : public Component {
   PF_COMPONENT(RunnerCourse)
  public:
-  EventBinding onCourseStart;
-  EventBinding onPickup;
   std::vector<Ref<ClearObject>> c_Baskets;
 
-  int m_Pickups = 0;       // pickups collected in this course
+  int m_Pickups = 0;  // pickups collected in this course
   int m_BasketsPassed = 0;
 
   void OnStart() override;

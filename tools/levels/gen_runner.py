@@ -365,13 +365,18 @@ def build_scene():
     light = obj("light", "Sun", rotation=[50, 30, 0], components=[
         {"type": "Light", "color": "#ffffff", "intensity": 1.0, "ambient": "#8a7f99"}])
     counter = obj("counter", "Pickup Counter", components=[{"type": "CounterUI"}])
-    wiring = obj("course", "Course", components=[{"type": "RunnerCourse",
-        "onCourseStart": [
-            {"target": ref("dressBar"), "component": "FillBar", "operation": "OnLoadLevel"},
-            {"target": ref("countdown"), "component": "Timer", "operation": "OnLoadLevel"}],
-        "onPickup": [{"target": ref("dressBar"), "component": "FillBar", "operation": "UpdateScore",
-                      "arg": float(PICKUP_GAIN)}],
-        "c_Baskets": baskets}])
+    # The course's wiring: the dress-up bar and the countdown start with the
+    # course, every pickup is a gain on the bar, and each gate's basket slides
+    # away (RunnerCourse routes the gate's number to its basket).
+    wiring = obj("course", "Course", components=[
+        {"type": "Sequencer", "cues": [
+            {"when": "Time", "seconds": 0, "calls": [
+                {"target": ref("dressBar"), "component": "FillBar", "operation": "OnLoadLevel"},
+                {"target": ref("countdown"), "component": "Timer", "operation": "OnLoadLevel"}]},
+            {"when": "Channel", "channel": "Collectable.OnGrow", "repeat": True, "calls": [
+                {"target": ref("dressBar"), "component": "FillBar", "operation": "UpdateScore",
+                 "arg": float(PICKUP_GAIN)}]}]},
+        {"type": "RunnerCourse", "c_Baskets": baskets}])
     objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud()]
     return {"objects": objects}
 
