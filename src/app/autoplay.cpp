@@ -35,6 +35,10 @@ constexpr int kSkyTapPeriod = 40;
 constexpr int kSkyGridColumns = 5;
 constexpr int kSkyGridRows = 8;
 constexpr float kSkyClearance = 3;
+// The board's outer edge: the outer faces of its side frame and the
+// underside of the collector's floor. A pearl beyond them has left the board.
+constexpr float kBoardOuterX = 7.8f;
+constexpr float kBoardBottomY = -3.8f;
 
 UIManager* Hub() {
   SceneObject* root = FindWithTag("Canvas");
@@ -84,7 +88,8 @@ bool ButtonPoint(SceneObject* panel, Vec2& out) {
   if (!panel || !panel->ActiveInHierarchy()) return false;
   Button* b = panel->GetComponentInChildren<Button>();
   if (!b) return false;
-  if (auto* control = b->Owner().GetComponent<PlayAgainButton>(); control && !control->PanelIsIn()) return false;
+  if (auto* control = b->Owner().GetComponent<PlayAgainButton>(); control && !control->PanelIsIn())
+    return false;
   RectTransform* r = b->Owner().GetComponent<RectTransform>();
   if (!r) return false;
   Vec4 rect = r->ScreenRect();
@@ -275,6 +280,9 @@ void AutoplayBot::AfterFrame() {
   ++m_LevelFrames;
   if (LevelEndWatch::LosePanelVisible()) ++m_LosePanelFrames;
   if (!Hub()) return;
+  WatchLostPearls();
+  if (m_StartFrame < 0 && !UIManager::s_IsPaused) m_StartFrame = m_LevelFrames;
+  if (m_EndFrame < 0 && UIManager::s_IsLevelOver) m_EndFrame = m_LevelFrames;
   if (UIManager::s_IsLevelOver) {
     Settle();
     return;
@@ -325,6 +333,14 @@ void AutoplayBot::AfterFrame() {
   }
 }
 
+void AutoplayBot::WatchLostPearls() {
+  FindAllWithTag("2D_Boba", m_Pearls);
+  for (SceneObject* o : m_Pearls) {
+    Vec3 p = o->GetTransform().Position();
+    if (std::fabs(p.x) > kBoardOuterX || p.y < kBoardBottomY) m_Lost.insert(o);
+  }
+}
+
 // The level is over: let the falling pearls land (a late win counts), then
 // press the end-panel button.
 void AutoplayBot::Settle() {
@@ -346,6 +362,9 @@ void AutoplayBot::Settle() {
   m_Result.shots = controller ? controller->c_StartShotCount - controller->GetShotCount() : 0;
   m_Result.frames = m_LevelFrames;
   m_Result.falseLossFrames = m_Result.won ? m_LosePanelFrames : 0;
+  m_Result.target = collector ? collector->c_WinCount : 0;
+  m_Result.playFrames = m_StartFrame >= 0 && m_EndFrame >= m_StartFrame ? m_EndFrame - m_StartFrame : 0;
+  m_Result.lostPearls = static_cast<int>(m_Lost.size());
   m_Result.finished = true;
   int64_t f = m_Input->NextFrame();
   m_Input->Press(f, button.x, button.y);

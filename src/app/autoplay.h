@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/autoplay_human.h"
@@ -35,6 +36,11 @@ struct BotResult {
   // Frames the lose panel was on the screen, when the level ended won (a
   // loss that a late win replaced); 0 for a level that ended lost.
   long long falseLossFrames = 0;
+  float target = 0;          // the collector's target in this level
+  long long playFrames = 0;  // from the first tap that starts the level to its end
+  // Pearls that went over the board's edge (out past its frame or under the
+  // collector's floor), each counted once.
+  int lostPearls = 0;
   std::string scene;
 };
 
@@ -69,6 +75,7 @@ class AutoplayBot {
   bool SkyPoint(Vec2& out) const;
   bool EndButtonPoint(Vec2& out) const;
   void NoteShots();
+  void WatchLostPearls();
   void Settle();
 
   BotKind m_Kind;
@@ -84,6 +91,8 @@ class AutoplayBot {
   int m_SkyTimer = 0;
   int m_PressWait = 0;
   int m_LastShotCount = -1;
+  long long m_StartFrame = -1;  // the level frame in which play began
+  long long m_EndFrame = -1;    // the level frame in which the level ended
   long long m_LosePanelFrames = 0;
   Ref<SceneObject> m_AimedCup;    // the cup under the pointer this frame
   Ref<SceneObject> m_PendingCup;  // the cup the last shot flies at
@@ -98,6 +107,8 @@ class AutoplayBot {
     Vec2 screen;
   };
   mutable std::vector<Candidate> m_Candidates;
+  std::vector<SceneObject*> m_Pearls;
+  std::unordered_set<const SceneObject*> m_Lost;
 };
 
 }  // namespace pf

@@ -7,7 +7,7 @@
 
 #include "app/session.h"
 #include "core/object/world.h"
-#include "core/project.h"
+#include "core/physics/physics3d.h"
 #include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
@@ -26,8 +26,35 @@ constexpr const char* kCourseScene = "Runner";
 constexpr long long kDefaultFrameLimit = 60LL * 180;
 // Pearls this close behind the runner's middle count as passed.
 constexpr float kPassedMargin = 0.4f;
+// Barriers closer ahead than this are steered around, this far clear.
+constexpr float kBarrierLookAhead = 7;
+constexpr float kBarrierClearance = 0.7f;
 
 SceneObject* Runner() { return FindWithTag("Player"); }
+
+// The text form an --input file takes: one event per line, by frame.
+bool WriteInputScript(const std::vector<ScriptedEvent>& events, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f,
+               "# The runner bot's drag through the runner course (pearlfall --autoplay --scene Runner).\n");
+  for (const ScriptedEvent& e : events) {
+    switch (e.kind) {
+      case ScriptedEventKind::Down:
+        std::fprintf(f, "%lld down %.0f %.0f\n", static_cast<long long>(e.frame), e.position.x, e.position.y);
+        break;
+      case ScriptedEventKind::Move:
+        std::fprintf(f, "%lld move %.0f %.0f\n", static_cast<long long>(e.frame), e.position.x, e.position.y);
+        break;
+      case ScriptedEventKind::Up:
+        std::fprintf(f, "%lld up\n", static_cast<long long>(e.frame));
+        break;
+      case ScriptedEventKind::Key:
+        break;
+    }
+  }
+  return std::fclose(f) == 0;
+}
 
 }  // namespace
 
@@ -41,19 +68,56 @@ RunnerBot::RunnerBot(std::shared_ptr<ScriptedInput> input, uint64_t seed) : m_In
 }
 
 void RunnerBot::Press(Vec2 p) {
-  if (!m_Held) {
-    m_Input->PressNow(p.x, p.y);
-  } else {
-    m_Input->MoveNow(p.x, p.y);
-  }
+  // Whole pixels, as a script or a touch screen gives them.
+  p = {std::round(p.x), std::round(p.y)};
+  ScriptedEvent e;
+  e.frame = m_Input->NextFrame();
+  e.kind = m_Held ? ScriptedEventKind::Move : ScriptedEventKind::Down;
+  e.hasPosition = true;
+  e.position = p;
+  if (m_Held && p == m_Finger) return;  // the finger rests
+  m_Input->Add(e);
+  m_Played.push_back(e);
   m_Held = true;
   m_Finger = p;
 }
 
 void RunnerBot::Release() {
-  if (m_Held) m_Input->ReleaseNow();
+  if (m_Held) {
+    ScriptedEvent e;
+    e.frame = m_Input->NextFrame();
+    e.kind = ScriptedEventKind::Up;
+    m_Input->Add(e);
+    m_Played.push_back(e);
+  }
   m_Held = false;
 }
+
+// Moves `x` out of the way of the barriers a little ahead of the runner: to
+// the nearer side of a barrier's span that is still on the track.
+namespace {
+float AroundBarriers(float x, Vec3 at, float trackMin, float trackMax) {
+  const int layer = Physics::NameToLayer("Hitable");
+  for (SceneObject* o : World::Current()->Objects()) {
+    if (!o->ActiveInHierarchy() || o->Layer() != layer) continue;
+    auto* box = o->GetComponent<BoxCollider>();
+    if (!box || box->isTrigger) continue;
+    const Vec3 scale = o->GetTransform().LossyScale();
+    const Vec3 centre = o->GetTransform().Position();
+    const float halfX = box->size.x * std::abs(scale.x) * 0.5f + kBarrierClearance;
+    const float nearZ = centre.z - box->size.z * std::abs(scale.z) * 0.5f;
+    if (nearZ < at.z || nearZ - at.z > kBarrierLookAhead) continue;
+    if (x < centre.x - halfX || x > centre.x + halfX) continue;
+    const float left = centre.x - halfX, right = centre.x + halfX;
+    const bool leftOk = left >= trackMin, rightOk = right <= trackMax;
+    if (leftOk && (!rightOk || std::abs(at.x - left) <= std::abs(at.x - right)))
+      x = left;
+    else if (rightOk)
+      x = right;
+  }
+  return x;
+}
+}  // namespace
 
 // The x the runner should steer for: the nearest pearl still lying ahead of
 // it, or the middle of the lane when none is left.
@@ -109,8 +173,10 @@ void RunnerBot::AfterFrame() {
   }
   // The drag that moves the steered x onto the target, as far as a finger
   // moves in a frame.
-  target = std::clamp(target, mover->c_TrackCenterX - mover->c_TrackHalfWidth,
-                      mover->c_TrackCenterX + mover->c_TrackHalfWidth);
+  const float trackMin = mover->c_TrackCenterX - mover->c_TrackHalfWidth;
+  const float trackMax = mover->c_TrackCenterX + mover->c_TrackHalfWidth;
+  target = AroundBarriers(std::clamp(target, trackMin, trackMax), runner->GetTransform().Position(), trackMin,
+                          trackMax);
   float pixels = (target - mover->m_TargetX) * width / move->RotateSpeed;
   pixels = std::clamp(pixels, -m_MaxDragPerFrame, m_MaxDragPerFrame);
   if (!m_Held) {
@@ -136,32 +202,31 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
     RunnerBot bot(input, seed);
     Session session(opt, assets, input, seed);
     report.Attach(session.GetEngine().GetWorld());
-    // The course needs the game root: boot it, then go to the course once
-    // the boot has loaded its level.
-    if (!session.Start(Project().startScene)) {
+    // The session boots the game root first and puts the course in place of
+    // the stored level.
+    if (!session.Start(kCourseScene)) {
       report.Detach(session.GetEngine().GetWorld());
-      std::fprintf(stderr, "pearlfall: the boot scene '%s' could not be loaded\n", Project().startScene.c_str());
+      std::fprintf(stderr, "pearlfall: the runner course '%s' could not be loaded\n", kCourseScene);
       return 1;
     }
-    bool requested = false;
     totalFrames += session.Run(
         limit,
         [&] {
-          const Scene& scene = SceneManager::GetActiveScene();
-          if (!requested && scene.name != Project().startScene && scene.name != kCourseScene) {
-            SceneManager::LoadScene(kCourseScene);
-            requested = true;
-          }
           bot.AfterFrame();
           return bot.Done();
         },
         &report);
+    if (run == 0 && !opt.recordInputFile.empty() && !WriteInputScript(bot.Played(), opt.recordInputFile))
+      std::fprintf(stderr, "pearlfall: could not write the input script '%s'\n", opt.recordInputFile.c_str());
+    // --capture: the last frame of the first run (the dance on the podium).
+    if (run == 0 && !opt.captureFile.empty() && !session.Capture(opt.captureFile))
+      std::fprintf(stderr, "pearlfall: could not write the capture '%s'\n", opt.captureFile.c_str());
     report.Detach(session.GetEngine().GetWorld());
 
     const BotResult& r = bot.Result();
     AutoplayRow row{0, r.scene, "runner", r.won, r.count, 0, r.frames, r.finished, 0};
-    std::fprintf(out, "%-4d %-8s %-6s %-4s %6d %7lld%s\n", run + 1, r.scene.c_str(), "runner", r.won ? "yes" : "no",
-                 r.count, r.frames, r.finished ? "" : "  (did not finish)");
+    std::fprintf(out, "%-4d %-8s %-6s %-4s %6d %7lld%s\n", run + 1, r.scene.c_str(), "runner",
+                 r.won ? "yes" : "no", r.count, r.frames, r.finished ? "" : "  (did not finish)");
     std::fflush(out);
     report.AddAutoplay(row);
     if (r.won) ++won;

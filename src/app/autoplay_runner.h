@@ -11,16 +11,17 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/options.h"
 #include "app/run_report.h"
 #include "core/math/vector.h"
+#include "engine/input/scripted_input.h"
 
 namespace pf {
 
 class AssetDatabase;
-struct ScriptedInput;
 
 class RunnerBot {
  public:
@@ -29,6 +30,8 @@ class RunnerBot {
   void AfterFrame();
   bool Done() const { return m_Done; }
   const BotResult& Result() const { return m_Result; }
+  // Every pointer event it played, in order (what --record-input writes).
+  const std::vector<ScriptedEvent>& Played() const { return m_Played; }
 
   // Frames the bot stays after the level is over (the dance, the glide).
   static constexpr int kAfterEndFrames = 90;
@@ -49,6 +52,7 @@ class RunnerBot {
   long long m_Frames = 0;
   long long m_EndFrames = 0;
   bool m_Done = false;
+  std::vector<ScriptedEvent> m_Played;
 };
 
 // Whether --autoplay on this start scene plays the runner course.

@@ -44,6 +44,7 @@ class RunReport {
   void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
   const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
+  size_t ErrorCount() const { return m_Errors.size(); }
   nlohmann::json ToJson() const;
   bool Write(const std::string& path) const;
 

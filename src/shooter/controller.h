@@ -44,6 +44,9 @@ class Controller : public Component {
   float coolTimer = 0;
   Vec3 targetObject{};  // the last point the aiming ray hit in this level
   int elapsedFrames = 0;
+  // The press of the pointer held now began on a button of a shown end
+  // panel: that hold is the panel's (NEXT or RETRY), and fires nothing.
+  bool m_HoldOnEndPanel = false;
 
   // Found when created.
   Ref<ShotUI> c_ShotUI;

@@ -25,7 +25,8 @@ std::string BarJson(int labels = 4) {
   std::string labelRefs, labelObjects;
   for (int i = 0; i < labels; ++i) {
     labelRefs += std::string(i ? ", " : "") + R"({"ref": "label)" + std::to_string(i) + R"("})";
-    labelObjects += R"(, {"id": "label)" + std::to_string(i) + R"(", "name": "Label)" + std::to_string(i) + R"("})";
+    labelObjects +=
+        R"(, {"id": "label)" + std::to_string(i) + R"(", "name": "Label)" + std::to_string(i) + R"("})";
   }
   return R"({"name": "Bar", "components": [
       {"type": "Image", "fillMethod": "Horizontal", "fillAmount": 0},
@@ -53,7 +54,8 @@ struct Bar {
   StatusManager* status = nullptr;
 
   explicit Bar(int labels = 4) {
-    EXPECT_TRUE(game.LoadSceneJson(RunnerLevel({BarJson(labels)}))) << ::testing::PrintToString(game.LoadErrors());
+    EXPECT_TRUE(game.LoadSceneJson(RunnerLevel({BarJson(labels)})))
+        << ::testing::PrintToString(game.LoadErrors());
     StartLevel(game);
     bar = game.FindComponent<FillBar>("Bar");
     status = game.FindComponent<StatusManager>("Bar");
@@ -155,14 +157,13 @@ TEST(FillBarTest, LossesAreSoftenedOnANearlyEmptyBarAndSharpenedPastHalf) {
     int change;
   };
   const Case cases[] = {
-      {50000, -1000, -100},      // fill 0.033: a tenth
-      {900000, -1000, -1330},    // fill 0.6: a third more
-      {300000, -1000, -1000},    // fill 0.2
-      {150000, -1000, -1000},    // fill exactly 0.1
-      {750000, -1000, -1000},    // fill exactly 0.5
-      {300000, -5.9f, -5},       // truncated toward zero
-      {300000, 0.9f, 0},
-      {300000, 2000, 2000},      // gains are never changed
+      {50000, -1000, -100},                          // fill 0.033: a tenth
+      {900000, -1000, -1330},                        // fill 0.6: a third more
+      {300000, -1000, -1000},                        // fill 0.2
+      {150000, -1000, -1000},                        // fill exactly 0.1
+      {750000, -1000, -1000},                        // fill exactly 0.5
+      {300000, -5.9f, -5},                           // truncated toward zero
+      {300000, 0.9f, 0},      {300000, 2000, 2000},  // gains are never changed
       {900000, 2000, 2000},
   };
   for (const Case& k : cases) {
@@ -181,8 +182,9 @@ TEST(FillBarTest, ChangesOutOfRangeSaturateAndNotANumberIsNothing) {
     int expected;
   };
   const float inf = std::numeric_limits<float>::infinity();
-  const Case cases[] = {{std::nanf(""), 0},     {inf, INT_MAX},         {-inf, INT_MIN}, {3e9f, INT_MAX},
-                        {-3e9f, INT_MIN},       {2147483520.0f, 2147483520}, {-12.7f, -12}};
+  const Case cases[] = {{std::nanf(""), 0}, {inf, INT_MAX},   {-inf, INT_MIN},
+                        {3e9f, INT_MAX},    {-3e9f, INT_MIN}, {2147483520.0f, 2147483520},
+                        {-12.7f, -12}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.amount);
     EXPECT_EQ(FillBar::ToScoreChange(k.amount), k.expected);

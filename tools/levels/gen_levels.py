@@ -8,6 +8,7 @@ import sys
 import gen_common
 from gen_board import gate, level, wall
 from gen_common import write_cup_templates, write_effect_templates, write_materials, write_prop_templates
+import gen_debug
 import gen_scene0
 
 PINK, MINT, TARO, MANGO = "#ff9ec4", "#8fe3c8", "#c3a3f0", "#ffc86b"
@@ -145,6 +146,7 @@ def main(argv):
     gen_scene0.build()
     for name, spec in LEVELS.items():
         level(name, spec["cups"], spec["gates"], spec["walls"], extra=spec.get("extra"))
+    gen_debug.build()
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ ROTATE_SPEED = 8         # units of sideways travel for a drag across the screen
 FINISH_Z = 132
 FINISH_SPOT_Z = 137
 FLOOR_END = 150
-PICKUP_GAIN = 60000      # score per pearl on the dress-up bar
+PICKUP_GAIN = 70000      # score per pearl on the dress-up bar
 KNOCK_LOSS = -100000     # score a barrier costs
 
 # Pickups: (x, z). Lines the runner follows, moving across the lane between
@@ -32,14 +32,14 @@ PICKUPS = (
     + [(-2, z) for z in (26, 29, 32)]
     + [(2, z) for z in (40, 43, 46)]
     + [(0, z) for z in (52, 55)]
-    + [(0, z) for z in (63, 66, 69)]
+    # A stretch without pearls past the first basket: the streak runs out.
     + [(-2, z) for z in (82, 85, 88)]
     + [(2, z) for z in (97, 100, 103)]
     + [(0, z) for z in (112, 115, 118, 121, 124)]
 )
 
 # Barriers: (z, x from, x to): low bars that knock the runner back.
-BARRIERS = [(36.5, -LANE_HALF, 0.6), (92.5, -0.6, LANE_HALF)]
+BARRIERS = [(36.5, -LANE_HALF, 0.6), (92.5, -LANE_HALF, 0.6)]
 
 # Basket gates: (number, gate z, basket z, slides right, with a dunk pad).
 BASKETS = [(1, 58, 74, True, True), (2, 106, 127, False, False)]
@@ -113,11 +113,12 @@ def plus_one_template():
     """The "+N" that pops up where a pearl was picked: a world-space text that
     grows in and is put away half a second later."""
     label = obj("label", "Label", layer="UI", components=[
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+         "anchoredPosition": [0, 160, 0]},
         {"type": "Text", "text": "+1", "fontSize": 120, "color": "#ffe08a", "bold": True,
          "outlineColor": "#5a2d3c", "outlineWidth": 8, "alignment": "Center"}])
     return {"root": obj("plusOne", "Plus One", layer="UI", rotation=[15, 0, 0], components=[
-        {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [260, 150], "worldUnitsPerPixel": 0.01},
+        {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [260, 150], "worldUnitsPerPixel": 0.006},
         {"type": "TweenUI", "ui_animation": "scale", "easeType": "OutBack", "duration": 0.25,
          "startPositionOffset": True, "from": [0.2, 0.2, 0.2], "to": [1, 1, 1]},
         {"type": "SelfDestruct", "c_TweenUI": ref("plusOne")}], children=[label])}
@@ -256,7 +257,7 @@ def course_hud():
             {"type": "Image", "color": "#ff6f6f", "shape": "RoundedRect", "cornerRadius": 26,
              "fillMethod": "Horizontal", "fillAmount": 0, "raycastTarget": False}])] + ticks + labels)
     timer = obj("countdown", "Countdown", layer="UI", components=[
-        ui_rect((0.5, 1), (0.5, 1), (0, -140), (300, 130)), ui_text("0:45", 100, "#ffffff"),
+        ui_rect((0.5, 1), (0.5, 1), (0, -450), (300, 120)), ui_text("0:45", 90, "#ffffff"),
         {"type": "Timer", "c_TimeText": ref("countdown")}])
     praise = [obj("praise%d" % i, "Praise %s" % word.title(), layer="UI", active=False, components=[
         ui_rect((0.5, 0.5), (0.5, 0.5), (0, 380), (800, 200)), ui_text(word, 140, color),
