@@ -54,6 +54,7 @@ void UIManager::OnLoadLevel() {
   // With the level-over flag cleared this shows the start panel and pauses.
   InitStartTutorial(true);
   c_ScoreImage->color = c_ScoreGreen;
+  ShowScoreBoxWhileScored();
 }
 
 void UIManager::Update() { UnpauseOnTap(); }
@@ -115,6 +116,7 @@ void UIManager::UpdateScore(int _Count) {
   m_Score = static_cast<int>(sum);
 
   c_ScoreText->ShowText(FormatScore(m_Score));
+  ShowScoreBoxWhileScored();
 
   if (_Count < 0 && m_Score >= 0) {
     StartTask(FlashImageColor(c_ScoreRed, c_ScoreGreen));
@@ -124,6 +126,15 @@ void UIManager::UpdateScore(int _Count) {
 }
 
 void UIManager::SaveCoins() {}
+
+// A score of 0 reads as an empty text, and a mode that never scores (the
+// main mode) would show an empty box all game: the box stays hidden until
+// there is a score to read.
+void UIManager::ShowScoreBoxWhileScored() {
+  SceneObject& box = c_ScoreImage->Owner();
+  bool scored = !FormatScore(m_Score).empty();
+  if (box.ActiveSelf() != scored) box.SetActive(scored);
+}
 
 bool UIManager::IsEndPanelButtonAt(Vec2 screen) {
   Button* button = FindButtonAt(Owner().GetWorld(), screen, m_UiScratch);

@@ -84,6 +84,7 @@ class UIManager : public Component {
  private:
   Task FlashImageColor(Color _StartColor, Color _EndColor);
   Task DisplayText(Ref<SceneObject> _text);
+  void ShowScoreBoxWhileScored();
 
   std::vector<RectTransform*> m_UiScratch;  // reused by IsEndPanelButtonAt
 };

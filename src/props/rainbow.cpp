@@ -8,7 +8,7 @@ namespace pf {
 PF_REGISTER_ABSTRACT_COMPONENT(RainbowColor, Component) {
   PF_FIELD(c_MeshRenderer);
   PF_FIELD(m_IsRainbow);
-  PF_METHOD(SetIsRainbow);
+  PF_PROPERTY(IsRainbow, SetIsRainbow);
 }
 
 PF_REGISTER_COMPONENT(RainbowBaby, RainbowColor) {}

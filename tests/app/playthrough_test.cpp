@@ -192,6 +192,35 @@ TEST_F(Playthrough, TheSkyBotLosesLevelOneAndRetryPlaysItAgain) {
   EXPECT_FALSE(UIManager::s_IsLevelOver);
 }
 
+// What the start panel and the HUD tell a player of level 3: the level's
+// number in both places, a hint that says taps fire (not "hold"), and no
+// empty score box in a mode that does not score.
+TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
+  KeyValueStore::SetInt("levelKey", 3);
+  KeyValueStore::Flush();
+  Boot();
+  game->RunFrames(2);
+  SceneObject* start = Hub().c_StartTutorial.Get();
+  ASSERT_TRUE(start && start->ActiveInHierarchy());
+  std::string panelText;
+  std::vector<SceneObject*> stack{start};
+  int iconParts = 0;
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (Text* t = o->GetComponent<Text>()) panelText += t->text + "\n";
+    if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>()) ++iconParts;
+    for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Owner());
+  }
+  EXPECT_NE(panelText.find("LEVEL 3"), std::string::npos) << panelText;
+  EXPECT_NE(panelText.find("tap"), std::string::npos) << panelText;
+  EXPECT_EQ(panelText.find("HOLD"), std::string::npos) << panelText;
+  EXPECT_GE(iconParts, 3) << "the start panel's icon is drawn from several shapes, not one plain disc";
+  ASSERT_NE(game->Find("LevelText"), nullptr);
+  EXPECT_EQ(game->Find("LevelText")->GetComponent<Text>()->text, "3");
+  EXPECT_FALSE(Hub().c_ScoreImage->Owner().ActiveInHierarchy()) << "nothing scores in this mode";
+}
+
 // The cup ending calls a level lost while its pearls are still on their way,
 // then the late win calls it won: the lose panel must not have shown by then.
 TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {

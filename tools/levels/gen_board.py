@@ -63,10 +63,19 @@ def trigger_zone(oid, name, x, y, w, h, comps, color=None):
     return obj(oid, name, layer="Board", position=r2([x, y, BOARD_Z]), components=c)
 
 
+CAMERA_START = [0, 8.5, -22]
+
+
 def camera_and_light(clear="#ffe6cf"):
     return [
-        obj("cam", "Main Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
-            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200, "clearColor": clear}]),
+        obj("cam", "Main Camera", tag="MainCamera", position=CAMERA_START, components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200, "clearColor": clear},
+            # The rig sets the start view; when the level is over it glides
+            # down toward the collector behind the end panel.
+            {"type": "MoveCamera", "c_Position": CAMERA_START},
+            {"type": "EndOfLevelView", "c_EndView": ref("endView")},
+            {"type": "ScreenshotTool"}]),
+        obj("endView", "End View", position=[0, 5.0, -18.5], rotation=[8, 0, 0]),
         obj("light", "Sun", rotation=[40, -25, 0], components=[
             {"type": "Light", "color": "#fff4e8", "intensity": 1.0, "ambient": "#b9a3b0"}]),
     ]
@@ -233,8 +242,21 @@ def cup(oid, template, x, y, shelf=True):
     return objs
 
 
+def level_helpers(cups):
+    """Per-level pieces every level shares: the developer reload ("R"), the
+    praise on good shots, and the cup the start panel's hand points at (the
+    one nearest the middle)."""
+    target = min(cups, key=lambda c: abs(c[2]))
+    return [
+        obj("devReset", "Developer Reset", components=[{"type": "ResetGame"}]),
+        obj("praiseWatch", "Praise Watch", components=[{"type": "GoodShotPraise"}]),
+        obj("tutorialTarget", "Tutorial Target", position=r2([target[2], target[3] + 1.2, 0]),
+            components=[{"type": "TutorialTarget"}]),
+    ]
+
+
 def level(name, cups, gates, walls, extra=None, clear="#ffe6cf"):
-    objects = camera_and_light(clear) + [shooter(), backdrop()]
+    objects = camera_and_light(clear) + [shooter(), backdrop()] + level_helpers(cups)
     for c in cups:
         objects += cup(*c)
     for g in gates:

@@ -7,6 +7,7 @@ import sys
 
 import gen_common
 from gen_common import write_cup_templates, write_effect_templates, write_materials, write_prop_templates
+import gen_debug
 import gen_scene0
 
 PINK, MINT, TARO, MANGO = "#ff9ec4", "#8fe3c8", "#c3a3f0", "#ffc86b"
@@ -162,6 +163,7 @@ def main(argv):
     gen_scene0.build()
     for name, spec in LEVELS.items():
         build_level(name, spec)
+    gen_debug.build()
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 builders: a level's own shot count, shelves that slide, gates that slide or
 spin, bumpers, and the walls that keep a hit's spray on the board."""
 
-from gen_board import backdrop, camera_and_light, collector, cup, frame, gate, lost_pearl_catch, shooter, wall, \
-    world_label, GATE_COLORS, BOARD_Z, LABEL_Z, sprite
+from gen_board import backdrop, camera_and_light, collector, cup, frame, gate, level_helpers, lost_pearl_catch, \
+    shooter, wall, world_label, GATE_COLORS, BOARD_Z, LABEL_Z, sprite
 from gen_common import CUP_MATERIALS, cup_template, obj, ref, r2, write_json
 
 # The span the sliding props measure their limits in (fractions of it).
@@ -91,6 +91,7 @@ def build_level(name, spec):
     """Writes scenes/<name>.json from a layout: cups (still or sliding),
     gates (still, sliding or spinning), walls, bumpers, obstacles, shots."""
     objects = camera_and_light(spec.get("clear", "#ffe6cf")) + [with_shots(shooter(), spec.get("shots")), backdrop()]
+    objects += level_helpers(spec["cups"])
     for c in spec.get("cups", []):
         objects += cup(*c)
     objects += spec.get("moving", [])

@@ -15,6 +15,7 @@ class SceneObject;
 class Component;
 struct TemplateAsset;
 class Material;
+struct AnimationController;
 
 // A set of physics layers (bit i = layer i). Scene files write it as a list
 // of layer names.
@@ -38,6 +39,13 @@ struct MaterialRef {
   std::string name;
   Material* material = nullptr;  // shared asset instance, resolved by the loader
   explicit operator bool() const { return material != nullptr; }
+};
+
+// An animation controller under assets/animations/.
+struct AnimationRef {
+  std::string name;
+  const AnimationController* controller = nullptr;  // resolved by the loader
+  explicit operator bool() const { return controller != nullptr; }
 };
 
 // What an operation open to scene bindings takes: nothing, one constant

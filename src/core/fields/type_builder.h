@@ -55,6 +55,7 @@ PF_SIMPLE_TRAIT(Color, Color);
 PF_SIMPLE_TRAIT(LayerMask, LayerMask);
 PF_SIMPLE_TRAIT(TemplateRef, TemplateRef);
 PF_SIMPLE_TRAIT(MaterialRef, MaterialRef);
+PF_SIMPLE_TRAIT(AnimationRef, AnimationRef);
 PF_SIMPLE_TRAIT(EventBinding, EventBinding);
 PF_SIMPLE_TRAIT(Ref<SceneObject>, ObjectRef);
 #undef PF_SIMPLE_TRAIT

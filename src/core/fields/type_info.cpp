@@ -36,6 +36,8 @@ const char* FieldKindName(FieldKind k) {
       return "template reference";
     case FieldKind::MaterialRef:
       return "material reference";
+    case FieldKind::AnimationRef:
+      return "animation reference";
     case FieldKind::EventBinding:
       return "event binding";
     case FieldKind::Struct:

@@ -32,6 +32,7 @@ enum class FieldKind : uint8_t {
   ComponentRef,  // Ref<T>, inside the same file
   TemplateRef,
   MaterialRef,
+  AnimationRef,
   EventBinding,
   Struct,  // a plain record with its own field list (see StructInfo)
   Array,   // std::vector of one of the kinds above

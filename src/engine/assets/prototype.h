@@ -21,6 +21,7 @@
 namespace pf {
 
 class Material;
+struct AnimationController;
 struct TemplateAsset;
 
 // The shape of a value: a field's kind with what it refers to.
@@ -71,6 +72,7 @@ struct Value {
   std::shared_ptr<const ExternalRef> external;  // references outside the file
   const TemplateAsset* templateAsset = nullptr;
   Material* material = nullptr;
+  const AnimationController* animation = nullptr;
   std::vector<Value> elements;       // arrays
   std::vector<MemberValue> members;  // records
   std::vector<CallSpec> calls;       // event bindings

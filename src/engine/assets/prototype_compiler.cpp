@@ -18,6 +18,8 @@ bool IsKnownObjectKey(const std::string& k) {
   return false;
 }
 
+}  // namespace
+
 std::string JsonPointerEscape(const std::string& s) {
   std::string out;
   for (char ch : s) {
@@ -30,6 +32,8 @@ std::string JsonPointerEscape(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 bool ReadFloats(const json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
@@ -582,6 +586,29 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
       }
       out.material = m;
       out.s = j["material"].get<std::string>();
+      return true;
+    }
+    case FieldKind::AnimationRef: {
+      if (j.is_null()) return true;
+      if (!j.is_object() || !j.contains("animation") || !j["animation"].is_string())
+        return expected("an animation reference {\"animation\": \"Name\"}");
+      AssetErrors inner;
+      const AnimationController* a = m_Db.GetAnimation(j["animation"].get<std::string>(), inner);
+      if (!a) {
+        for (auto& e : inner) {
+          if (e.file.empty()) {
+            Error(path, e.message);
+          } else {
+            m_Errors.push_back(e);
+          }
+        }
+        if (inner.empty()) Error(path, "unknown animation " + DescribeJson(j["animation"]));
+        else if (!inner.front().file.empty())
+          Error(path, "the animation " + DescribeJson(j["animation"]) + " has errors (" + inner.front().file + ")");
+        return false;
+      }
+      out.animation = a;
+      out.s = j["animation"].get<std::string>();
       return true;
     }
     case FieldKind::EventBinding: {

@@ -53,5 +53,7 @@ class PrototypeCompiler {
 };
 
 std::string DescribeJson(const nlohmann::json& j);  // "\"three\"", "an object", ...
+// A key as it appears in a JSON path: "a/b" becomes "a~1b".
+std::string JsonPointerEscape(const std::string& key);
 
 }  // namespace pf

@@ -72,6 +72,12 @@ void Apply(const Value& v, const ValueShape& shape, void* dst, const Targets& ob
       m->material = v.material;
       break;
     }
+    case FieldKind::AnimationRef: {
+      auto* a = static_cast<AnimationRef*>(dst);
+      a->name = v.s;
+      a->controller = v.animation;
+      break;
+    }
     case FieldKind::EventBinding: {
       auto* e = static_cast<EventBinding*>(dst);
       e->calls.clear();

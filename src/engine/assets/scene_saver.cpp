@@ -103,6 +103,10 @@ struct Saver {
         auto* m = static_cast<const MaterialRef*>(p);
         return m->name.empty() ? json(nullptr) : json{{"material", m->name}};
       }
+      case FieldKind::AnimationRef: {
+        auto* a = static_cast<const AnimationRef*>(p);
+        return a->name.empty() ? json(nullptr) : json{{"animation", a->name}};
+      }
       case FieldKind::EventBinding: {
         json calls = json::array();
         for (const PersistentCall& c : static_cast<const EventBinding*>(p)->calls) {
