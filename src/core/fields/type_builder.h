@@ -37,9 +37,9 @@ class SceneObject;
 template <class T>
 struct FieldTraits;  // kind of a C++ member type; undefined for unsupported types
 
-#define PF_SIMPLE_TRAIT(Type, Kind) \
-  template <>                       \
-  struct FieldTraits<Type> {        \
+#define PF_SIMPLE_TRAIT(Type, Kind)                                  \
+  template <>                                                        \
+  struct FieldTraits<Type> {                                         \
     static void Describe(FieldInfo& f) { f.kind = FieldKind::Kind; } \
   }
 PF_SIMPLE_TRAIT(bool, Bool);
@@ -71,7 +71,7 @@ class StructBuilder;
 // A plain record declares its fields with
 //   static void DescribeFields(StructBuilder<Pool>& b);
 template <class S>
-  requires requires(StructBuilder<S>& b) { S::DescribeFields(b); }
+requires requires(StructBuilder<S>& b) { S::DescribeFields(b); }
 struct FieldTraits<S> {
   // Defined in the class body: StructBuilder<S> is only needed when Info() is
   // first used, and some compilers reject an out-of-line member of a
@@ -176,12 +176,24 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
       if (!abstract) info.create = []() -> Component* { return new C(); };
     }
     info.isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+    info.frameHooks = FrameHooksOf();
     TypeBuilder b(info);
     describe(b);
     return info;
   }
 
  private:
+  // A hook C inherits unchanged from Component has the type "pointer to a
+  // member of Component"; one that C (or a base between) overrides does not.
+  static constexpr uint8_t FrameHooksOf() {
+    uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&C::Update), void (Component::*)()>) hooks |= Component::kUpdateHook;
+    if (!std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>) hooks |= Component::kLateUpdateHook;
+    if (!std::is_same_v<decltype(&C::PhysicsUpdate), void (Component::*)()>)
+      hooks |= Component::kPhysicsUpdateHook;
+    return hooks;
+  }
+
   template <auto M>
   static void Bind(MethodInfo& m, void (C::*)()) {
     m.arg = MethodInfo::Arg::None;
@@ -231,22 +243,22 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
 
 // Registers Type (deriving from Base, itself registered) with the fields and
 // operations listed in the body that follows the macro.
-#define PF_REGISTER_COMPONENT_IMPL(Type, Base, Abstract)                                        \
-  namespace {                                                                                  \
-  struct PfDescribe_##Type {                                                                   \
-    using Self = Type;                                                                         \
-    static void Describe(::pf::TypeBuilder<Type>& t);                                          \
-  };                                                                                           \
-  }                                                                                            \
-  const ::pf::TypeInfo& Type::StaticType() {                                                   \
-    static const ::pf::TypeInfo& info =                                                        \
+#define PF_REGISTER_COMPONENT_IMPL(Type, Base, Abstract)                                                    \
+  namespace {                                                                                               \
+  struct PfDescribe_##Type {                                                                                \
+    using Self = Type;                                                                                      \
+    static void Describe(::pf::TypeBuilder<Type>& t);                                                       \
+  };                                                                                                        \
+  }                                                                                                         \
+  const ::pf::TypeInfo& Type::StaticType() {                                                                \
+    static const ::pf::TypeInfo& info =                                                                     \
         ::pf::TypeBuilder<Type>::Build(#Type, &Base::StaticType(), Abstract, &PfDescribe_##Type::Describe); \
-    return info;                                                                               \
-  }                                                                                            \
-  const ::pf::TypeInfo& Type::GetType() const { return StaticType(); }                            \
-  namespace {                                                                                  \
-  [[maybe_unused]] const bool pf_registered_##Type = (Type::StaticType(), true);               \
-  }                                                                                            \
+    return info;                                                                                            \
+  }                                                                                                         \
+  const ::pf::TypeInfo& Type::GetType() const { return StaticType(); }                                      \
+  namespace {                                                                                               \
+  [[maybe_unused]] const bool pf_registered_##Type = (Type::StaticType(), true);                            \
+  }                                                                                                         \
   void PfDescribe_##Type::Describe([[maybe_unused]] ::pf::TypeBuilder<Type>& t)
 
 #define PF_REGISTER_COMPONENT(Type, Base) PF_REGISTER_COMPONENT_IMPL(Type, Base, false)

@@ -20,19 +20,19 @@ enum class FieldKind : uint8_t {
   Int,
   Float,
   String,
-  Enum,        // stored as int32, written by name
+  Enum,  // stored as int32, written by name
   Vec2,
   Vec3,
-  Quat,        // written as Euler angles in degrees
+  Quat,  // written as Euler angles in degrees
   Color,
-  LayerMask,   // written as a list of layer names
-  ObjectRef,   // Ref<SceneObject>, inside the same file
-  ComponentRef,// Ref<T>, inside the same file
+  LayerMask,     // written as a list of layer names
+  ObjectRef,     // Ref<SceneObject>, inside the same file
+  ComponentRef,  // Ref<T>, inside the same file
   TemplateRef,
   MaterialRef,
   EventBinding,
-  Struct,      // a plain record with its own field list (see StructInfo)
-  Array,       // std::vector of one of the kinds above
+  Struct,  // a plain record with its own field list (see StructInfo)
+  Array,   // std::vector of one of the kinds above
 };
 
 const char* FieldKindName(FieldKind k);
@@ -74,11 +74,14 @@ struct MethodInfo {
 
 struct TypeInfo {
   std::string name;
-  const TypeInfo* base = nullptr;  // registered base type, if any
+  const TypeInfo* base = nullptr;    // registered base type, if any
   Component* (*create)() = nullptr;  // null for abstract bases
   bool (*isInstance)(const Component*) = nullptr;
   std::vector<FieldInfo> fields;  // own fields; see AllFields for the base's too
   std::vector<MethodInfo> methods;
+  // The per-frame hooks (Component::FrameHook bits) the type overrides; the
+  // frame loop calls only those. A type that did not say calls every hook.
+  uint8_t frameHooks = 0xFF;
 
   bool IsA(const TypeInfo& other) const;
   // This type's and its bases' fields, base fields first.

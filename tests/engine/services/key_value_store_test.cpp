@@ -299,17 +299,31 @@ TEST_F(KeyValueStoreTest, ProcessDyingWithoutShutdownKeepsOnlyFlushedValues) {
 // the two keys written by every flush always agree.
 TEST_F(KeyValueStoreTest, KillDuringFlushesLeavesWholeFlushesOnly) {
   for (int round = 0; round < 3; ++round) {
+    // The child says when its first flush is on disk, so that a loaded
+    // machine (a slow start) cannot make the kill come before any flush.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
       auto* store = new SqliteKeyValueStore(StorePath());
       for (int i = 1;; ++i) {
         store->Set("a", i);
         store->Set("b", i);
         store->Flush();
+        if (i == 1) {
+          char byte = 1;
+          (void)!write(ready[1], &byte, 1);
+          close(ready[1]);
+        }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60 + 30 * round));
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 30 * round));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
