@@ -57,8 +57,10 @@ void CheckValue(const Prototype& proto, const Value& v, const std::string& where
   }
   for (const Value& e : v.elements) CheckValue(proto, e, where);
   for (const auto& m : v.members) CheckValue(proto, m.value, where);
-  for (const CallSpec& c : v.calls)
+  for (const CallSpec& c : v.calls) {
     if (c.objectIndex >= n || c.objectIndex < -1) Fail(where + ": call target out of range");
+    CheckValue(proto, c.arg, where);
+  }
 }
 }  // namespace
 

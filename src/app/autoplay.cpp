@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/level_end_watch.h"
 #include "board/collector.h"
 #include "core/object/world.h"
 #include "core/physics/physics3d.h"
@@ -13,6 +14,7 @@
 #include "core/scene.h"
 #include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
+#include "flow/play_again_button.h"
 #include "flow/ui_manager.h"
 #include "shooter/controller.h"
 #include "targets/boba_cup.h"
@@ -33,6 +35,10 @@ constexpr int kSkyTapPeriod = 40;
 constexpr int kSkyGridColumns = 5;
 constexpr int kSkyGridRows = 8;
 constexpr float kSkyClearance = 3;
+// The board's outer edge: the outer faces of its side frame and the
+// underside of the collector's floor. A pearl beyond them has left the board.
+constexpr float kBoardOuterX = 7.8f;
+constexpr float kBoardBottomY = -3.8f;
 
 UIManager* Hub() {
   SceneObject* root = FindWithTag("Canvas");
@@ -76,21 +82,42 @@ LayerMask AimMask() {
   return controller ? controller->c_LayerMask : LayerMask::All();
 }
 
-// The middle of a shown panel's button, in screen pixels.
+// The middle of a shown panel's button, in screen pixels, once the panel is
+// fully in and the button would take the click.
 bool ButtonPoint(SceneObject* panel, Vec2& out) {
   if (!panel || !panel->ActiveInHierarchy()) return false;
   Button* b = panel->GetComponentInChildren<Button>();
   if (!b) return false;
+  if (auto* control = b->Owner().GetComponent<PlayAgainButton>(); control && !control->PanelIsIn())
+    return false;
   RectTransform* r = b->Owner().GetComponent<RectTransform>();
   if (!r) return false;
   Vec4 rect = r->ScreenRect();
   out = {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f};
-  return true;
+  return OnScreen({out.x, out.y, 1});
 }
 
 }  // namespace
 
-const char* BotKindName(BotKind kind) { return kind == BotKind::Sky ? "sky" : "aim"; }
+const char* BotKindName(BotKind kind) {
+  switch (kind) {
+    case BotKind::Human:
+      return "human";
+    case BotKind::Sky:
+      return "sky";
+    default:
+      return "aim";
+  }
+}
+
+bool ParseBotKind(const std::string& name, BotKind& out) {
+  for (BotKind k : {BotKind::Aim, BotKind::Human, BotKind::Sky})
+    if (name == BotKindName(k)) {
+      out = k;
+      return true;
+    }
+  return false;
+}
 
 void AutoplayBot::Hold(Vec2 p) {
   if (!m_Held)
@@ -105,12 +132,13 @@ void AutoplayBot::Release() {
   m_Held = false;
 }
 
-// A visible, un-hit cup whose middle the shooter's own aiming ray reaches
-// (no obstacle in front). A cup a shot is already flying at is left alone
-// until that shot has had time to land.
-bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
+// Visible, un-hit cups whose middle the shooter's own aiming ray reaches (no
+// obstacle in front). A cup a shot is already flying at is left alone until
+// that shot has had time to land.
+void AutoplayBot::AimCandidates() const {
+  m_Candidates.clear();
   Camera* cam = Camera::Main();
-  if (!cam) return false;
+  if (!cam) return;
   LayerMask mask = AimMask();
   std::vector<SceneObject*>& cups = m_Cups;
   FindAllWithTag("Cup", cups);
@@ -126,11 +154,54 @@ bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
     if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) || !hit.collider ||
         !IsPartOf(hit.collider->Owner(), *o))
       continue;
-    out = {s.x, s.y};
-    chosen = o;
-    return true;
+    m_Candidates.push_back({o, {s.x, s.y}});
   }
-  return false;
+}
+
+// The first cup it can reach.
+bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
+  AimCandidates();
+  if (m_Candidates.empty()) return false;
+  out = m_Candidates.front().screen;
+  chosen = m_Candidates.front().cup;
+  return true;
+}
+
+// The screen point a person's finger lands on when meaning `cup`'s middle:
+// off by `error` world units on the cup's plane.
+bool AutoplayBot::HumanTarget(Ref<SceneObject>& cup, Vec2 error, Vec2& out) {
+  Camera* cam = Camera::Main();
+  BobaCup* c = cup ? cup->GetComponent<BobaCup>() : nullptr;
+  if (!cam || !c) return false;
+  Vec3 meant = CupMiddle(*cup, *c) + Vec3(error.x, error.y, 0);
+  Vec3 s = cam->WorldToScreenPoint(meant);
+  if (s.z <= 0) return false;
+  out = {s.x, s.y};
+  return true;
+}
+
+// The human-like bot: its hand decides when the finger goes down and up; it
+// means a cup it can see, picked at random among those in reach, and holds
+// wherever the finger landed until the hand lets go.
+void AutoplayBot::PlayHuman() {
+  AimCandidates();
+  switch (m_Hand.Step(!m_Candidates.empty())) {
+    case HumanHand::Action::Up:
+      Release();
+      return;
+    case HumanHand::Action::Keep:
+      Hold(m_HumanPoint);
+      return;
+    case HumanHand::Action::Press: {
+      size_t pick = static_cast<size_t>(m_Hand.Choose(static_cast<int>(m_Candidates.size())));
+      Ref<SceneObject> cup = m_Candidates[pick].cup;
+      if (!HumanTarget(cup, m_Hand.AimError(), m_HumanPoint)) return;
+      Release();  // a new press starts from a lifted finger
+      Hold(m_HumanPoint);
+      m_AimedCup = cup;
+      return;
+    }
+  }
 }
 
 // A point of the sky a player would tap to miss: where the aiming ray meets
@@ -207,12 +278,23 @@ void AutoplayBot::AfterFrame() {
     m_Result.scene = scene.name;
   }
   ++m_LevelFrames;
+  if (LevelEndWatch::LosePanelVisible()) ++m_LosePanelFrames;
   if (!Hub()) return;
+  WatchLostPearls();
+  if (m_StartFrame < 0 && !UIManager::s_IsPaused) m_StartFrame = m_LevelFrames;
+  if (m_EndFrame < 0 && UIManager::s_IsLevelOver) m_EndFrame = m_LevelFrames;
   if (UIManager::s_IsLevelOver) {
     Settle();
     return;
   }
   NoteShots();
+
+  if (m_Kind == BotKind::Human) {
+    // Its first press starts the level, like any other.
+    if (m_Phase == Phase::Starting && !UIManager::s_IsPaused) m_Phase = Phase::Playing;
+    PlayHuman();
+    return;
+  }
 
   Vec2 p;
   Ref<SceneObject> cup;
@@ -251,6 +333,14 @@ void AutoplayBot::AfterFrame() {
   }
 }
 
+void AutoplayBot::WatchLostPearls() {
+  FindAllWithTag("2D_Boba", m_Pearls);
+  for (SceneObject* o : m_Pearls) {
+    Vec3 p = o->GetTransform().Position();
+    if (std::fabs(p.x) > kBoardOuterX || p.y < kBoardBottomY) m_Lost.insert(o);
+  }
+}
+
 // The level is over: let the falling pearls land (a late win counts), then
 // press the end-panel button.
 void AutoplayBot::Settle() {
@@ -269,8 +359,12 @@ void AutoplayBot::Settle() {
   Controller* controller = FindTagged<Controller>("Controller");
   m_Result.won = hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveInHierarchy();
   m_Result.count = count;
-  m_Result.shots = controller ? Controller::c_StartShotCount - controller->GetShotCount() : 0;
+  m_Result.shots = controller ? controller->c_StartShotCount - controller->GetShotCount() : 0;
   m_Result.frames = m_LevelFrames;
+  m_Result.falseLossFrames = m_Result.won ? m_LosePanelFrames : 0;
+  m_Result.target = collector ? collector->c_WinCount : 0;
+  m_Result.playFrames = m_StartFrame >= 0 && m_EndFrame >= m_StartFrame ? m_EndFrame - m_StartFrame : 0;
+  m_Result.lostPearls = static_cast<int>(m_Lost.size());
   m_Result.finished = true;
   int64_t f = m_Input->NextFrame();
   m_Input->Press(f, button.x, button.y);

@@ -2,14 +2,18 @@
 // Bots that play through the real input path: they only move and press the
 // pointer, exactly as a player would, and read the game's state to decide
 // where. The aiming bot holds the pointer over a visible cup that has not
-// been hit yet (its middle projected through the main camera); the sky bot
-// taps empty sky. Both press the end-panel button once the level is over and
-// the pearls have settled.
+// been hit yet (its middle projected through the main camera); the human-like
+// bot aims at such a cup as a person does (a reaction delay, a finger that
+// lands a little off, short taps and now and then a hold); the sky bot taps
+// empty sky. All press the end-panel button once the level is over and the
+// pearls have settled.
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "app/autoplay_human.h"
 #include "core/math/vector.h"
 #include "core/object/handle.h"
 
@@ -18,8 +22,10 @@ namespace pf {
 struct ScriptedInput;
 class SceneObject;
 
-enum class BotKind { Aim, Sky };
-const char* BotKindName(BotKind kind);  // "aim", "sky"
+enum class BotKind { Aim, Human, Sky };
+const char* BotKindName(BotKind kind);  // "aim", "human", "sky"
+// The kind named on the command line; false for an unknown name.
+bool ParseBotKind(const std::string& name, BotKind& out);
 
 struct BotResult {
   bool finished = false;  // the end-panel button was pressed
@@ -27,12 +33,22 @@ struct BotResult {
   int count = 0;
   int shots = 0;
   long long frames = 0;  // frames in the level scene up to the press
+  // Frames the lose panel was on the screen, when the level ended won (a
+  // loss that a late win replaced); 0 for a level that ended lost.
+  long long falseLossFrames = 0;
+  float target = 0;          // the collector's target in this level
+  long long playFrames = 0;  // from the first tap that starts the level to its end
+  // Pearls that went over the board's edge (out past its frame or under the
+  // collector's floor), each counted once.
+  int lostPearls = 0;
   std::string scene;
 };
 
 class AutoplayBot {
  public:
-  AutoplayBot(BotKind kind, std::shared_ptr<ScriptedInput> input) : m_Kind(kind), m_Input(std::move(input)) {}
+  // `seed` drives the human-like bot's hand (the other bots draw nothing).
+  AutoplayBot(BotKind kind, std::shared_ptr<ScriptedInput> input, uint64_t seed = 1)
+      : m_Kind(kind), m_Input(std::move(input)), m_Hand(seed) {}
   // After every frame: look at the game and queue the next frame's input.
   void AfterFrame();
   const BotResult& Result() const { return m_Result; }
@@ -50,10 +66,16 @@ class AutoplayBot {
   enum class Phase { Starting, Playing, Settling, Pressed };
   void Hold(Vec2 p);
   void Release();
+  // Every cup the aiming ray can reach now, in scene order, with the
+  // screen point of its middle.
+  void AimCandidates() const;
   bool AimPoint(Vec2& out, Ref<SceneObject>& cup) const;
+  bool HumanTarget(Ref<SceneObject>& cup, Vec2 error, Vec2& out);
+  void PlayHuman();
   bool SkyPoint(Vec2& out) const;
   bool EndButtonPoint(Vec2& out) const;
   void NoteShots();
+  void WatchLostPearls();
   void Settle();
 
   BotKind m_Kind;
@@ -69,12 +91,24 @@ class AutoplayBot {
   int m_SkyTimer = 0;
   int m_PressWait = 0;
   int m_LastShotCount = -1;
+  long long m_StartFrame = -1;  // the level frame in which play began
+  long long m_EndFrame = -1;    // the level frame in which the level ended
+  long long m_LosePanelFrames = 0;
   Ref<SceneObject> m_AimedCup;    // the cup under the pointer this frame
   Ref<SceneObject> m_PendingCup;  // the cup the last shot flies at
   long long m_PendingUntil = 0;   // level frame until which it is left alone
   bool m_Done = false;
+  HumanHand m_Hand;
+  Vec2 m_HumanPoint{};  // where the human-like bot's finger is down
   // Reused for every look-up, so a frame of play allocates nothing.
   mutable std::vector<SceneObject*> m_Cups;
+  struct Candidate {
+    SceneObject* cup;
+    Vec2 screen;
+  };
+  mutable std::vector<Candidate> m_Candidates;
+  std::vector<SceneObject*> m_Pearls;
+  std::unordered_set<const SceneObject*> m_Lost;
 };
 
 }  // namespace pf

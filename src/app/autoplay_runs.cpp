@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/autoplay_runner.h"
 #include "app/session.h"
 #include "core/project.h"
 #include "core/services/services.h"
@@ -24,47 +25,59 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s", "level", "scene", "bot", "won", "count", "shots",
-                "frames");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
+                "frames", "falseLoss");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld%s", r.level, r.scene.empty() ? "-" : r.scene.c_str(),
-                r.bot.c_str(), r.won ? "yes" : "no", r.count, r.shots, r.frames,
-                r.finished ? "" : "  (did not finish)");
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level,
+                r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
+                r.shots, r.frames, r.falseLossFrames, r.finished ? "" : "  (did not finish)");
+}
+
+bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
+                     int run, BotResult& result, long long& frames) {
+  std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
+  long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
+  KeyValueStore::SetInt("levelKey", level);
+  KeyValueStore::Flush();
+  auto input = std::make_shared<ScriptedInput>();
+  uint64_t seed = opt.seed + static_cast<uint64_t>(run);
+  AutoplayBot bot(kind, input, seed);
+  Session session(opt, assets, input, seed);
+  report.Attach(session.GetEngine().GetWorld());
+  if (!session.Start(start)) {
+    report.Detach(session.GetEngine().GetWorld());
+    std::fprintf(stderr, "pearlfall: the start scene '%s' could not be loaded\n", start.c_str());
+    return false;
+  }
+  frames = session.Run(
+      limit,
+      [&] {
+        bot.AfterFrame();
+        return bot.Done();
+      },
+      &report);
+  report.Detach(session.GetEngine().GetWorld());
+  result = bot.Result();
+  return true;
 }
 
 int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
-  BotKind kind = opt.autoplay == "sky" ? BotKind::Sky : BotKind::Aim;
-  std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
-  long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
+  if (IsRunnerCourse(opt.scene)) return RunRunnerAutoplay(opt, assets, report, out);
+  BotKind kind = BotKind::Aim;
+  ParseBotKind(opt.autoplay, kind);
   long long totalFrames = 0;
   int unfinished = 0, won = 0, played = 0;
   std::fprintf(out, "%s\n", AutoplayTableHeader().c_str());
   for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
     for (int run = 0; run < opt.runs; ++run) {
-      KeyValueStore::SetInt("levelKey", level);
-      KeyValueStore::Flush();
-      auto input = std::make_shared<ScriptedInput>();
-      AutoplayBot bot(kind, input);
-      Session session(opt, assets, input, opt.seed + static_cast<uint64_t>(run));
-      report.Attach(session.GetEngine().GetWorld());
-      if (!session.Start(start)) {
-        report.Detach(session.GetEngine().GetWorld());
-        std::fprintf(stderr, "pearlfall: the start scene '%s' could not be loaded\n", start.c_str());
-        return 1;
-      }
-      totalFrames += session.Run(
-          limit,
-          [&] {
-            bot.AfterFrame();
-            return bot.Done();
-          },
-          &report);
-      report.Detach(session.GetEngine().GetWorld());
-
-      const BotResult& r = bot.Result();
-      AutoplayRow row{level, r.scene, BotKindName(kind), r.won, r.count, r.shots, r.frames, r.finished};
+      BotResult r;
+      long long frames = 0;
+      if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames)) return 1;
+      totalFrames += frames;
+      AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
+                      r.frames, r.finished, r.falseLossFrames};
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);

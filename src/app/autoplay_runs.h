@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/run_report.h"
 
@@ -16,6 +17,11 @@ class AssetDatabase;
 // The table's header and one row, as printed.
 std::string AutoplayTableHeader();
 std::string AutoplayTableRow(const AutoplayRow& row);
+
+// One run: a fresh boot with the store at `level`, played by a bot of
+// `kind` with seed S + run. False when the start scene did not load.
+bool PlayAutoplayRun(const AppOptions& options, AssetDatabase& assets, RunReport& report, int level,
+                     BotKind kind, int run, BotResult& result, long long& frames);
 
 // Plays the runs; returns the exit code: 0 when every run ended with a
 // press of an end-panel button (won or lost), 1 otherwise.

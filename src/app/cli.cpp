@@ -27,12 +27,18 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--capture", o.captureFile, "Write the last frame as a PNG (with --frames N: frame N)");
-  auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default) or sky")
+  app.add_option("--record-input", o.recordInputFile,
+                 "With --autoplay on the runner course: write the first run's pointer events as an --input script");
+  auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default), human or sky")
                  ->expected(0, 1)
                  ->default_str("aim");
   auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
   auto* runsOpt = app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(kPositive);
+  auto* balanceOpt = app.add_option(
+      "--balance", o.balanceFile,
+      "With --autoplay: play every bot and write a balance page (Markdown) and its chart here");
   // Only the bot plays level ranges, and it alone drives the pointer.
+  balanceOpt->needs(ap);
   levelsOpt->needs(ap);
   runsOpt->needs(ap);
   ap->excludes("--input");
@@ -56,8 +62,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   }
   if (ap->count() > 0) {
     o.autoplay = autoplay.empty() ? "aim" : autoplay;
-    if (o.autoplay != "aim" && o.autoplay != "sky") {
-      std::fprintf(stderr, "--autoplay: expected aim or sky, got '%s'\n", o.autoplay.c_str());
+    if (o.autoplay != "aim" && o.autoplay != "human" && o.autoplay != "sky") {
+      std::fprintf(stderr, "--autoplay: expected aim, human or sky, got '%s'\n", o.autoplay.c_str());
       exitCode = 2;
       return false;
     }

@@ -1,8 +1,12 @@
 #include "app/level_end_watch.h"
 
+#include <algorithm>
+
 #include "board/collector.h"
 #include "core/object/world.h"
+#include "core/render/camera.h"
 #include "core/scene.h"
+#include "core/ui/ui.h"
 #include "flow/ui_manager.h"
 
 namespace pf {
@@ -19,6 +23,20 @@ int LevelEndWatch::CollectorCount() {
   SceneObject* o = FindWithTag("Collector");
   Collector* c = o ? o->GetComponent<Collector>() : nullptr;
   return c ? c->m_Counter : 0;
+}
+
+bool LevelEndWatch::LosePanelVisible() {
+  SceneObject* root = FindWithTag("Canvas");
+  UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  SceneObject* panel = hub ? hub->c_EndLevelLose.Get() : nullptr;
+  if (!panel || !panel->ActiveInHierarchy()) return false;
+  RectTransform* rect = panel->GetComponent<RectTransform>();
+  if (!rect) return true;
+  Vec4 r = rect->ScreenRect();
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  float visibleW = std::min(r.x + r.z, w) - std::max(r.x, 0.0f);
+  float visibleH = std::min(r.y + r.w, h) - std::max(r.y, 0.0f);
+  return visibleW > 0.5f && visibleH > 0.5f;
 }
 
 void LevelEndWatch::Poll(long long frame) {

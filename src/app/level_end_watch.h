@@ -15,6 +15,9 @@ class LevelEndWatch {
   // The win state as the panels show it: 1 won, 0 lost, -1 level not over.
   static int CurrentResult();
   static int CollectorCount();
+  // The lose panel is on the screen: shown, and some of it inside the screen
+  // (a panel waiting to slide in, or scaled to nothing, is not).
+  static bool LosePanelVisible();
 
  private:
   RunReport& m_Report;

@@ -8,6 +8,7 @@
 
 #include "app/app_icon.h"
 #include "app/autoplay_runs.h"
+#include "app/balance_report.h"
 #include "app/options.h"
 #include "app/run_report.h"
 #include "app/session.h"
@@ -98,7 +99,9 @@ int RunProgram(int argc, char** argv) {
 
   RunReport report;
   int result = 0;
-  if (!opt.autoplay.empty()) {
+  if (!opt.balanceFile.empty()) {
+    result = RunBalance(opt, assets, report, stdout, stderr);
+  } else if (!opt.autoplay.empty()) {
     result = RunAutoplay(opt, assets, report, stdout);
   } else {
     Session session(opt, assets, script, opt.seed);
@@ -118,6 +121,7 @@ int RunProgram(int argc, char** argv) {
     report.Detach(session.GetEngine().GetWorld());
   }
   ShutdownDesktopServices();
+  PrintErrorSummary();
   if (!scratchDir.empty()) {
     std::error_code ec;
     fs::remove_all(scratchDir, ec);

@@ -22,10 +22,12 @@ struct AppOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   std::string captureFile;
-  std::string autoplay;  // "", "aim" or "sky"
+  std::string recordInputFile;  // the runner bot's pointer events, written as an --input script
+  std::string autoplay;  // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
   int runs = 1;
+  std::string balanceFile;  // with autoplay: play every bot, write the balance page here
 };
 
 // Parses the command line; returns false (having printed why) when the run

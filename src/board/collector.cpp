@@ -29,6 +29,7 @@ PF_REGISTER_COMPONENT(Collector, Component) {
   PF_FIELD(c_MidColor);
   PF_FIELD(c_PassColor);
   PF_FIELD(c_OverflowMid);
+  PF_FIELD(c_WinCount);
 }
 
 namespace {
@@ -44,6 +45,11 @@ bool Visible(const BobaCup& cup) { return cup.c_MeshRenderer->IsVisible(); }
 
 void Collector::OnStart() {
   m_Counter = 0;
+  if (!(c_WinCount >= 1)) {
+    ReportError(Owner().Name() + ": Collector.c_WinCount must be at least 1, got " +
+                logging::Text(c_WinCount) + "; the level's target is " + logging::Text(kDefaultWinCount));
+    c_WinCount = kDefaultWinCount;
+  }
 
   // A missing object stops the start here and leaves the collector unbound.
   c_UIManager = Ref<SceneObject>(FindWithTag("Canvas"))->GetComponent<UIManager>();
@@ -83,7 +89,7 @@ void Collector::Update() {
 void Collector::SetCountText() {
   c_CountText->ShowText(std::to_string(m_Counter));
   float count = static_cast<float>(m_Counter);
-  if (count < redThreshold) {
+  if (count < RedThreshold()) {
     c_TextMeshCount->color = c_LowColor;
     if (!c_Face0->ActiveSelf()) {
       c_Face0->SetActive(true);
@@ -91,7 +97,7 @@ void Collector::SetCountText() {
     }
     Show(c_Face1, false);
     Show(c_Face2, false);
-  } else if (count < yellowThreshold) {
+  } else if (count < YellowThreshold()) {
     c_TextMeshCount->color = c_MidColor;
     Show(c_Face0, false);
     if (!c_Face1->ActiveSelf()) {

@@ -30,7 +30,11 @@ class Collector : public Component {
  public:
   // The count and the target (read by the shooter and the end-panel button).
   int m_Counter = 0;
-  static constexpr float c_WinCount = 100;
+  // The level's target; a level may ask for more or fewer pearls. The count
+  // bands follow it (half the target, the target). A target below one pearl
+  // is reported at start and the default used.
+  float c_WinCount = kDefaultWinCount;
+  static constexpr float kDefaultWinCount = 100;
 
   bool IsWin() const { return c_WinCount <= static_cast<float>(m_Counter); }
   int GetScore() const { return m_Counter; }
@@ -47,8 +51,12 @@ class Collector : public Component {
   Color c_PassColor{};
   Ref<Overflow> c_OverflowMid;  // its pearls do not count toward a win with pearls remaining
 
+  // The band bounds for the default target; with another target they scale
+  // with it.
   static constexpr float redThreshold = 50;
   static constexpr float yellowThreshold = 100;
+  float RedThreshold() const { return redThreshold * c_WinCount / kDefaultWinCount; }
+  float YellowThreshold() const { return yellowThreshold * c_WinCount / kDefaultWinCount; }
   static constexpr float c_ConfettiCoolTimer = 0.33f;
   static constexpr float c_ExpressionMinInterval = 0.2f;
   static constexpr float c_ExpressionMaxInterval = 1.5f;

@@ -1,10 +1,12 @@
 #include "flow/event_manager.h"
 
+#include "core/channel_registry.h"
 #include "core/fields/type_builder.h"
 
 namespace pf {
 
 Event<> EventManager::OnUnpause;
+PF_REGISTER_CHANNEL(EventManager, OnUnpause)
 
 PF_REGISTER_COMPONENT(EventManager, Component) { PF_METHOD(InitUnpause); }
 

@@ -9,6 +9,7 @@
 #include "core/ui/ui.h"
 #include "flow/save.h"
 #include "flow/ui_manager.h"
+#include "hud/tween_ui.h"
 #include "services/lookup.h"
 
 namespace pf {
@@ -23,14 +24,32 @@ void PlayAgainButton::OnStart() {
   Log("Get button ", thisButton->Owner().Name());
   Ref<PlayAgainButton> self = this;
   thisButton->AddClickHandler([self] {
-    if (PlayAgainButton* b = self.Get())
-      b->Owner().GetWorld().Guard(*b, "TaskOnClick", [b] { b->TaskOnClick(); });
+    PlayAgainButton* b = self.Get();
+    if (!b || !b->AcceptsClick()) return;
+    b->Owner().GetWorld().Guard(*b, "TaskOnClick", [b] { b->TaskOnClick(); });
   });
   c_UIManager = &RequireComponentWithTag<UIManager>("Canvas");
   save = c_UIManager->GetComponent<Save>();
   // The end panels first start while a level is shown; a scene without a
   // collector leaves this empty and the click looks again.
   if (SceneObject* collector = FindWithTag("Collector")) c_Collector = collector->GetComponent<Collector>();
+}
+
+bool PlayAgainButton::PanelIsIn() const {
+  for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
+    const TweenUI* tween = t->Owner().GetComponent<TweenUI>();
+    if (tween && tween->IsActiveAndEnabled() && tween->_tweenObject.IsRunning()) return false;
+  }
+  return true;
+}
+
+// The UI phase arms a pressed button before the per-frame updates: a press
+// seen here while the panel still moves is marked until it is let go.
+void PlayAgainButton::Update() {
+  if (!thisButton || !thisButton->IsPressed())
+    m_PressedWhileEntering = false;
+  else if (!PanelIsIn())
+    m_PressedWhileEntering = true;
 }
 
 Collector& PlayAgainButton::CurrentCollector() {

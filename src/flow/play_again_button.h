@@ -3,6 +3,12 @@
 // just played to analytics (Fail on the retry button, Complete on the next-
 // level button, with the collector's count), then reloads the active scene
 // (retry) or advances the stored level and loads the next one.
+//
+// A panel may slide or pop in (a TweenUI on the panel or above the button):
+// until it is fully in, the button takes no click, and a press that began
+// while it was still entering does not click when it is released. So a
+// finger already on the screen when the panel arrives never retries or
+// leaves a level by accident.
 
 #include "core/object/component.h"
 #include "core/object/handle.h"
@@ -20,7 +26,13 @@ class PlayAgainButton : public Component {
   bool isGameOver = false;  // true on the retry button of the lose panel
 
   void OnStart() override;
+  void Update() override;
   void TaskOnClick();
+
+  // True once no entrance tween of the button or of a UI ancestor runs.
+  bool PanelIsIn() const;
+  // The button takes this click: its panel is in and the press began after.
+  bool AcceptsClick() const { return PanelIsIn() && !m_PressedWhileEntering; }
 
  private:
   // The collector of the level being left: the one found at start while it
@@ -31,6 +43,7 @@ class PlayAgainButton : public Component {
   Ref<UIManager> c_UIManager;
   Ref<Save> save;
   Ref<Collector> c_Collector;
+  bool m_PressedWhileEntering = false;
 };
 
 }  // namespace pf

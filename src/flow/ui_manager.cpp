@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
+#include "core/object/world.h"
 #include "core/ui/ui.h"
 #include "hud/tween_ui.h"
 #include "services/lookup.h"
@@ -53,6 +54,7 @@ void UIManager::OnLoadLevel() {
   // With the level-over flag cleared this shows the start panel and pauses.
   InitStartTutorial(true);
   c_ScoreImage->color = c_ScoreGreen;
+  ShowScoreBoxWhileScored();
 }
 
 void UIManager::Update() { UnpauseOnTap(); }
@@ -114,6 +116,7 @@ void UIManager::UpdateScore(int _Count) {
   m_Score = static_cast<int>(sum);
 
   c_ScoreText->ShowText(FormatScore(m_Score));
+  ShowScoreBoxWhileScored();
 
   if (_Count < 0 && m_Score >= 0) {
     StartTask(FlashImageColor(c_ScoreRed, c_ScoreGreen));
@@ -123,6 +126,23 @@ void UIManager::UpdateScore(int _Count) {
 }
 
 void UIManager::SaveCoins() {}
+
+// A score of 0 reads as an empty text, and a mode that never scores (the
+// main mode) would show an empty box all game: the box stays hidden until
+// there is a score to read.
+void UIManager::ShowScoreBoxWhileScored() {
+  SceneObject& box = c_ScoreImage->Owner();
+  bool scored = !FormatScore(m_Score).empty();
+  if (box.ActiveSelf() != scored) box.SetActive(scored);
+}
+
+bool UIManager::IsEndPanelButtonAt(Vec2 screen) {
+  Button* button = FindButtonAt(Owner().GetWorld(), screen, m_UiScratch);
+  if (!button) return false;
+  for (const Ref<SceneObject>& panel : {c_EndLevelWin, c_EndLevelLose})
+    if (panel && panel->ActiveInHierarchy() && button->GetTransform().IsChildOf(panel->GetTransform())) return true;
+  return false;
+}
 
 std::string UIManager::FormatScore(int score) {
   if (score == 0) return {};

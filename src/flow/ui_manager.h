@@ -6,8 +6,10 @@
 // Only the hub writes the flags.
 
 #include <string>
+#include <vector>
 
 #include "core/math/color.h"
+#include "core/math/vector.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
 #include "core/task/task.h"
@@ -17,6 +19,7 @@ namespace pf {
 class SceneObject;
 class AnimatedText;
 class Image;
+class RectTransform;
 class Text;
 class Utility;
 
@@ -70,6 +73,10 @@ class UIManager : public Component {
   int Score() const { return m_Score; }
   void SetScore(int score) { m_Score = score; }
 
+  // The button a press at this screen point would click belongs to a shown
+  // win or lose panel. The shooter leaves such a press to the panel.
+  bool IsEndPanelButtonAt(Vec2 screen);
+
   // The score as the display shows it: digits grouped by threes with commas,
   // a leading minus for negatives, and an empty string for 0.
   static std::string FormatScore(int score);
@@ -77,6 +84,9 @@ class UIManager : public Component {
  private:
   Task FlashImageColor(Color _StartColor, Color _EndColor);
   Task DisplayText(Ref<SceneObject> _text);
+  void ShowScoreBoxWhileScored();
+
+  std::vector<RectTransform*> m_UiScratch;  // reused by IsEndPanelButtonAt
 };
 
 }  // namespace pf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "board/collector.h"
 #include "core/fields/type_builder.h"
@@ -29,6 +30,7 @@ PF_REGISTER_COMPONENT(Controller, Component) {
   PF_FIELD(c_StartRotation);
   PF_FIELD(c_StrawEnd);
   PF_FIELD(c_HandPivot);
+  PF_FIELD(c_StartShotCount);
   PF_METHOD(OnLoadLevel);
 }
 
@@ -41,6 +43,11 @@ void Controller::OnLoadLevel() {
   cam = Camera::Main();
 
   coolDown = false;
+  if (c_StartShotCount < 1) {
+    ReportError(Owner().Name() + ": Controller.c_StartShotCount must be at least 1, got " +
+                std::to_string(c_StartShotCount) + "; the level gets " + std::to_string(kDefaultShotCount));
+    c_StartShotCount = kDefaultShotCount;
+  }
   m_ShotCount = c_StartShotCount;
   c_ShotUI->UpdateShots(m_ShotCount);
 
@@ -58,7 +65,13 @@ void Controller::Update() {
 }
 
 void Controller::ThrowInput() {
-  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1) InitFire(Input::PointerPosition());
+  // A press on NEXT or RETRY is the player's answer to the end of the level:
+  // a shot fired by it could change the outcome under their finger (a lose
+  // panel over the win). Every other press fires as before, the first tap
+  // of a level on the start panel's button included.
+  if (Input::PointerDown()) m_HoldOnEndPanel = c_UIManager && c_UIManager->IsEndPanelButtonAt(Input::PointerPosition());
+  if (!Input::PointerHeld()) m_HoldOnEndPanel = false;
+  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1 && !m_HoldOnEndPanel) InitFire(Input::PointerPosition());
   CoolTimer();
 }
 

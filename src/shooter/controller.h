@@ -29,8 +29,12 @@ class Controller : public Component {
   Vec3 c_StartRotation{};                      // world Euler angles taken at level start
   Ref<SceneObject> c_StrawEnd;                 // projectiles appear at its world position
   Ref<SceneObject> c_HandPivot;                // turned toward the target
+  // Shots per level; a level may give more or fewer. Fewer than one would
+  // leave a level that can never end, so such a value is reported and the
+  // default used.
+  int c_StartShotCount = kDefaultShotCount;
 
-  static constexpr int c_StartShotCount = 6;
+  static constexpr int kDefaultShotCount = 6;
   static constexpr float setCoolTime = 0.5f;
   static constexpr int interpolationFramesCount = 5;
 
@@ -40,6 +44,9 @@ class Controller : public Component {
   float coolTimer = 0;
   Vec3 targetObject{};  // the last point the aiming ray hit in this level
   int elapsedFrames = 0;
+  // The press of the pointer held now began on a button of a shown end
+  // panel: that hold is the panel's (NEXT or RETRY), and fires nothing.
+  bool m_HoldOnEndPanel = false;
 
   // Found when created.
   Ref<ShotUI> c_ShotUI;

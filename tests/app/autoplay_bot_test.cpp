@@ -94,6 +94,48 @@ TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
   UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
 }
 
+// The human-like bot reacts, then puts its finger down a little off one of
+// the cups it can reach, and lifts it again.
+TEST(HumanBot, PressesNearACupInReachAfterAMoment) {
+  UIManager::s_IsPaused = false;
+  UIManager::s_IsLevelOver = false;
+  test::TestGameOptions options;
+  options.assetsDir = PF_TEST_ASSETS;
+  options.services = false;
+  test::TestGame game(options);
+  ASSERT_TRUE(game.LoadSceneJson(TinyLevel(-2, false), "Scene5")) << game.LoadErrors().front();
+  game.RunFrames(2);
+  game.FindComponent<BobaCup>("CupB")->DirectHit();  // only CupA is left to aim at
+  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+  AutoplayBot bot(BotKind::Human, input, 42);
+  HumanStyle style;
+  int frame = 0, downAt = -1, upAt = -1;
+  Vec2 down{};
+  for (; frame < 200 && upAt < 0; ++frame) {
+    size_t before = game.Input().Events().size();
+    bot.AfterFrame();
+    for (size_t i = before; i < game.Input().Events().size(); ++i) {
+      const ScriptedEvent& e = game.Input().Events()[i];
+      if (e.kind == ScriptedEventKind::Down && downAt < 0) {
+        downAt = frame;
+        down = e.position;
+      }
+      if (e.kind == ScriptedEventKind::Up && downAt >= 0) upAt = frame;
+    }
+  }
+  ASSERT_GE(downAt, 0) << "the bot never pressed";
+  EXPECT_GE(downAt, style.reactionMinFrames);
+  EXPECT_LE(downAt, style.reactionMaxFrames + 1);
+  ASSERT_GE(upAt, 0) << "the bot never let go";
+  EXPECT_LE(upAt - downAt, style.holdMaxFrames);
+  // Where it pressed, on the cups' plane, is within a few spreads of CupA.
+  Ray ray = Camera::Main()->ScreenPointToRay({down.x, down.y, 0});
+  float t = (0 - ray.origin.z) / ray.direction.z;
+  Vec3 onPlane = ray.origin + ray.direction * t;
+  EXPECT_LT(Distance(onPlane, game.Find("CupA")->GetTransform().Position()), 5 * style.aimErrorSigma);
+  UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
+}
+
 TEST(SkyBot, TapsWhereTheShotPassesNoCup) {
   UIManager::s_IsPaused = false;
   UIManager::s_IsLevelOver = false;

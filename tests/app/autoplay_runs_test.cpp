@@ -99,6 +99,24 @@ TEST_F(AutoplayRuns, EveryRunBootsAtItsLevelAndLandsInTheTableAndTheReport) {
   EXPECT_NE(printed.find("won 0 of 2"), std::string::npos) << printed;
 }
 
+// A loss the late win replaces must never reach the screen: the lose panel
+// waits long enough for the pearls still in the air. One run per level keeps
+// it to seconds.
+TEST_F(AutoplayRuns, TheAimingBotNeverSeesTheLosePanelOfALevelItWins) {
+  if (!fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene12.json"))
+    GTEST_SKIP() << "assets/scenes/Scene12.json does not exist yet: the bots need the twelve levels";
+  AppOptions opt;
+  opt.headless = true;
+  opt.autoplay = "aim";
+  opt.levelFrom = 1;
+  opt.levelTo = 12;
+  RunReport report;
+  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
+  json rows = report.ToJson()["autoplay"];
+  ASSERT_EQ(rows.size(), 12u) << rows.dump(2);
+  for (const json& row : rows) EXPECT_EQ(row["falseLossFrames"], 0) << row.dump();
+}
+
 TEST_F(AutoplayRuns, AMissingStartSceneFailsTheRun) {
   AppOptions opt;
   opt.headless = true;

@@ -79,6 +79,7 @@ TEST(CommandLine, GoodOptionsSetTheirFields) {
       {{"--autoplay"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "aim"); }},
       {{"--autoplay=sky"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "sky"); }},
       {{"--autoplay=aim"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "aim"); }},
+      {{"--autoplay=human"}, [](const AppOptions& o) { EXPECT_EQ(o.autoplay, "human"); }},
       // A bare --autoplay must not swallow the next option.
       {{"--autoplay", "--levels", "2-5", "--runs", "3"},
        [](const AppOptions& o) {
@@ -98,6 +99,8 @@ TEST(CommandLine, GoodOptionsSetTheirFields) {
          EXPECT_EQ(o.levelFrom, 12);
          EXPECT_EQ(o.levelTo, 13);
        }},
+      {{"--autoplay", "--levels", "1-12", "--balance", "docs/balance.md"},
+       [](const AppOptions& o) { EXPECT_EQ(o.balanceFile, "docs/balance.md"); }},
   };
   for (const GoodCase& c : cases) {
     std::string line;
@@ -128,6 +131,7 @@ TEST(CommandLine, BadOptionsStopWithAUsageError) {
       // Level ranges and runs belong to the bot; the bot alone drives the pointer.
       {"--levels", "1-3"},
       {"--runs", "2"},
+      {"--balance", "balance.md"},
       {"--autoplay", "--input", "in.txt"},
       {"--no-such-option"},
       {"--seed", "seven"},

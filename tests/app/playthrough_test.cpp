@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/level_end_watch.h"
 #include "core/object/world.h"
 #include "core/scene.h"
 #include "core/services/services.h"
@@ -188,6 +189,94 @@ TEST_F(Playthrough, TheSkyBotLosesLevelOneAndRetryPlaysItAgain) {
   EXPECT_EQ(events.back().score, r.count);
   EXPECT_TRUE(UIManager::s_IsPaused) << "the retried level waits for its first tap again";
   EXPECT_FALSE(UIManager::s_IsLevelOver);
+}
+
+// What the start panel and the HUD tell a player of level 3: the level's
+// number in both places, a hint that says taps fire (not "hold"), and no
+// empty score box in a mode that does not score.
+TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
+  KeyValueStore::SetInt("levelKey", 3);
+  KeyValueStore::Flush();
+  Boot();
+  game->RunFrames(2);
+  SceneObject* start = Hub().c_StartTutorial.Get();
+  ASSERT_TRUE(start && start->ActiveInHierarchy());
+  std::string panelText;
+  std::vector<SceneObject*> stack{start};
+  int iconParts = 0;
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (Text* t = o->GetComponent<Text>()) panelText += t->text + "\n";
+    if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>()) ++iconParts;
+    for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Owner());
+  }
+  EXPECT_NE(panelText.find("LEVEL 3"), std::string::npos) << panelText;
+  EXPECT_NE(panelText.find("tap"), std::string::npos) << panelText;
+  EXPECT_EQ(panelText.find("HOLD"), std::string::npos) << panelText;
+  EXPECT_GE(iconParts, 3) << "the start panel's icon is drawn from several shapes, not one plain disc";
+  ASSERT_NE(game->Find("LevelText"), nullptr);
+  EXPECT_EQ(game->Find("LevelText")->GetComponent<Text>()->text, "3");
+  EXPECT_FALSE(Hub().c_ScoreImage->Owner().ActiveInHierarchy()) << "nothing scores in this mode";
+}
+
+// The cup ending calls a level lost while its pearls are still on their way,
+// then the late win calls it won: the lose panel must not have shown by then.
+TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
+  Boot();
+  game->Tap({540, 1700});
+  game->RunFrames(5);
+  Hub().EndLevel(false);
+  // Three and a half seconds: the latest the late win came in the shipped
+  // levels, after a last shot whose pearls still had to fall.
+  for (int frame = 0; frame < 210; ++frame) {
+    game->RunFrames(1);
+    ASSERT_FALSE(LevelEndWatch::LosePanelVisible()) << "the lose panel showed " << frame + 1 << " frames after the loss";
+  }
+  Hub().EndLevel(true);
+  game->RunFrames(400);
+  EXPECT_FALSE(Hub().c_EndLevelLose->ActiveSelf());
+  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf());
+  EXPECT_FALSE(LevelEndWatch::LosePanelVisible());
+}
+
+// A lost level shows its panel in the end; its RETRY takes no click, and no
+// press, until the panel has come fully in.
+TEST_F(Playthrough, RetryTakesNoClickBeforeTheLosePanelIsIn) {
+  Boot();
+  game->Tap({540, 1700});
+  game->RunFrames(5);
+  unsigned level = game->GetWorld().ActiveScene().id;
+  Hub().EndLevel(false);
+  SceneObject* lose = Hub().c_EndLevelLose.Get();
+  Button* retry = lose->GetComponentInChildren<Button>();
+  ASSERT_NE(retry, nullptr);
+  RectTransform* retryRect = retry->Owner().GetComponent<RectTransform>();
+  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
+
+  // Sliding in: a click reaches the button's handlers and is turned away.
+  retry->Click();
+  game->RunFrames(2);
+  EXPECT_EQ(game->GetWorld().ActiveScene().id, level);
+  EXPECT_FALSE(FindEvent(game->AnalyticsEvents(), ProgressionStatus::Fail, "Scene1").has_value());
+
+  // A finger put down on the moving button and lifted once it is in: no click.
+  Vec4 r = retryRect->ScreenRect();
+  game->PointerDown({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+  game->RunFrames(60);
+  r = retryRect->ScreenRect();
+  game->PointerMove({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+  game->RunFrames(1);
+  game->PointerUp();
+  game->RunFrames(3);
+  EXPECT_EQ(game->GetWorld().ActiveScene().id, level);
+  EXPECT_FALSE(FindEvent(game->AnalyticsEvents(), ProgressionStatus::Fail, "Scene1").has_value());
+
+  // Fully in: a tap retries.
+  ClickButtonOf(lose);
+  EXPECT_NE(game->GetWorld().ActiveScene().id, level);
+  EXPECT_EQ(ActiveScene(), "Scene1");
+  EXPECT_TRUE(FindEvent(game->AnalyticsEvents(), ProgressionStatus::Fail, "Scene1").has_value());
 }
 
 TEST_F(Playthrough, WinningLevelTwelveStartsLevelThirteenInSceneOne) {

@@ -13,6 +13,7 @@
 #include "app/autoplay_runs.h"
 #include "app/level_end_watch.h"
 #include "core/log.h"
+#include "core/ui/ui.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 
@@ -71,14 +72,28 @@ TEST_F(RunReportTest, RecordsScenesInLoadOrderAndErrorsWhileAttached) {
   json j = report.ToJson();
   EXPECT_EQ(j["frames"], 42);
   EXPECT_EQ(j["scenes"], json({"First", "Second"}));
-  EXPECT_EQ(j["errors"], json({"broken.json: line 3: something is wrong"}));
+  EXPECT_EQ(j["errors"], json::parse(R"([{"line": "broken.json: line 3: something is wrong", "count": 1}])"));
   EXPECT_EQ(j["levelEnds"], json::array());
   EXPECT_FALSE(j.contains("autoplay")) << "a run without a bot has no bot table";
 }
 
+TEST_F(RunReportTest, RepeatsOfALineAreOneEntryWithItsCount) {
+  test::TestGame game(TinyGame());
+  RunReport report;
+  report.Attach(game.GetWorld());
+  for (int frame = 0; frame < 300; ++frame) ReportError("Update of Mover on 'Cup': missing reference");
+  ReportError("another line");
+  ReportError("Update of Mover on 'Cup': missing reference");
+  report.Detach(game.GetWorld());
+  EXPECT_EQ(report.ToJson()["errors"], json::parse(R"([
+    {"line": "Update of Mover on 'Cup': missing reference", "count": 301},
+    {"line": "another line", "count": 1}])"));
+  EXPECT_EQ(report.ErrorCount(), 302u) << "the count of occurrences, for the balance table";
+}
+
 TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
   RunReport report;
-  report.AddAutoplay({1, "Scene1", "aim", true, 131, 4, 812, true});
+  report.AddAutoplay({1, "Scene1", "aim", true, 131, 4, 812, true, 37});
   report.AddAutoplay({13, "Scene1", "sky", false, 0, 6, 700, false});
   json rows = report.ToJson()["autoplay"];
   ASSERT_EQ(rows.size(), 2u);
@@ -88,7 +103,8 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
                            {"won", true},
                            {"count", 131},
                            {"shots", 4},
-                           {"frames", 812}}));
+                           {"frames", 812},
+                           {"falseLossFrames", 37}}));
   EXPECT_EQ(rows[1]["level"], 13);
   EXPECT_EQ(rows[1]["bot"], "sky");
   EXPECT_EQ(rows[1]["won"], false);
@@ -96,7 +112,7 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
 
 TEST_F(RunReportTest, TableRowsShowTheResultAndAnUnfinishedRun) {
   std::string header = AutoplayTableHeader();
-  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames"})
+  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss"})
     EXPECT_NE(header.find(column), std::string::npos) << column;
   std::string won = AutoplayTableRow({3, "Scene3", "aim", true, 104, 5, 900, true});
   EXPECT_NE(won.find("Scene3"), std::string::npos);
@@ -121,7 +137,7 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
   json j = json::parse(std::ifstream(path));
   EXPECT_EQ(j["frames"], 7);
   ASSERT_EQ(j["errors"].size(), 1u);
-  EXPECT_NE(j["errors"][0].get<std::string>().find("bad byte"), std::string::npos);
+  EXPECT_NE(j["errors"][0]["line"].get<std::string>().find("bad byte"), std::string::npos);
   EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 }
 
@@ -168,6 +184,40 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   EXPECT_TRUE(report.LevelEnds()[2].win);
   json ends = report.ToJson()["levelEnds"];
   EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}}));
+}
+
+// The lose panel as the measure of false losses sees it: on the screen only
+// while shown and at least partly inside it.
+TEST_F(RunReportTest, LosePanelCountsAsVisibleOnlyWhenShownOnTheScreen) {
+  test::TestGame game(TinyGame());
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
+    {"name": "Root", "tag": "Canvas", "components": [
+       {"type": "Canvas", "referenceResolution": [1080, 1920]},
+       {"type": "UIManager", "c_EndLevelLose": {"ref": "lose"}}],
+     "children": [{"id": "lose", "name": "LosePanel", "active": false, "components": [
+       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]}]}]})"))
+      << game.LoadErrors().front();
+  SceneObject* lose = game.Find("Root")->GetComponent<UIManager>()->c_EndLevelLose.Get();
+  ASSERT_NE(lose, nullptr);
+  RectTransform* rect = lose->GetComponent<RectTransform>();
+  struct Case {
+    const char* what;
+    bool active;
+    Vec2 anchored;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"hidden", false, {0, 0}, false},
+      {"shown in place", true, {0, 0}, true},
+      {"waiting below the screen", true, {0, -1920}, false},
+      {"half way up", true, {0, -960}, true},
+      {"gone off the side", true, {1080, 0}, false},
+  };
+  for (const Case& c : cases) {
+    lose->SetActive(c.active);
+    rect->SetAnchoredPosition(c.anchored);
+    EXPECT_EQ(LevelEndWatch::LosePanelVisible(), c.visible) << c.what;
+  }
 }
 
 }  // namespace

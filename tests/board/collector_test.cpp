@@ -37,10 +37,13 @@ std::string EmoteJson(int i, bool hasEmotion) {
          n + R"(", "name": "Joy)" + n + R"(", "active": false}]})";
 }
 
-std::string CollectorJson(bool hasEmotion) {
+// `winCount` below 0: the scene leaves the target at its default.
+std::string CollectorJson(bool hasEmotion, float winCount = -1) {
+  std::string target = winCount < 0 ? "" : R"("c_WinCount": )" + std::to_string(winCount) + ", ";
   return R"({"id": "collector", "name": "Collector", "tag": "Collector", "layer": "Board", "position": [0, -50, 0],
     "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [4, 1]},
-      {"type": "Collector", "c_Face0": {"ref": "face0"}, "c_Face1": {"ref": "face1"}, "c_Face2": {"ref": "face2"},
+      {"type": "Collector", )" +
+         target + R"("c_Face0": {"ref": "face0"}, "c_Face1": {"ref": "face1"}, "c_Face2": {"ref": "face2"},
        "c_Emotes": [{"ref": "emote0"}, {"ref": "emote1"}, {"ref": "emote2"}],
        "c_WinConfetti": {"ref": "confetti"}, "c_LevelUp": {"ref": "levelup"},
        "c_LowColor": "#ff0000", "c_MidColor": "#ffff00", "c_PassColor": "#00ff00",
@@ -77,6 +80,7 @@ struct LevelSpec {
   int visibleCups = 0;
   int hiddenCups = 0;
   bool hasEmotion = true;
+  float winCount = -1;  // the collector's target as the scene sets it; below 0: not set
   std::string without;  // the name of a standard object left out of the scene
 };
 
@@ -88,7 +92,7 @@ class CollectorTest : public ::testing::Test {
         R"({"name": "CountUI", "tag": "CountUI", "components": [{"type": "Text"}, {"type": "AnimatedText"}]})",
         R"({"name": "Controller", "tag": "Controller", "components": [{"type": "Controller"}]})",
         R"({"id": "mid", "name": "OverflowMid", "components": [{"type": "Overflow"}]})",
-        CollectorJson(spec.hasEmotion),
+        CollectorJson(spec.hasEmotion, spec.winCount),
     };
     std::erase_if(objects, [&](const std::string& o) {
       return !spec.without.empty() && o.find(R"("name": ")" + spec.without + '"') != std::string::npos;
@@ -220,6 +224,47 @@ TEST_F(CollectorTest, BandsSwitchColourFaceParticlesAndEmoteIndex) {
   }
   EXPECT_TRUE(collector->IsWin());
 }
+
+// A level may set its own target: the win and the bands follow it. A target
+// below one pearl is reported and the level keeps the default.
+struct TargetCase {
+  float target;  // below 0: the scene does not set it
+  float expectedTarget;
+  bool reported;
+};
+
+class CollectorTargetTest : public CollectorTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(CollectorTargetTest, TheWinAndTheBandsFollowTheLevelsTarget) {
+  const TargetCase& c = GetParam();
+  Build({.visibleCups = 1, .winCount = c.target});
+  EXPECT_EQ(collector->c_WinCount, c.expectedTarget);
+  bool reported = false;
+  for (const std::string& e : game.Errors()) reported |= e.find("c_WinCount") != std::string::npos;
+  EXPECT_EQ(reported, c.reported);
+  int half = static_cast<int>(c.expectedTarget / 2), full = static_cast<int>(c.expectedTarget);
+  struct Step {
+    int count;
+    Color color;
+    const char* face;
+    bool win;
+  };
+  for (Step step : {Step{half - 1, kLow, "Face0", false}, Step{half, kMid, "Face1", false},
+                    Step{full - 1, kMid, "Face1", false}, Step{full, kPass, "Face2", true}}) {
+    SCOPED_TRACE(step.count);
+    collector->m_Counter = step.count;
+    collector->SetCountText();
+    EXPECT_EQ(game.FindComponent<Text>("CountUI")->color, step.color);
+    EXPECT_TRUE(Shown(step.face));
+    EXPECT_EQ(collector->IsWin(), step.win);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CollectorTargetTest,
+                         ::testing::Values(TargetCase{-1, 100, false}, TargetCase{40, 40, false},
+                                           TargetCase{150, 150, false}, TargetCase{0, 100, true},
+                                           TargetCase{0.5f, 100, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CollectorTest, OnlyPearlsAreCounted) {
   Build({.visibleCups = 1});

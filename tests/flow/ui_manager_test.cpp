@@ -223,6 +223,7 @@ TEST_F(UIManagerTest, UpdateScoreShowsTheScoreAndFlashesOnSignChanges) {
     EXPECT_EQ(hub().m_Score, c.score);
     EXPECT_EQ(hub().Score(), c.score);
     EXPECT_EQ(ScoreText(), c.text);
+    EXPECT_EQ(Shown("ScoreImage"), *c.text != 0) << "the score box shows only while there is a score to read";
     Color expectedNow = c.flash == Flash::None ? sentinel : (c.flash == Flash::RedThenGreen ? kRed : kGreen);
     Color expectedAfter =
         c.flash == Flash::None ? sentinel : (c.flash == Flash::RedThenGreen ? kGreen : kRed);
@@ -268,9 +269,12 @@ TEST_F(UIManagerTest, FlashHoldsItsFirstColourWhileGameTimeIsFrozen) {
 }
 
 TEST_F(UIManagerTest, ScoreCarriesOverLevelLoads) {
+  hub().OnLoadLevel();
+  EXPECT_FALSE(Shown("ScoreImage")) << "a level with no score hides the empty score box";
   hub().UpdateScore(25);
   hub().OnLoadLevel();
   EXPECT_EQ(hub().m_Score, 25);
+  EXPECT_TRUE(Shown("ScoreImage"));
   hub().SetPlace(3);
   hub().OnLoadLevel();
   EXPECT_EQ(hub().Place(), 3);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -11,6 +12,7 @@
 #include "core/ui/tween.h"
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/render_system.h"
 #include "engine/runtime/system_factories.h"
 
 namespace pf::test {
@@ -92,12 +94,17 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
   }
 
   Screen::SetSize(m_Options.screenWidth, m_Options.screenHeight);
+  const char* display = std::getenv("DISPLAY");
+  const bool windowed = m_Options.gpu && display && *display;
   EngineConfig config;
-  config.headless = true;
+  config.headless = !windowed;
+  config.vsync = false;
   config.seed = m_Options.seed;
   config.width = m_Options.screenWidth;
   config.height = m_Options.screenHeight;
   m_Engine = std::make_unique<Engine>(config);
+  // A window measures its frames; tests need the fixed 1/60 s either way.
+  if (windowed) m_Engine->SetFrameTimeOverride(1.0f / 60.0f);
   m_Input = std::make_shared<ScriptedInput>();
   m_Engine->AddSystem(CreateScriptedInputSystem(m_Input));
   if (m_Options.physics) {
@@ -105,8 +112,17 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
     m_Engine->AddSystem(CreatePhysics3DSystem());
   }
   if (m_Options.ui) m_Engine->AddSystem(CreateUISystem());
-  if (m_Options.render) m_Engine->AddSystem(CreateRenderSystem(true));
+  RenderSystem* gpuRender = nullptr;
+  if (m_Options.gpu) {
+    auto render = std::make_unique<RenderSystem>(!windowed);
+    if (!windowed) render->EnableOffscreen(m_Options.screenWidth, m_Options.screenHeight);
+    gpuRender = render.get();
+    m_Engine->AddSystem(std::move(render));
+  } else if (m_Options.render) {
+    m_Engine->AddSystem(CreateRenderSystem(true));
+  }
   m_Engine->InitSystems();
+  m_HasGpu = gpuRender && gpuRender->HasGpu();
   m_Assets->Install(GetWorld());
 }
 

@@ -31,6 +31,9 @@ struct TestGameOptions {
   bool physics = true;     // 2D and 3D worlds
   bool ui = true;          // button clicks
   bool render = true;      // headless visibility pass
+  // Frames drawn for real (captures work): a window when a display is there
+  // (the suite runs under Xvfb), else an offscreen GL context. Check HasGpu().
+  bool gpu = false;
   bool services = true;    // store, analytics, haptics in a temp data folder
   std::string assetsDir;   // empty: the source tree's assets
   std::string dataDir;     // empty: a new temporary folder (removed afterwards)
@@ -102,6 +105,8 @@ class TestGame {
   const std::vector<AnalyticsEvent>& AnalyticsEvents() const;
   const std::vector<HapticPattern>& HapticRequests() const;
   const std::string& DataDir() const { return m_DataDir; }
+  // With `gpu`: whether frames are drawn (false on a machine without GL).
+  bool HasGpu() const { return m_HasGpu; }
 
  private:
   TestGameOptions m_Options;
@@ -114,6 +119,7 @@ class TestGame {
   int m_ErrorSink = 0;
   std::string m_DataDir;
   bool m_OwnsDataDir = false;
+  bool m_HasGpu = false;
   mutable std::vector<AnalyticsEvent> m_AnalyticsCopy;
   mutable std::vector<HapticPattern> m_HapticsCopy;
 };

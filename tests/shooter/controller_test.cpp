@@ -89,6 +89,39 @@ TEST_F(ControllerTest, ALevelStartsWithSixShotsAndTheHandInPlace) {
   EXPECT_EQ(shooter->targetObject, Vec3(0, 0, 0));
 }
 
+// A level may give its own number of shots; fewer than one would leave a
+// level that never ends, so it is reported and the default used.
+struct ShotCountCase {
+  const char* field;  // inserted into the controller's fields
+  int shots;
+  bool reported;
+};
+
+class ControllerShotCountTest : public ControllerTest, public ::testing::WithParamInterface<ShotCountCase> {};
+
+TEST_P(ControllerShotCountTest, TheLevelGivesItsOwnShotsAndTheLastEndsIt) {
+  const ShotCountCase& c = GetParam();
+  std::string hand = kController;
+  hand.insert(hand.find(R"("c_LayerMask")"), c.field);
+  Build({kCamera, kBoard, kCollector, hand});
+  EXPECT_EQ(shooter->GetShotCount(), c.shots);
+  EXPECT_EQ(ShotsShown(), std::to_string(c.shots));
+  bool reported = false;
+  for (const std::string& e : game.Errors()) reported |= e.find("c_StartShotCount") != std::string::npos;
+  EXPECT_EQ(reported, c.reported);
+  std::vector<int> shots = HoldFor(kCentre, 31 * (c.shots + 1));
+  EXPECT_EQ(static_cast<int>(shots.size()), c.shots);
+  EXPECT_TRUE(UIManager::s_IsLevelOver) << "the last of the level's shots ends it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ControllerShotCountTest,
+                         ::testing::Values(ShotCountCase{"", 6, false},
+                                           ShotCountCase{R"("c_StartShotCount": 3, )", 3, false},
+                                           ShotCountCase{R"("c_StartShotCount": 9, )", 9, false},
+                                           ShotCountCase{R"("c_StartShotCount": 0, )", 6, true},
+                                           ShotCountCase{R"("c_StartShotCount": -2, )", 6, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(ControllerTest, HoldingFiresEveryHalfSecondUntilTheShotsRunOut) {
   Build();
   std::vector<int> shots = HoldFor(kCentre, 240);
@@ -288,18 +321,98 @@ TEST_F(ControllerTest, WithoutATapMarkerTheShotStillFlies) {
   EXPECT_EQ(game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 1);
 }
 
-// UI does not take the pointer from the shooter: pressing a button on screen
-// while shots remain clicks it and fires too.
-TEST_F(ControllerTest, PressingAButtonAlsoFires) {
-  Build({kCamera, kBoard, kCollector, kController, R"({"name": "Hud", "components": [{"type": "Canvas"}],
-    "children": [{"name": "Next", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
-      "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})"});
-  int clicks = 0;
-  game.FindComponent<Button>("Next")->AddClickHandler([&] { ++clicks; });
+// A root whose panels cover the screen with one button each, as the boot
+// scene's end panels and start panel do.
+std::string LevelWithPanelButtons() {
+  std::string level = Level({kCamera, kBoard, kCollector, kController});
+  auto panel = [](const char* id, const char* name) {
+    return std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "active": false,
+      "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      "children": [{"name": ")" + name + R"(Button", "components": [{"type": "RectTransform",
+        "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})";
+  };
+  auto replace = [&](const std::string& from, const std::string& to) { level.replace(level.find(from), from.size(), to); };
+  replace(R"({"id": "win", "name": "Win", "active": false})", panel("win", "Win"));
+  replace(R"({"id": "lose", "name": "Lose", "active": false})", panel("lose", "Lose"));
+  replace(R"({"id": "start", "name": "Start", "active": false})", panel("start", "Start"));
+  replace(R"("components": [
+      {"type": "UIManager")", R"("components": [{"type": "Canvas"},
+      {"type": "UIManager")");
+  return level;
+}
+
+struct PanelPressCase {
+  const char* what;
+  bool win, lose;       // end panels shown (the level ended)
+  bool fires;           // a held press on the panel's button fires
+};
+
+// A press on the button of a shown end panel never fires: with a shot left
+// it would change the outcome under the player's finger. Any other button,
+// and the start panel's, still fires with the press.
+TEST_F(ControllerTest, APressOnAnEndPanelButtonNeverFires) {
+  const PanelPressCase cases[] = {
+      {"no panel up: the press is a shot", false, false, true},
+      {"NEXT on the win panel", true, false, false},
+      {"RETRY on the lose panel", false, true, false},
+      {"the lose panel over the win panel", true, true, false},
+  };
+  for (const PanelPressCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(game.LoadSceneJson(LevelWithPanelButtons())) << ::testing::PrintToString(game.LoadErrors());
+    shooter = game.FindComponent<Controller>("Hand");
+    StartLevel(game);
+    UIManager& hub = Hub(game);
+    if (c.win) hub.EndLevel(true);
+    if (c.lose) hub.EndLevel(false);
+    int clicks = 0;
+    for (const char* name : {"WinButton", "LoseButton"})
+      if (Button* b = game.FindComponent<Button>(name)) b->AddClickHandler([&] { ++clicks; });
+    game.RunFrames(1);
+    std::vector<int> shots = HoldFor(kCentre, 50);  // two shots, half a second apart
+    game.RunFrames(2);
+    EXPECT_EQ(shots.size(), c.fires ? 2u : 0u);
+    EXPECT_EQ(clicks, c.win || c.lose ? 1 : 0) << "the press still clicks the panel's button";
+    EXPECT_EQ(hub.c_EndLevelWin->ActiveSelf(), c.win) << "the outcome stays as it was";
+  }
+}
+
+// The first tap of a level lands on the start panel's button and fires.
+TEST_F(ControllerTest, TheFirstTapOnTheStartPanelsButtonStillFires) {
+  ASSERT_TRUE(game.LoadSceneJson(LevelWithPanelButtons())) << ::testing::PrintToString(game.LoadErrors());
+  shooter = game.FindComponent<Controller>("Hand");
+  StartLevel(game, /*unpause=*/false);
+  ASSERT_TRUE(UIManager::s_IsPaused);
+  ASSERT_TRUE(Hub(game).c_StartTutorial->ActiveSelf());
   game.Tap(kCentre);
   game.RunFrames(3);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(UIManager::s_IsPaused);
   EXPECT_EQ(shooter->GetShotCount(), 5);
+}
+
+// A hold that began away from the panels goes on firing when the win panel
+// comes up under it; a new hold that begins on NEXT stays quiet for as long
+// as it lasts.
+TEST_F(ControllerTest, OnlyTheHoldThatBeganOnTheEndPanelButtonIsHeldBack) {
+  ASSERT_TRUE(game.LoadSceneJson(LevelWithPanelButtons())) << ::testing::PrintToString(game.LoadErrors());
+  shooter = game.FindComponent<Controller>("Hand");
+  StartLevel(game);
+  game.PointerDown(kCentre);
+  game.RunFrames(2);
+  ASSERT_EQ(shooter->GetShotCount(), 5);
+  Hub(game).EndLevel(true);
+  game.RunFrames(40);
+  EXPECT_EQ(shooter->GetShotCount(), 4) << "the hold from before the panel still fires";
+  game.PointerUp();
+  game.RunFrames(2);
+
+  game.PointerDown(kCentre);
+  game.RunFrames(2);
+  game.PointerMove(kSky);
+  game.RunFrames(70);
+  EXPECT_EQ(shooter->GetShotCount(), 4);
+  game.PointerUp();
+  game.RunFrames(1);
 }
 
 }  // namespace

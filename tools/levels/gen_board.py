@@ -27,10 +27,10 @@ def wall(oid, p0, p1, color="#ff9ec4", thickness=WALL, visible=True):
 
 
 def world_label(oid, content, pos, box=(220, 110), size=80, color="#ffffff", outline="#5a2d3c", tag=None,
-                anim=True):
+                anim=True, align="Center"):
     comps = [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
              {"type": "Text", "text": content, "fontSize": size, "color": color, "bold": True,
-              "outlineColor": outline, "outlineWidth": 6, "alignment": "Center"}]
+              "outlineColor": outline, "outlineWidth": 6, "alignment": align}]
     if anim:
         comps.append({"type": "AnimatedText", "characterDelay": 0.03, "popDuration": 0.15, "popScale": 1.4})
     inner = obj(oid + "Text", oid + " Text", layer="UI", components=comps)
@@ -63,10 +63,19 @@ def trigger_zone(oid, name, x, y, w, h, comps, color=None):
     return obj(oid, name, layer="Board", position=r2([x, y, BOARD_Z]), components=c)
 
 
+CAMERA_START = [0, 8.5, -22]
+
+
 def camera_and_light(clear="#ffe6cf"):
     return [
-        obj("cam", "Main Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
-            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200, "clearColor": clear}]),
+        obj("cam", "Main Camera", tag="MainCamera", position=CAMERA_START, components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 200, "clearColor": clear},
+            # The rig sets the start view; when the level is over it glides
+            # down toward the collector behind the end panel.
+            {"type": "MoveCamera", "c_Position": CAMERA_START},
+            {"type": "EndOfLevelView", "c_EndView": ref("endView")},
+            {"type": "ScreenshotTool"}]),
+        obj("endView", "End View", position=[0, 5.0, -18.5], rotation=[8, 0, 0]),
         obj("light", "Sun", rotation=[40, -25, 0], components=[
             {"type": "Light", "color": "#fff4e8", "intensity": 1.0, "ambient": "#b9a3b0"}]),
     ]
@@ -150,8 +159,15 @@ def collector(bin_half=5.3, mouth_y=0.9):
     face_canvas = obj("faceCanvas", "Collector Face", layer="UI", position=[-3.4, -1.9, -0.9], components=[
         {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [240, 240], "worldUnitsPerPixel": 0.01}],
         children=faces)
-    count = world_label("countUI", "0", [0.2, -1.9, -0.9], box=(300, 150), size=130, color="#ff6f9c", tag="CountUI")
-    goal = world_label("goalUI", "/100", [2.4, -2.05, -0.9], box=(260, 110), size=70, color="#ffffff", anim=False)
+    # The count ends against a gap before "/100": three bold digits at 130
+    # (about 270 canvas units) fit its box with room for a digit's pop, and
+    # a growing count grows to the left, away from the goal.
+    count_right, goal_left = 1.3, 1.65
+    count_box, goal_box = (360, 150), (260, 110)
+    count = world_label("countUI", "0", [count_right - count_box[0] * 0.005, -1.9, -0.9], box=count_box, size=130,
+                        color="#ff6f9c", tag="CountUI", align="Right")
+    goal = world_label("goalUI", "/100", [goal_left + goal_box[0] * 0.005, -2.05, -0.9], box=goal_box, size=70,
+                       color="#ffffff", anim=False, align="Left")
 
     objs.append(obj("collector", "Collector", tag="Collector", layer="Board", position=[0, mouth_y - 0.6, 0],
                     components=[
@@ -226,8 +242,21 @@ def cup(oid, template, x, y, shelf=True):
     return objs
 
 
+def level_helpers(cups):
+    """Per-level pieces every level shares: the developer reload ("R"), the
+    praise on good shots, and the cup the start panel's hand points at (the
+    one nearest the middle)."""
+    target = min(cups, key=lambda c: abs(c[2]))
+    return [
+        obj("devReset", "Developer Reset", components=[{"type": "ResetGame"}]),
+        obj("praiseWatch", "Praise Watch", components=[{"type": "GoodShotPraise"}]),
+        obj("tutorialTarget", "Tutorial Target", position=r2([target[2], target[3] + 1.2, 0]),
+            components=[{"type": "TutorialTarget"}]),
+    ]
+
+
 def level(name, cups, gates, walls, extra=None, clear="#ffe6cf"):
-    objects = camera_and_light(clear) + [shooter(), backdrop()]
+    objects = camera_and_light(clear) + [shooter(), backdrop()] + level_helpers(cups)
     for c in cups:
         objects += cup(*c)
     for g in gates:

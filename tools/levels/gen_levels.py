@@ -2,8 +2,13 @@
 """Writes the boot scene, the twelve level scenes, their templates and
 materials into assets/. The JSON it writes is committed; rerun after edits."""
 
+import os
+import sys
+
+import gen_common
 from gen_board import gate, level, wall
 from gen_common import write_cup_templates, write_effect_templates, write_materials, write_prop_templates
+import gen_debug
 import gen_scene0
 
 PINK, MINT, TARO, MANGO = "#ff9ec4", "#8fe3c8", "#c3a3f0", "#ffc86b"
@@ -127,7 +132,13 @@ LEVELS["Scene12"] = dict(
     walls=side_chutes(y=9.6) + centre_funnel(y_top=8.2, y_low=7.2, gap=2.2) + splitter(y=6.0))
 
 
-def main():
+def main(argv):
+    # --out DIR writes the assets into another folder (the generator check
+    # compares that folder with the committed one).
+    if len(argv) == 3 and argv[1] == "--out":
+        gen_common.ASSETS = os.path.abspath(argv[2])
+    elif len(argv) != 1:
+        sys.exit("usage: gen_levels.py [--out DIR]")
     write_materials()
     write_effect_templates()
     write_cup_templates()
@@ -135,7 +146,8 @@ def main():
     gen_scene0.build()
     for name, spec in LEVELS.items():
         level(name, spec["cups"], spec["gates"], spec["walls"], extra=spec.get("extra"))
+    gen_debug.build()
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

@@ -1,6 +1,7 @@
 """The boot scene: the game root with its managers, HUD and end panels."""
 
 from gen_common import obj, ref, write_json
+from gen_feedback import praise_pops, tutorial_hand
 
 FONT_DARK = "#5a2d3c"
 PINK = "#ff6f9c"
@@ -34,19 +35,64 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
         label(oid + "Label", caption, 84, (0, 0), (600, 150))])
 
 
-def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99"):
+# The lose panel waits before it slides in. A level the cup ending or the
+# last shot calls lost can still be won by the pearls in the air (the late
+# win), and that win must land first and hide the panel, or the player sees
+# "OOPS!" on a level being won and may press RETRY on it. Measured with the
+# aiming bot on the twelve levels, the late win comes up to 0.95 s after a
+# cup ending and up to 3.5 s after a last shot (its pearls still have to
+# fly and fall); a second more is the margin.
+LOSE_PANEL_DELAY = 4.5
+START_CARD_Y = -260
+PANEL_SLIDE_SECONDS = 0.4
+
+
+def slide_in(delay):
+    """The panel rises from below the screen into place after `delay` s."""
+    return {"type": "TweenUI", "ui_animation": "move", "easeType": "OutCubic", "duration": PANEL_SLIDE_SECONDS,
+            "delay": delay, "from": [0, -1920, 0], "to": [0, 0, 0]}
+
+
+def level_label(oid, prefix, size, pos, box, color="#ffffff", outline=FONT_DARK, anchor=(0.5, 0.5)):
+    """A text that shows the number of the level being played."""
+    o = label(oid, "", size, pos, box, color=color, outline=outline, anchor=anchor)
+    o["components"].append({"type": "LevelNumberText", "c_Prefix": prefix})
+    return o
+
+
+def icon_part(oid, pos, size, color, shape="RoundedRect", radius=24):
+    return obj(oid, oid, layer="UI", components=[
+        rect((0.5, 0.5), (0.5, 0.5), pos, size),
+        {"type": "Image", "color": color, "shape": shape, "cornerRadius": radius, "raycastTarget": False}])
+
+
+def boba_icon(oid, pos):
+    """A cup of pearl tea drawn from UI shapes: straw, cup, lid, pearls."""
+    pearls = [(-38, -62), (0, -66), (38, -62), (-20, -30), (20, -28)]
+    return obj(oid, oid, layer="UI", components=[rect((0.5, 0.5), (0.5, 0.5), pos, (200, 250))], children=[
+        icon_part(oid + "Straw", (34, 80), (26, 100), "#ff5c8a", radius=10),
+        icon_part(oid + "Cup", (0, -14), (140, 176), "#ffc2d8", radius=34),
+        icon_part(oid + "Tea", (0, 20), (116, 60), "#ffe3b8", radius=20),
+        icon_part(oid + "Lid", (0, 78), (172, 36), "#ff9ec4", radius=18),
+    ] + [icon_part("%sPearl%d" % (oid, i), p, (34, 34), "#2e1912", shape="Circle") for i, p in enumerate(pearls)])
+
+
+def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99", entrance=None, card_y=0):
+    """A full-screen panel: a dimming tint and a card with a title, a body
+    text and `children` (placed by the caller, `card_y` included)."""
     kids = [
         obj(oid + "Card", oid + "Card", layer="UI", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, 60), (900, 900)),
+            rect((0.5, 0.5), (0.5, 0.5), (0, 60 + card_y), (900, 900)),
             {"type": "Image", "color": "#fff5ecf2", "shape": "RoundedRect", "cornerRadius": 90}]),
-        label(oid + "Title", title, 130, (0, 380), (880, 170), color=title_color),
+        label(oid + "Title", title, 130, (0, 380 + card_y), (880, 170), color=title_color),
     ]
     if body:
-        kids.append(label(oid + "Body", body, 64, (0, 170), (860, 140), color=FONT_DARK, outline=None))
+        kids.append(label(oid + "Body", body, 64, (0, 170 + card_y), (860, 140), color=FONT_DARK, outline=None))
     kids.extend(children)
-    return obj(oid, oid, layer="UI", active=active, components=[
-        rect((0, 0), (1, 1), (0, 0), (0, 0)),
-        {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}], children=kids)
+    comps = [rect((0, 0), (1, 1), (0, 0), (0, 0)), {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}]
+    if entrance:
+        comps.append(entrance)
+    return obj(oid, oid, layer="UI", active=active, components=comps, children=kids)
 
 
 def pool(key, template, size):
@@ -66,16 +112,27 @@ POOLS = [
     # Copies made by the gates. The busiest level makes about 260 copies;
     # a larger pool means a full board never takes over a pearl still falling.
     pool("BobaPearl", "BobaPearl", 340),
+    # The runner course's pickups: a burst where each pearl was picked and
+    # the floating "+N" of the streak; a few of each cover a quick streak.
+    pool("Collect", "Runner/Burst", 6),
+    pool("PlusOne", "Runner/PlusOne", 6),
 ]
 
 
 def build():
-    start_panel = panel("StartPanel", "TAP & HOLD", "#ff6f9c", "Aim at the cups. Fill the collector with 100 pearls!", [
-        obj("StartHint", "StartHint", layer="UI", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, -20), (180, 180)),
-            {"type": "Image", "color": "#ffc86b", "shape": "Circle"}]),
-        button("PlayButtonObj", "PLAY", (0, -250), [{"type": "PlayButton"}]),
-    ], active=False, tint="#3a1d2a55")
+    # The start card sits low: above it the cups stay in sight, and the
+    # tutorial hand points at one of them.
+    y = START_CARD_Y
+    start_panel = panel("StartPanel", "TAP A CUP!", "#ff6f9c", None, [
+        level_label("StartLevel", "LEVEL ", 60, (0, 285 + y), (600, 80), color=FONT_DARK, outline=None),
+        # What works: one tap, one shot. Holding the finger down keeps firing
+        # two shots a second and spends the six in three seconds.
+        label("StartBody", "Each tap fires one of your 6 shots. Knock the cups over and fill the collector with "
+              "100 pearls!", 52, (0, 135 + y), (860, 210), color=FONT_DARK, outline=None),
+        boba_icon("StartHint", (0, -92 + y)),
+        button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
+        tutorial_hand(),
+    ], active=False, tint="#3a1d2a55", card_y=y)
     win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
         obj("WinStar", "WinStar", layer="UI", components=[
             rect((0.5, 0.5), (0.5, 0.5), (0, -10), (260, 260)),
@@ -89,7 +146,7 @@ def build():
             {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
         label("EndHighScore", "", 60, (0, -160), (800, 90), color=FONT_DARK, outline=None),
         button("RetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
-    ])
+    ], entrance=slide_in(LOSE_PANEL_DELAY))
     over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
@@ -109,15 +166,23 @@ def build():
                 {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
             label("ShotText", "6", 100, (50, 0), (130, 140), color=PINK, anim=True)]),
         label("ShotCaption", "SHOTS", 42, (170, -240), (270, 60), color=FONT_DARK, outline="#fff5ec", anchor=(0, 1)),
-        # Score, top right.
-        obj("ScoreImage", "ScoreImage", layer="UI", components=[
+        # The level being played, top right, where a player looks for it.
+        obj("LevelBadge", "LevelBadge", layer="UI", components=[
             rect((1, 1), (1, 1), (-210, -130), (350, 170)),
             {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 70}], children=[
-            label("ScoreText", "", 90, (0, 0), (330, 140), anim=True)]),
-        label("ScoreCaption", "SCORE", 42, (-210, -240), (350, 60), color=FONT_DARK, outline="#fff5ec",
+            level_label("LevelText", "", 100, (0, 0), (330, 140))]),
+        label("LevelCaption", "LEVEL", 42, (-210, -240), (350, 60), color=FONT_DARK, outline="#fff5ec",
               anchor=(1, 1)),
+        # The score, top middle: the hub shows it only while there is a
+        # score to read (modes that score; the main mode does not).
+        obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
+            rect((0.5, 1), (0.5, 1), (0, -130), (350, 170)),
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 70}], children=[
+            label("ScoreText", "", 90, (0, 0), (330, 140), anim=True),
+            label("ScoreCaption", "SCORE", 42, (0, -110), (350, 60), color=FONT_DARK, outline="#fff5ec")]),
     ]
 
+    praises, praise_manager = praise_pops()
     root = obj("root", "Canvas", tag="Canvas", layer="UI", components=[
         {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortOrder": 10},
         {"type": "DontDestroy", "tag": "Canvas"},
@@ -131,7 +196,8 @@ def build():
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
-    ], children=hud + [start_panel, win_panel, lose_panel, over_panel, loading])
+        praise_manager,
+    ], children=hud + praises + [start_panel, win_panel, lose_panel, over_panel, loading])
 
     camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
         {"type": "Camera", "fieldOfView": 60, "clearColor": "#ffe6cf"}])

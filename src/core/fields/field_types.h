@@ -15,6 +15,7 @@ class SceneObject;
 class Component;
 struct TemplateAsset;
 class Material;
+struct AnimationController;
 
 // A set of physics layers (bit i = layer i). Scene files write it as a list
 // of layer names.
@@ -40,25 +41,44 @@ struct MaterialRef {
   explicit operator bool() const { return material != nullptr; }
 };
 
+// An animation controller under assets/animations/.
+struct AnimationRef {
+  std::string name;
+  const AnimationController* controller = nullptr;  // resolved by the loader
+  explicit operator bool() const { return controller != nullptr; }
+};
+
+// What an operation open to scene bindings takes: nothing, one constant
+// value, an enumeration value (stored as int32), or a reference to a scene
+// object or to a component.
+enum class CallArgKind : uint8_t { None, Bool, Int, Float, String, Enum, Object, Component };
+
 // One call of a persistent event binding: an operation of a component of a
 // target object, with an optional constant argument.
 struct PersistentCall {
-  enum class ArgKind { None, Bool, Int, Float, String };
+  using ArgKind = CallArgKind;
   Ref<SceneObject> target;
   std::string component;  // type name
   std::string operation;
   ArgKind argKind = ArgKind::None;
   bool boolArg = false;
-  int intArg = 0;
+  int intArg = 0;  // Int and Enum
   float floatArg = 0;
   std::string stringArg;
+  // Object and Component arguments. A file that wrote null passes null; when
+  // it named an object (`refArgNamed`), an empty handle (the target is gone,
+  // or a reference by tag did not resolve) stops the call instead.
+  RefBase refArg;
+  bool refArgNamed = false;
 };
 
 // A list of calls invoked in order. Invoking reports problems (empty target,
-// unknown operation) on the error channel and goes on with the next call.
+// unknown operation, a missing argument object) on the error channel and goes
+// on with the next call.
 struct EventBinding {
   std::vector<PersistentCall> calls;
   void Invoke() const;
+  bool Empty() const { return calls.empty(); }
 };
 
 }  // namespace pf

@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/fields/enum_names.h"
 #include "core/fields/field_types.h"
 #include "core/fields/type_info.h"
 #include "core/math/color.h"
@@ -29,6 +30,7 @@
 #include "core/math/vector.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
+#include "core/object/scene_object.h"
 
 namespace pf {
 
@@ -53,9 +55,20 @@ PF_SIMPLE_TRAIT(Color, Color);
 PF_SIMPLE_TRAIT(LayerMask, LayerMask);
 PF_SIMPLE_TRAIT(TemplateRef, TemplateRef);
 PF_SIMPLE_TRAIT(MaterialRef, MaterialRef);
+PF_SIMPLE_TRAIT(AnimationRef, AnimationRef);
 PF_SIMPLE_TRAIT(EventBinding, EventBinding);
 PF_SIMPLE_TRAIT(Ref<SceneObject>, ObjectRef);
 #undef PF_SIMPLE_TRAIT
+
+// An enumeration with declared names (PF_ENUM_NAMES) needs no list at PF_FIELD.
+template <NamedEnum E>
+struct FieldTraits<E> {
+  static_assert(sizeof(E) == 4, "enum fields are stored as 32-bit integers");
+  static void Describe(FieldInfo& f) {
+    f.kind = FieldKind::Enum;
+    f.enumNames = EnumNamesOf<E>().names;
+  }
+};
 
 template <class T>
 struct FieldTraits<Ref<T>> {
@@ -124,6 +137,14 @@ class FieldAdder {
     return static_cast<Derived&>(*this);
   }
 
+  // A string field whose value the loader checks (see FieldInfo::checkString).
+  template <auto Member>
+  Derived& CheckedField(const char* name, bool (*check)(const std::string&, std::string&)) {
+    Field<Member>(name);
+    m_Fields.back().checkString = check;
+    return static_cast<Derived&>(*this);
+  }
+
   template <auto Member>
   Derived& Enum(const char* name, std::initializer_list<const char*> names) {
     using T = std::remove_reference_t<decltype(std::declval<C&>().*Member)>;
@@ -154,15 +175,71 @@ class StructBuilder : public FieldAdder<S, StructBuilder<S>> {
   explicit StructBuilder(StructInfo& info) : FieldAdder<S, StructBuilder<S>>(info.fields) {}
 };
 
+// How an operation's parameter type is written in a binding and read back
+// from the argument pointer the binding passes (see MethodInfo).
+template <class A>
+struct ArgTraits;  // undefined: the parameter type cannot be bound from a scene
+
+#define PF_CONSTANT_ARG(Type, Kind, Stored)                                          \
+  template <>                                                                        \
+  struct ArgTraits<Type> {                                                           \
+    static constexpr CallArgKind kind = CallArgKind::Kind;                           \
+    static void Describe(MethodInfo&) {}                                             \
+    static Type Read(const void* a) { return Type(*static_cast<const Stored*>(a)); } \
+  }
+PF_CONSTANT_ARG(bool, Bool, bool);
+PF_CONSTANT_ARG(int, Int, int32_t);
+PF_CONSTANT_ARG(float, Float, float);
+PF_CONSTANT_ARG(std::string, String, std::string);
+PF_CONSTANT_ARG(std::string_view, String, std::string);
+#undef PF_CONSTANT_ARG
+
+template <NamedEnum E>
+struct ArgTraits<E> {
+  static constexpr CallArgKind kind = CallArgKind::Enum;
+  static void Describe(MethodInfo& m) {
+    m.enumNames = &EnumNamesOf<E>().names;
+    m.enumType = EnumNamesOf<E>().type;
+  }
+  static E Read(const void* a) { return static_cast<E>(*static_cast<const int32_t*>(a)); }
+};
+
+template <>
+struct ArgTraits<SceneObject*> {
+  static constexpr CallArgKind kind = CallArgKind::Object;
+  static void Describe(MethodInfo&) {}
+  static SceneObject* Read(const void* a) {
+    return dynamic_cast<SceneObject*>(*static_cast<Object* const*>(a));
+  }
+};
+
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct ArgTraits<T*> {
+  static constexpr CallArgKind kind = CallArgKind::Component;
+  static void Describe(MethodInfo& m) { m.refType = &T::StaticType(); }
+  static T* Read(const void* a) { return dynamic_cast<T*>(*static_cast<Object* const*>(a)); }
+};
+
+template <class T>
+struct ArgTraits<Ref<T>> {
+  static constexpr CallArgKind kind = ArgTraits<T*>::kind;
+  static void Describe(MethodInfo& m) { ArgTraits<T*>::Describe(m); }
+  static Ref<T> Read(const void* a) { return Ref<T>(ArgTraits<T*>::Read(a)); }
+};
+
 template <class C>
 class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
  public:
   explicit TypeBuilder(TypeInfo& info) : FieldAdder<C, TypeBuilder<C>>(info.fields), m_Info(info) {}
 
+  // `isProperty`: the operation sets a property (`IsRainbow = true`); the
+  // binding names the property and passes the value.
   template <auto M>
-  TypeBuilder& Method(const char* name) {
+  TypeBuilder& Method(const char* name, bool isProperty = false) {
     MethodInfo m;
     m.name = name;
+    m.isProperty = isProperty;
     Bind<M>(m, M);
     m_Info.methods.push_back(std::move(m));
     return *this;
@@ -194,46 +271,27 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
     return hooks;
   }
 
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)()) {
-    m.arg = MethodInfo::Arg::None;
-    m.call = [](Component* c, const void*) { (static_cast<C*>(c)->*M)(); };
+  // The operation may be C's own or inherited (its pointer then names the
+  // base class), const or not, and may return a value, which is dropped.
+  template <auto M, class R, class Owner>
+  requires std::is_base_of_v<Owner, C>
+  static void Bind(MethodInfo& m, R (Owner::*)()) {
+    m.arg = CallArgKind::None;
+    m.call = [](Component* c, const void*) { (void)(static_cast<C*>(c)->*M)(); };
   }
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)(bool)) {
-    m.arg = MethodInfo::Arg::Bool;
-    m.call = [](Component* c, const void* a) { (static_cast<C*>(c)->*M)(*static_cast<const bool*>(a)); };
+  template <auto M, class R, class Owner>
+  requires std::is_base_of_v<Owner, C>
+  static void Bind(MethodInfo& m, R (Owner::*)() const) {
+    m.arg = CallArgKind::None;
+    m.call = [](Component* c, const void*) { (void)(static_cast<C*>(c)->*M)(); };
   }
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)(int)) {
-    m.arg = MethodInfo::Arg::Int;
-    m.call = [](Component* c, const void* a) { (static_cast<C*>(c)->*M)(*static_cast<const int*>(a)); };
-  }
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)(float)) {
-    m.arg = MethodInfo::Arg::Float;
-    m.call = [](Component* c, const void* a) { (static_cast<C*>(c)->*M)(*static_cast<const float*>(a)); };
-  }
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)(const std::string&)) {
-    m.arg = MethodInfo::Arg::String;
-    m.call = [](Component* c, const void* a) {
-      (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));
-    };
-  }
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)(std::string_view)) {
-    m.arg = MethodInfo::Arg::String;
-    m.call = [](Component* c, const void* a) {
-      (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));
-    };
-  }
-  template <auto M>
-  static void Bind(MethodInfo& m, void (C::*)(std::string)) {
-    m.arg = MethodInfo::Arg::String;
-    m.call = [](Component* c, const void* a) {
-      (static_cast<C*>(c)->*M)(*static_cast<const std::string*>(a));
-    };
+  template <auto M, class R, class Owner, class A>
+  requires std::is_base_of_v<Owner, C>
+  static void Bind(MethodInfo& m, R (Owner::*)(A)) {
+    using Traits = ArgTraits<std::remove_cvref_t<A>>;
+    m.arg = Traits::kind;
+    Traits::Describe(m);
+    m.call = [](Component* c, const void* a) { (void)(static_cast<C*>(c)->*M)(Traits::Read(a)); };
   }
 
   TypeInfo& m_Info;
@@ -268,5 +326,12 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
 #define PF_FIELD(member) t.template Field<&Self::member>(#member)
 // Inside a plain record's DescribeFields(StructBuilder<S>& b).
 #define PF_STRUCT_FIELD(member) b.template Field<&std::remove_reference_t<decltype(b)>::Self::member>(#member)
+// A string field checked at load by `check(value, why)`.
+#define PF_FIELD_CHECKED(member, check) t.template CheckedField<&Self::member>(#member, check)
+#define PF_STRUCT_FIELD_CHECKED(member, check) \
+  b.template CheckedField<&std::remove_reference_t<decltype(b)>::Self::member>(#member, check)
 #define PF_ENUM(member, ...) t.template Enum<&Self::member>(#member, {__VA_ARGS__})
 #define PF_METHOD(method) t.template Method<&Self::method>(#method)
+// A property open to bindings through its setter: `PF_PROPERTY(IsRainbow, SetIsRainbow)`
+// lets a binding write {"operation": "IsRainbow", "arg": true}.
+#define PF_PROPERTY(name, setter) t.template Method<&Self::setter>(#name, true)

@@ -8,23 +8,42 @@ namespace pf {
 
 const char* FieldKindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "string";
-    case FieldKind::Enum: return "enum";
-    case FieldKind::Vec2: return "vector2";
-    case FieldKind::Vec3: return "vector3";
-    case FieldKind::Quat: return "rotation";
-    case FieldKind::Color: return "colour";
-    case FieldKind::LayerMask: return "layer mask";
-    case FieldKind::ObjectRef: return "object reference";
-    case FieldKind::ComponentRef: return "component reference";
-    case FieldKind::TemplateRef: return "template reference";
-    case FieldKind::MaterialRef: return "material reference";
-    case FieldKind::EventBinding: return "event binding";
-    case FieldKind::Struct: return "record";
-    case FieldKind::Array: return "array";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::String:
+      return "string";
+    case FieldKind::Enum:
+      return "enum";
+    case FieldKind::Vec2:
+      return "vector2";
+    case FieldKind::Vec3:
+      return "vector3";
+    case FieldKind::Quat:
+      return "rotation";
+    case FieldKind::Color:
+      return "colour";
+    case FieldKind::LayerMask:
+      return "layer mask";
+    case FieldKind::ObjectRef:
+      return "object reference";
+    case FieldKind::ComponentRef:
+      return "component reference";
+    case FieldKind::TemplateRef:
+      return "template reference";
+    case FieldKind::MaterialRef:
+      return "material reference";
+    case FieldKind::AnimationRef:
+      return "animation reference";
+    case FieldKind::EventBinding:
+      return "event binding";
+    case FieldKind::Struct:
+      return "record";
+    case FieldKind::Array:
+      return "array";
   }
   return "?";
 }
@@ -99,14 +118,44 @@ void EventBinding::Invoke() const {
       ReportError("event binding: " + call.component + " has no operation " + call.operation);
       continue;
     }
-    try {
-      switch (m->arg) {
-        case MethodInfo::Arg::None: m->call(comp, nullptr); break;
-        case MethodInfo::Arg::Bool: m->call(comp, &call.boolArg); break;
-        case MethodInfo::Arg::Int: m->call(comp, &call.intArg); break;
-        case MethodInfo::Arg::Float: m->call(comp, &call.floatArg); break;
-        case MethodInfo::Arg::String: m->call(comp, &call.stringArg); break;
+    if (m->arg != call.argKind) {
+      ReportError("event binding: " + call.component + "." + call.operation +
+                  " takes another kind of argument");
+      continue;
+    }
+    Object* refArg = nullptr;
+    if (call.argKind == CallArgKind::Object || call.argKind == CallArgKind::Component) {
+      refArg = call.refArg.GetObject();
+      if ((call.refArgNamed || call.refArg.IsSet()) && !refArg) {
+        ReportError("event binding: the argument of " + call.component + "." + call.operation + " on '" +
+                    target->Name() + "' is missing");
+        continue;
       }
+    }
+    const void* arg = nullptr;
+    switch (call.argKind) {
+      case CallArgKind::None:
+        break;
+      case CallArgKind::Bool:
+        arg = &call.boolArg;
+        break;
+      case CallArgKind::Int:
+      case CallArgKind::Enum:
+        arg = &call.intArg;
+        break;
+      case CallArgKind::Float:
+        arg = &call.floatArg;
+        break;
+      case CallArgKind::String:
+        arg = &call.stringArg;
+        break;
+      case CallArgKind::Object:
+      case CallArgKind::Component:
+        arg = &refArg;
+        break;
+    }
+    try {
+      m->call(comp, arg);
     } catch (const std::exception& e) {
       ReportError("event binding " + call.component + "." + call.operation + " stopped: " + e.what());
     }

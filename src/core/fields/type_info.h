@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fields/field_types.h"
+
 namespace pf {
 
 class Component;
@@ -30,6 +32,7 @@ enum class FieldKind : uint8_t {
   ComponentRef,  // Ref<T>, inside the same file
   TemplateRef,
   MaterialRef,
+  AnimationRef,
   EventBinding,
   Struct,  // a plain record with its own field list (see StructInfo)
   Array,   // std::vector of one of the kinds above
@@ -50,6 +53,9 @@ struct FieldInfo {
   const TypeInfo* refType = nullptr;       // for ComponentRef (or its array)
   const StructInfo* structInfo = nullptr;  // for Struct (or its array)
   std::vector<std::string> enumNames;      // for Enum (index = value)
+  // For String: a check of the value the loader runs (false, with why, for
+  // a name that means nothing, such as an unknown event channel).
+  bool (*checkString)(const std::string& value, std::string& why) = nullptr;
   // Pointer to the member inside its owner.
   void* (*access)(void* owner) = nullptr;
   // Array support (all null unless kind == Array).
@@ -64,12 +70,18 @@ struct StructInfo {
   std::vector<FieldInfo> fields;
 };
 
-// An operation that a persistent event binding may call.
+// An operation that a persistent event binding may call. `call` receives a
+// pointer to the argument: a bool, int32_t (Int and Enum), float,
+// std::string, or an Object* (Object and Component; it may hold null).
 struct MethodInfo {
-  enum class Arg : uint8_t { None, Bool, Int, Float, String };
+  using Arg = CallArgKind;
   std::string name;
   Arg arg = Arg::None;
-  void (*call)(Component*, const void* arg) = nullptr;  // arg points at bool/int/float/std::string
+  const std::vector<std::string>* enumNames = nullptr;  // Enum: value names (index = value)
+  std::string enumType;                                 // Enum: the enumeration's name
+  const TypeInfo* refType = nullptr;                    // Component: the component type taken
+  bool isProperty = false;  // a property setter, written `Name = value` in the docs
+  void (*call)(Component*, const void* arg) = nullptr;
 };
 
 struct TypeInfo {

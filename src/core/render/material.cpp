@@ -17,6 +17,20 @@ Color Material::GetColor(std::string_view property) const {
   return property == "_Color" ? Color::White() : Color::Clear();
 }
 
+std::unique_ptr<Material> Material::InstanceOf(const Material* shared) {
+  auto copy = std::make_unique<Material>();
+  copy->m_Instance = true;
+  if (!shared) {
+    copy->name = "Default (Instance)";
+    return copy;
+  }
+  copy->name = shared->name + " (Instance)";
+  copy->kind = shared->kind;
+  copy->glossiness = shared->glossiness;
+  copy->m_Colors = shared->m_Colors;
+  return copy;
+}
+
 bool Material::HasColor(std::string_view property) const {
   for (auto& [name, value] : m_Colors)
     if (name == property) return true;

@@ -3,6 +3,7 @@
 // base colour, "_FresnelColor" the rim colour). Material assets are shared;
 // a renderer's own copy is made when a component asks for it to recolour.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,14 @@ class Material : public Object {
   bool HasColor(std::string_view property) const;
   const std::vector<std::pair<std::string, Color>>& Colors() const { return m_Colors; }
 
+  // A copy of `shared` (or of the default material when null) that belongs to
+  // one user: writing its colours changes nobody else's.
+  static std::unique_ptr<Material> InstanceOf(const Material* shared);
+  // Whether this is such a copy rather than a shared asset.
+  bool IsInstance() const { return m_Instance; }
+
  private:
+  bool m_Instance = false;
   std::vector<std::pair<std::string, Color>> m_Colors;
 };
 

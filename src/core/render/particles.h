@@ -1,6 +1,7 @@
 #pragma once
 // Particle systems: CPU simulation (here), instanced drawing (the renderer
-// reads Particles()). Animator: named triggers switching procedural clips.
+// reads Particles()). The animator has its own header, included here for
+// the files that know it from here.
 
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "core/math/quat.h"
 #include "core/math/vector.h"
 #include "core/object/component.h"
+#include "core/render/animator.h"
 
 namespace pf {
 
@@ -62,9 +64,16 @@ class ParticleSystem : public Component {
   float coneAngle = 25;  // degrees, around the object's +y
   bool worldSpace = true;
   bool useRealTime = false;  // simulate on real time (ignores the time scale)
-  // Optional attractor: particles accelerate toward its world position.
+  // Optional attractor: particles accelerate toward its world position
+  // (pixie dust following the finger). Within `attractorRange` of it (0: at
+  // any distance; measured in the space the system simulates in) a particle gains `attractorStrength` world units per second
+  // squared toward it; `attractorDamping` (fraction of velocity lost per
+  // second, inside the range only) lets them gather there instead of
+  // swinging through it forever.
   Ref<SceneObject> attractor;
-  float attractorStrength = 0;  // world units per second squared
+  float attractorStrength = 0;
+  float attractorRange = 0;
+  float attractorDamping = 0;
 
   // Starts (or restarts) emission: the burst is emitted now, particles alive
   // from earlier keep living. Does nothing while the object is inactive.
@@ -98,36 +107,6 @@ class ParticleSystem : public Component {
   float m_RateCarry = 0;
   bool m_Emitting = false;
   bool m_Playing = false;
-};
-
-// Named triggers that switch simple procedural clips on the object's
-// transform: "Idle" (a gentle bob), "Jump" (one hop, then back to Idle),
-// "Dance" (a wiggle with small hops, looping). Clips are offsets added to
-// whatever else moves the object, so physics or game code can move it too.
-// An unknown trigger name is a warning and changes nothing.
-class Animator : public Component {
-  PF_COMPONENT(Animator)
- public:
-  std::string defaultClip = "Idle";
-  float amplitude = 1;  // scales every clip's offsets
-  float speed = 1;      // scales clip time
-
-  void SetTrigger(const std::string& name);
-  const std::string& CurrentClip() const { return m_Clip; }
-  float ClipTime() const { return m_ClipTime; }
-  static bool IsKnownClip(std::string_view name);
-
-  void OnStart() override;
-  void Update() override;
-  void OnDisable() override;
-
- private:
-  void SwitchTo(std::string_view name);
-  void ApplyOffset(Vec3 position, Quat rotation);
-  std::string m_Clip;
-  float m_ClipTime = 0;
-  Vec3 m_AppliedPosition{};
-  Quat m_AppliedRotation{};
 };
 
 }  // namespace pf

@@ -12,6 +12,7 @@
 // the parent rect (relative to the parent's pivot, canvas units), so game code
 // may move an element through its anchored position or through its transform.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,7 +95,33 @@ class RectTransform : public Component {
   bool m_Synced = false;
 };
 
-enum class ImageShape : int32_t { Rect, RoundedRect, Circle, Star, Heart, Face };
+enum class ImageShape : int32_t { Rect, RoundedRect, Circle, Star, Heart, Face, Drop, Bolt };
+
+template <class S>
+class StructBuilder;
+
+// The expression of an image of shape Face, made of parts drawn as signed
+// distances, so they stay crisp at any size. Scene files write it as
+//   "face": {"eyes": "Heart", "mouth": "Open", "tear": true}
+// and every part left out keeps its default (dot eyes and a smile).
+enum class FaceEyes : int32_t { Dot, Arc, Heart, Star, Cross };
+enum class FaceMouth : int32_t { Smile, Frown, Open, Flat, Wavy, Kiss };
+enum class FaceBrows : int32_t { None, Angry, Worried };
+
+struct FaceExpression {
+  static constexpr const char* kStructName = "FaceExpression";
+  static void DescribeFields(StructBuilder<FaceExpression>& b);
+
+  FaceEyes eyes = FaceEyes::Dot;
+  FaceMouth mouth = FaceMouth::Smile;
+  FaceBrows brows = FaceBrows::None;
+  bool tear = false;   // a drop under the left eye
+  bool sweat = false;  // a drop at the right temple
+  bool blush = false;  // pink cheeks
+
+  // The extras as bits, in the order tear, sweat, blush (what the drawing reads).
+  int ExtraBits() const { return (tear ? 1 : 0) | (sweat ? 2 : 0) | (blush ? 4 : 0); }
+};
 enum class FillMethod : int32_t { None, Horizontal };
 
 class Image : public Component {
@@ -106,6 +133,7 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;  // 0..1, horizontal from the left
   bool raycastTarget = true;
+  FaceExpression face;  // shape Face only
 
   // The part of `rect` (x, y, w, h) that is drawn: with a horizontal fill the
   // left fillAmount of it (clamped to 0..1), otherwise all of it.
@@ -126,10 +154,15 @@ class Text : public Component {
   float outlineWidth = 0;
 };
 
-// Shows a string on the Text of its object with an entry animation: every
-// new text replays a short pop of scale per character. Characters are counted
-// in code points (UTF-8). The pop runs on real time so that a hit pause or a
-// slow-motion window does not freeze the HUD.
+// Shows a string on the Text of its object with an entry animation: a new
+// text makes its characters pop (swell to popScale and settle back), one
+// after another characterDelay apart. Only characters that changed pop; one
+// that stays as it was keeps its size, and no character is ever drawn
+// smaller than its resting size, so a number that changes every frame (a
+// count filling up) stays readable at every frame. Showing the same text
+// again replays the pop of the whole string, unless it is still popping.
+// Characters are counted in code points (UTF-8). The pop runs on real time
+// so that a hit pause or a slow-motion window does not freeze the HUD.
 class AnimatedText : public Component {
   PF_COMPONENT(AnimatedText)
  public:
@@ -139,16 +172,20 @@ class AnimatedText : public Component {
 
   void ShowText(const std::string& text);
   const std::string& CurrentText() const;
-  // Scale of character i right now: 0 before its pop begins, up to popScale
-  // and back to 1, then 1 when settled. Drawing reads it.
+  // Scale of character i right now: 1 at rest (before its pop, and once it
+  // has settled), up to popScale during its pop. Drawing reads it.
   float CharacterScale(size_t i) const;
-  // True while any character is still popping.
+  // True while any character is still popping or waiting to pop.
   bool IsAnimating() const;
   void Update() override;
 
  private:
-  float m_Elapsed = 1e9f;
-  size_t m_Length = 0;  // code points of the text shown last
+  bool Popping(size_t i) const;  // waiting for or inside its pop
+
+  double m_Clock = 0;  // real seconds since the display began
+  std::vector<uint32_t> m_Shown;     // code points of the text shown last
+  std::vector<double> m_PopStarts;   // per code point: when its pop begins
+  std::vector<uint32_t> m_Scratch;   // the new text while it is compared
   std::string m_Fallback;
 };
 

@@ -10,6 +10,8 @@
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/project.h"
+#include "engine/assets/animation_compiler.h"
+#include "engine/assets/external_reference.h"
 #include "engine/assets/prototype_compiler.h"
 
 namespace pf {
@@ -350,6 +352,29 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
   return (m_Materials[name] = std::move(m)).get();
 }
 
+const AnimationController* AssetDatabase::GetAnimation(const std::string& name, AssetErrors& errors) {
+  auto it = m_Animations.find(name);
+  if (it != m_Animations.end()) return it->second.get();
+  if (!IsSafeAssetName(name)) {
+    errors.push_back(
+        {"", "", "animation path \"" + name + "\" is outside assets/animations (only plain names)"});
+    return nullptr;
+  }
+  std::string rel = "animations/" + name + ".json";
+  std::string display = DisplayName(rel);
+  fs::path file = fs::path(m_Dir) / rel;
+  if (!fs::exists(file)) {
+    errors.push_back({"", "", "unknown animation \"" + name + "\" (no " + display + ")"});
+    return nullptr;
+  }
+  json doc;
+  if (!ReadJson(file, display, doc, errors)) return nullptr;
+  auto c = std::make_unique<AnimationController>();
+  c->name = name;
+  if (!CompileAnimationController(doc, display, *c, errors)) return nullptr;
+  return (m_Animations[name] = std::move(c)).get();
+}
+
 AssetErrors AssetDatabase::ValidateAll() {
   AssetErrors errors;
   ProjectSettings settings;
@@ -367,6 +392,7 @@ AssetErrors AssetDatabase::ValidateAll() {
     for (auto& n : names) fn(n);
   };
   each("materials", [&](const std::string& n) { GetMaterial(n, errors); });
+  each("animations", [&](const std::string& n) { GetAnimation(n, errors); });
   each("templates", [&](const std::string& n) {
     AssetErrors e;
     GetTemplate(n, e);
@@ -376,6 +402,21 @@ AssetErrors AssetDatabase::ValidateAll() {
     }
   });
   each("scenes", [&](const std::string& n) { GetScene(n, errors); });
+  // References by tag point at the game root of the boot scene: check them
+  // against its tree.
+  const std::string boot = Project().buildScenes.empty() ? std::string() : Project().buildScenes.front();
+  AssetErrors bootErrors;
+  const Prototype* bootScene = boot.empty() ? nullptr : GetScene(boot, bootErrors);
+  if (bootScene) {
+    each("templates", [&](const std::string& n) {
+      auto it = m_Templates.find(n);
+      if (it != m_Templates.end()) CheckExternalRefs(it->second->prototype, *bootScene, boot, errors);
+    });
+    each("scenes", [&](const std::string& n) {
+      auto it = m_Scenes.find(n);
+      if (it != m_Scenes.end()) CheckExternalRefs(*it->second, *bootScene, boot, errors);
+    });
+  }
   for (const std::string& s : Project().buildScenes)
     if (!fs::exists(fs::path(m_Dir) / ("scenes/" + s + ".json")))
       errors.push_back({DisplayName("project.json"), "/buildScenes", "scene \"" + s + "\" has no file"});

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/render/animation.h"
 #include "core/render/material.h"
 #include "engine/assets/asset_errors.h"
 #include "engine/assets/prototype.h"
@@ -39,12 +40,15 @@ class AssetDatabase {
   const Prototype* GetScene(const std::string& name, AssetErrors& errors);
   const TemplateAsset* GetTemplate(const std::string& name, AssetErrors& errors);
   Material* GetMaterial(const std::string& name, AssetErrors& errors);
+  // Animation controllers under assets/animations/; null with errors.
+  const AnimationController* GetAnimation(const std::string& name, AssetErrors& errors);
 
   // Compiles a scene given as JSON text (tests, tools); the result is owned
   // by the database under `name`.
   const Prototype* CompileSceneText(const std::string& name, const std::string& jsonText, AssetErrors& errors);
 
-  // Every project, scene, template and material file; returns all errors.
+  // Every project, scene, template, material and animation file; returns
+  // all errors.
   AssetErrors ValidateAll();
 
   // Installs this database as the world's scene builder and template copier.
@@ -59,6 +63,7 @@ class AssetDatabase {
   std::unordered_map<std::string, std::unique_ptr<Prototype>> m_Scenes;
   std::unordered_map<std::string, std::unique_ptr<TemplateAsset>> m_Templates;
   std::unordered_map<std::string, std::unique_ptr<Material>> m_Materials;
+  std::unordered_map<std::string, std::unique_ptr<AnimationController>> m_Animations;
   std::vector<std::string> m_Loading;  // templates being compiled (cycle check)
   friend class PrototypeCompiler;
 };

@@ -30,20 +30,31 @@ std::string KindText(const FieldInfo& f) {
   return one(f.kind);
 }
 
-const char* ArgText(MethodInfo::Arg a) {
-  switch (a) {
-    case MethodInfo::Arg::None:
+std::string ArgText(const MethodInfo& m) {
+  switch (m.arg) {
+    case CallArgKind::None:
       return "";
-    case MethodInfo::Arg::Bool:
+    case CallArgKind::Bool:
       return "bool";
-    case MethodInfo::Arg::Int:
+    case CallArgKind::Int:
       return "int";
-    case MethodInfo::Arg::Float:
+    case CallArgKind::Float:
       return "float";
-    case MethodInfo::Arg::String:
+    case CallArgKind::String:
       return "string";
+    case CallArgKind::Enum:
+      return m.enumType;
+    case CallArgKind::Object:
+      return "object";
+    case CallArgKind::Component:
+      return m.refType ? m.refType->name : "component";
   }
   return "?";
+}
+
+std::string OperationText(const MethodInfo& m) {
+  if (m.isProperty) return "`" + m.name + " = " + ArgText(m) + "`";
+  return "`" + m.name + "(" + ArgText(m) + ")`";
 }
 
 // Markdown table cells cannot hold a bare '|'.
@@ -124,9 +135,21 @@ std::string ComponentReferenceMarkdown() {
     }
     if (!t->methods.empty()) {
       md << "\nOperations: ";
-      for (size_t i = 0; i < t->methods.size(); ++i)
-        md << (i ? ", " : "") << "`" << t->methods[i].name << "(" << ArgText(t->methods[i].arg) << ")`";
+      for (size_t i = 0; i < t->methods.size(); ++i) md << (i ? ", " : "") << OperationText(t->methods[i]);
       md << ".\n";
+      std::vector<const MethodInfo*> enums;
+      for (const MethodInfo& m : t->methods)
+        if (m.arg == CallArgKind::Enum && m.enumNames) {
+          bool seen = false;
+          for (const MethodInfo* e : enums) seen = seen || e->enumType == m.enumType;
+          if (!seen) enums.push_back(&m);
+        }
+      for (const MethodInfo* m : enums) {
+        md << "\nEnumeration `" << m->enumType << "`: ";
+        for (size_t i = 0; i < m->enumNames->size(); ++i)
+          md << (i ? ", " : "") << "`" << (*m->enumNames)[i] << "`";
+        md << ".\n";
+      }
     }
   }
   return md.str();

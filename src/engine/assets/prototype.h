@@ -21,6 +21,7 @@
 namespace pf {
 
 class Material;
+struct AnimationController;
 struct TemplateAsset;
 
 // The shape of a value: a field's kind with what it refers to.
@@ -30,13 +31,31 @@ struct ValueShape {
   const StructInfo* structInfo = nullptr;
   const std::vector<std::string>* enumNames = nullptr;
   FieldKind elementKind = FieldKind::Int;  // for arrays
+  bool (*checkString)(const std::string&, std::string&) = nullptr;
 
-  static ValueShape Of(const FieldInfo& f) { return {f.kind, f.refType, f.structInfo, &f.enumNames, f.elementKind}; }
-  ValueShape Element() const { return {elementKind, refType, structInfo, enumNames, FieldKind::Int}; }
+  static ValueShape Of(const FieldInfo& f) {
+    return {f.kind, f.refType, f.structInfo, &f.enumNames, f.elementKind, f.checkString};
+  }
+  ValueShape Element() const {
+    return {elementKind, refType, structInfo, enumNames, FieldKind::Int, checkString};
+  }
 };
 
 struct CallSpec;
 struct MemberValue;
+
+// A reference to an object outside the file: the first object tagged `tag`
+// that is in play when the file is copied into the world (the game root kept
+// from the boot scene), then down `path`, child names separated by '/'. It is
+// resolved when the copy is built, before any of its hooks run; one that
+// cannot be resolved is reported with `file` and `jsonPath` and stays empty.
+struct ExternalRef {
+  std::string tag;
+  std::string path;                     // "" = the tagged object itself
+  const TypeInfo* component = nullptr;  // component references: the type wanted
+  std::string file;
+  std::string jsonPath;
+};
 
 struct Value {
   FieldKind kind = FieldKind::Int;
@@ -48,13 +67,15 @@ struct Value {
   Quat q{};
   Color c{};
   uint32_t mask = 0;
-  int objectIndex = -1;    // references; -1 = null
-  int componentIndex = -1; // index into the target object's component list
+  int objectIndex = -1;                         // references; -1 = null
+  int componentIndex = -1;                      // index into the target object's component list
+  std::shared_ptr<const ExternalRef> external;  // references outside the file
   const TemplateAsset* templateAsset = nullptr;
   Material* material = nullptr;
-  std::vector<Value> elements;                                // arrays
-  std::vector<MemberValue> members;                           // records
-  std::vector<CallSpec> calls;                                // event bindings
+  const AnimationController* animation = nullptr;
+  std::vector<Value> elements;       // arrays
+  std::vector<MemberValue> members;  // records
+  std::vector<CallSpec> calls;       // event bindings
 };
 
 // A record's member: a named struct rather than a std::pair, because a pair
@@ -66,10 +87,11 @@ struct MemberValue {
 
 struct CallSpec {
   int objectIndex = -1;
+  std::shared_ptr<const ExternalRef> externalTarget;  // a target outside the file
   std::string component;
   std::string operation;
-  PersistentCall::ArgKind argKind = PersistentCall::ArgKind::None;
-  Value arg;
+  CallArgKind argKind = CallArgKind::None;
+  Value arg;  // references: objectIndex / componentIndex / external; -1 and no external = null
 };
 
 struct FieldSetting {
@@ -99,6 +121,7 @@ struct Prototype {
   std::string file;  // for messages
   std::vector<ObjectSpec> objects;
   std::unordered_map<std::string, int> ids;
+  std::vector<ExternalRef> externalRefs;  // every one this file writes (for the validator)
 };
 
 // Copies a prototype into the world. Objects are built with every field set

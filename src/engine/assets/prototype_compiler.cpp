@@ -9,7 +9,7 @@ namespace pf {
 using nlohmann::json;
 
 namespace {
-const char* const kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active", "position",
+const char* const kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active",  "position",
                                    "rotation", "scale", "components", "children", "template"};
 
 bool IsKnownObjectKey(const std::string& k) {
@@ -17,6 +17,8 @@ bool IsKnownObjectKey(const std::string& k) {
     if (k == key) return true;
   return false;
 }
+
+}  // namespace
 
 std::string JsonPointerEscape(const std::string& s) {
   std::string out;
@@ -31,6 +33,8 @@ std::string JsonPointerEscape(const std::string& s) {
   return out;
 }
 
+namespace {
+
 bool ReadFloats(const json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
@@ -43,10 +47,14 @@ bool ReadFloats(const json& j, float* out, size_t n) {
 
 std::string DescribeJson(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::boolean:
+      return j.get<bool>() ? "true" : "false";
     default: {
       std::string s = j.dump();
       if (s.size() > 60) s = s.substr(0, 57) + "...";
@@ -87,7 +95,8 @@ bool PrototypeCompiler::CompileTemplate(const json& doc, Prototype& out) {
   return m_Errors.size() == before;
 }
 
-bool PrototypeCompiler::Finish(Prototype& out, std::vector<PendingComponent>& pending, const std::string& idPrefix) {
+bool PrototypeCompiler::Finish(Prototype& out, std::vector<PendingComponent>& pending,
+                               const std::string& idPrefix) {
   // Fields are read once every object (and so every id) is known.
   for (const PendingComponent& pc : pending) ParseComponentFields(out, pc, idPrefix);
   return true;
@@ -126,8 +135,9 @@ bool PrototypeCompiler::ParseTransform(const json& obj, const std::string& path,
   return ok;
 }
 
-bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int parent, const std::string& idPrefix,
-                                Prototype& out, std::vector<PendingComponent>& pending) {
+bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int parent,
+                                const std::string& idPrefix, Prototype& out,
+                                std::vector<PendingComponent>& pending) {
   if (!obj.is_object()) {
     Error(path, "expected an object, got " + DescribeJson(obj));
     return false;
@@ -268,8 +278,10 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
             if (v.objectIndex >= 0) v.objectIndex += off;
             for (auto& e : v.elements) Run(e, off);
             for (auto& m : v.members) Run(m.value, off);
-            for (auto& c : v.calls)
+            for (auto& c : v.calls) {
               if (c.objectIndex >= 0) c.objectIndex += off;
+              Run(c.arg, off);
+            }
           }
         };
         Shift::Run(fs.value, offset);
@@ -317,12 +329,14 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
   return true;
 }
 
-int PrototypeCompiler::FindId(const Prototype& proto, const std::string& idPrefix, const std::string& id) const {
+int PrototypeCompiler::FindId(const Prototype& proto, const std::string& idPrefix,
+                              const std::string& id) const {
   auto it = proto.ids.find(idPrefix + id);
   return it == proto.ids.end() ? -1 : it->second;
 }
 
-void PrototypeCompiler::ParseComponentFields(Prototype& out, const PendingComponent& pc, const std::string& idPrefix) {
+void PrototypeCompiler::ParseComponentFields(Prototype& out, const PendingComponent& pc,
+                                             const std::string& idPrefix) {
   ComponentSpec& cs = out.objects[static_cast<size_t>(pc.object)].components[pc.component];
   const TypeInfo* type = cs.type;
   for (auto it = pc.json->begin(); it != pc.json->end(); ++it) {
@@ -338,7 +352,8 @@ void PrototypeCompiler::ParseComponentFields(Prototype& out, const PendingCompon
     Value v;
     if (ParseValue(*it, shape, fpath, out, idPrefix, v)) {
       // The pointer to `cs` may be stale if objects grew; index again.
-      out.objects[static_cast<size_t>(pc.object)].components[pc.component].settings.push_back({field, std::move(v)});
+      out.objects[static_cast<size_t>(pc.object)].components[pc.component].settings.push_back(
+          {field, std::move(v)});
     }
   }
 }
@@ -347,8 +362,12 @@ bool PrototypeCompiler::ParseReference(const json& j, const ValueShape& shape, c
                                        Prototype& proto, const std::string& idPrefix, Value& out) {
   out.kind = shape.kind;
   if (j.is_null()) return true;
+  if (j.is_object() && j.contains("tag")) return ParseExternalReference(j, shape, path, proto, out);
   if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
-    Error(path, std::string("expected a reference {\"ref\": \"id\"} or null, got ") + DescribeJson(j));
+    Error(path, std::string(
+                    "expected a reference {\"ref\": \"id\"}, {\"tag\": \"Tag\", \"path\": \"Child/Name\"} or "
+                    "null, got ") +
+                    DescribeJson(j));
     return false;
   }
   std::string id = j["ref"].get<std::string>();
@@ -359,20 +378,8 @@ bool PrototypeCompiler::ParseReference(const json& j, const ValueShape& shape, c
   }
   out.objectIndex = target;
   if (shape.kind == FieldKind::ObjectRef) return true;
-  const TypeInfo* want = shape.refType;
-  if (j.contains("component")) {
-    const TypeInfo* named =
-        j["component"].is_string() ? TypeRegistry::Get().Find(j["component"].get<std::string>()) : nullptr;
-    if (!named) {
-      Error(path + "/component", "unknown component " + DescribeJson(j["component"]));
-      return false;
-    }
-    if (!named->IsA(*want)) {
-      Error(path + "/component", named->name + " is not a " + want->name);
-      return false;
-    }
-    want = named;
-  }
+  const TypeInfo* want = nullptr;
+  if (!ReferencedComponentType(j, shape, path, want)) return false;
   const auto& comps = proto.objects[static_cast<size_t>(target)].components;
   for (size_t c = 0; c < comps.size(); ++c)
     if (comps[c].type->IsA(*want)) {
@@ -381,6 +388,69 @@ bool PrototypeCompiler::ParseReference(const json& j, const ValueShape& shape, c
     }
   Error(path, "the object \"" + id + "\" has no " + want->name);
   return false;
+}
+
+bool PrototypeCompiler::ReferencedComponentType(const json& j, const ValueShape& shape,
+                                                const std::string& path, const TypeInfo*& want) {
+  want = shape.refType;
+  if (!j.contains("component")) return true;
+  const TypeInfo* named =
+      j["component"].is_string() ? TypeRegistry::Get().Find(j["component"].get<std::string>()) : nullptr;
+  if (!named) {
+    Error(path + "/component", "unknown component " + DescribeJson(j["component"]));
+    return false;
+  }
+  if (!named->IsA(*want)) {
+    Error(path + "/component", named->name + " is not a " + want->name);
+    return false;
+  }
+  want = named;
+  return true;
+}
+
+bool PrototypeCompiler::ParseExternalReference(const json& j, const ValueShape& shape,
+                                               const std::string& path, Prototype& proto, Value& out) {
+  bool ok = true;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    bool known =
+        key == "tag" || key == "path" || (key == "component" && shape.kind == FieldKind::ComponentRef);
+    if (!known) {
+      Error(path + "/" + JsonPointerEscape(key),
+            "unknown key of a reference by tag (it takes \"tag\", \"path\"" +
+                std::string(shape.kind == FieldKind::ComponentRef ? " and \"component\")" : ")"));
+      ok = false;
+    }
+  }
+  auto ref = std::make_shared<ExternalRef>();
+  ref->file = m_File;
+  ref->jsonPath = path;
+  const json& tag = j["tag"];
+  if (!tag.is_string() || !Project().HasTag(tag.get<std::string>()) || tag.get<std::string>() == "Untagged") {
+    Error(path + "/tag", "expected a tag of project.json (not \"Untagged\"), got " + DescribeJson(tag));
+    ok = false;
+  } else {
+    ref->tag = tag.get<std::string>();
+  }
+  if (j.contains("path")) {
+    const json& p = j["path"];
+    std::string text = p.is_string() ? p.get<std::string>() : std::string();
+    bool plain = p.is_string() && !text.empty() && text.front() != '/' && text.back() != '/' &&
+                 text.find("//") == std::string::npos;
+    if (!plain) {
+      Error(path + "/path",
+            "expected child names separated by '/' (\"StartPanel/Hand\"), got " + DescribeJson(p));
+      ok = false;
+    } else {
+      ref->path = text;
+    }
+  }
+  if (shape.kind == FieldKind::ComponentRef && !ReferencedComponentType(j, shape, path, ref->component))
+    ok = false;
+  if (!ok) return false;
+  out.external = ref;
+  proto.externalRefs.push_back(*ref);
+  return true;
 }
 
 bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const std::string& path,
@@ -411,6 +481,13 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
     case FieldKind::String:
       if (!j.is_string()) return expected("string");
       out.s = j.get<std::string>();
+      if (shape.checkString) {
+        std::string why;
+        if (!shape.checkString(out.s, why)) {
+          Error(path, why);
+          return false;
+        }
+      }
       return true;
     case FieldKind::Enum: {
       if (!j.is_string()) return expected("a name");
@@ -511,89 +588,34 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
       out.s = j["material"].get<std::string>();
       return true;
     }
+    case FieldKind::AnimationRef: {
+      if (j.is_null()) return true;
+      if (!j.is_object() || !j.contains("animation") || !j["animation"].is_string())
+        return expected("an animation reference {\"animation\": \"Name\"}");
+      AssetErrors inner;
+      const AnimationController* a = m_Db.GetAnimation(j["animation"].get<std::string>(), inner);
+      if (!a) {
+        for (auto& e : inner) {
+          if (e.file.empty()) {
+            Error(path, e.message);
+          } else {
+            m_Errors.push_back(e);
+          }
+        }
+        if (inner.empty()) Error(path, "unknown animation " + DescribeJson(j["animation"]));
+        else if (!inner.front().file.empty())
+          Error(path, "the animation " + DescribeJson(j["animation"]) + " has errors (" + inner.front().file + ")");
+        return false;
+      }
+      out.animation = a;
+      out.s = j["animation"].get<std::string>();
+      return true;
+    }
     case FieldKind::EventBinding: {
       if (!j.is_array()) return expected("a list of calls");
       bool ok = true;
-      for (size_t i = 0; i < j.size(); ++i) {
-        std::string cpath = path + "/" + std::to_string(i);
-        const json& c = j[i];
-        if (!c.is_object() || !c.contains("component") || !c.contains("operation") || !c["component"].is_string() ||
-            !c["operation"].is_string()) {
-          Error(cpath, "a call is {\"target\": {\"ref\": id}, \"component\": \"Type\", \"operation\": \"Name\"}");
-          ok = false;
-          continue;
-        }
-        CallSpec call;
-        call.component = c["component"].get<std::string>();
-        call.operation = c["operation"].get<std::string>();
-        Value target;
-        ValueShape objShape;
-        objShape.kind = FieldKind::ObjectRef;
-        if (!c.contains("target") || !ParseReference(c["target"], objShape, cpath + "/target", proto, idPrefix, target)) {
-          if (!c.contains("target")) Error(cpath, "a call needs a \"target\"");
-          ok = false;
-          continue;
-        }
-        call.objectIndex = target.objectIndex;
-        const TypeInfo* type = TypeRegistry::Get().Find(call.component);
-        if (!type) {
-          Error(cpath + "/component", "unknown component \"" + call.component + "\"");
-          ok = false;
-          continue;
-        }
-        const MethodInfo* m = type->FindMethod(call.operation);
-        if (!m) {
-          Error(cpath + "/operation", type->name + " has no operation \"" + call.operation + "\" open to scenes");
-          ok = false;
-          continue;
-        }
-        bool hasArg = c.contains("arg");
-        switch (m->arg) {
-          case MethodInfo::Arg::None:
-            if (hasArg) {
-              Error(cpath + "/arg", call.operation + " takes no argument");
-              ok = false;
-            }
-            break;
-          case MethodInfo::Arg::Bool:
-            call.argKind = PersistentCall::ArgKind::Bool;
-            if (!hasArg || !c["arg"].is_boolean()) {
-              Error(cpath + "/arg", "expected bool");
-              ok = false;
-            } else {
-              call.arg.b = c["arg"].get<bool>();
-            }
-            break;
-          case MethodInfo::Arg::Int:
-            call.argKind = PersistentCall::ArgKind::Int;
-            if (!hasArg || !c["arg"].is_number_integer()) {
-              Error(cpath + "/arg", "expected int");
-              ok = false;
-            } else {
-              call.arg.i = c["arg"].get<int32_t>();
-            }
-            break;
-          case MethodInfo::Arg::Float:
-            call.argKind = PersistentCall::ArgKind::Float;
-            if (!hasArg || !c["arg"].is_number()) {
-              Error(cpath + "/arg", "expected float");
-              ok = false;
-            } else {
-              call.arg.f = c["arg"].get<float>();
-            }
-            break;
-          case MethodInfo::Arg::String:
-            call.argKind = PersistentCall::ArgKind::String;
-            if (!hasArg || !c["arg"].is_string()) {
-              Error(cpath + "/arg", "expected string");
-              ok = false;
-            } else {
-              call.arg.s = c["arg"].get<std::string>();
-            }
-            break;
-        }
-        out.calls.push_back(std::move(call));
-      }
+      for (size_t i = 0; i < j.size(); ++i)
+        if (!ParseCall(j[i], path + "/" + std::to_string(i), proto, idPrefix, out)) ok = false;
       return ok;
     }
     case FieldKind::Struct: {
@@ -624,11 +646,118 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
       ValueShape element = shape.Element();
       out.elements.resize(j.size());
       for (size_t i = 0; i < j.size(); ++i)
-        if (!ParseValue(j[i], element, path + "/" + std::to_string(i), proto, idPrefix, out.elements[i])) ok = false;
+        if (!ParseValue(j[i], element, path + "/" + std::to_string(i), proto, idPrefix, out.elements[i]))
+          ok = false;
       return ok;
     }
   }
   return false;
+}
+
+namespace {
+// The shape of an operation's argument, as a field of that kind would have.
+ValueShape ArgumentShape(const MethodInfo& m) {
+  ValueShape shape;
+  switch (m.arg) {
+    case CallArgKind::None:
+    case CallArgKind::Int:
+      shape.kind = FieldKind::Int;
+      break;
+    case CallArgKind::Bool:
+      shape.kind = FieldKind::Bool;
+      break;
+    case CallArgKind::Float:
+      shape.kind = FieldKind::Float;
+      break;
+    case CallArgKind::String:
+      shape.kind = FieldKind::String;
+      break;
+    case CallArgKind::Enum:
+      shape.kind = FieldKind::Enum;
+      shape.enumNames = m.enumNames;
+      break;
+    case CallArgKind::Object:
+      shape.kind = FieldKind::ObjectRef;
+      break;
+    case CallArgKind::Component:
+      shape.kind = FieldKind::ComponentRef;
+      shape.refType = m.refType;
+      break;
+  }
+  return shape;
+}
+}  // namespace
+
+bool PrototypeCompiler::ParseCall(const json& c, const std::string& cpath, Prototype& proto,
+                                  const std::string& idPrefix, Value& binding) {
+  if (!c.is_object() || !c.contains("component") || !c.contains("operation") || !c["component"].is_string() ||
+      !c["operation"].is_string()) {
+    Error(cpath, "a call is {\"target\": {\"ref\": id}, \"component\": \"Type\", \"operation\": \"Name\"}");
+    return false;
+  }
+  bool ok = true;
+  for (auto it = c.begin(); it != c.end(); ++it)
+    if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "arg") {
+      Error(cpath + "/" + JsonPointerEscape(it.key()),
+            "unknown key of a call (it takes \"target\", \"component\", \"operation\" and \"arg\")");
+      ok = false;
+    }
+  CallSpec call;
+  call.component = c["component"].get<std::string>();
+  call.operation = c["operation"].get<std::string>();
+  if (!c.contains("target")) {
+    Error(cpath, "a call needs a \"target\"");
+    return false;
+  }
+  Value target;
+  ValueShape objShape;
+  objShape.kind = FieldKind::ObjectRef;
+  if (!ParseReference(c["target"], objShape, cpath + "/target", proto, idPrefix, target)) return false;
+  call.objectIndex = target.objectIndex;
+  call.externalTarget = target.external;
+  const TypeInfo* type = TypeRegistry::Get().Find(call.component);
+  if (!type) {
+    Error(cpath + "/component", "unknown component \"" + call.component + "\"");
+    return false;
+  }
+  if (call.externalTarget) {
+    // The target by tag must carry the component: checked when it resolves
+    // (and by the validator) like a component reference.
+    auto ref = std::make_shared<ExternalRef>(*call.externalTarget);
+    ref->component = type;
+    proto.externalRefs.back().component = type;
+    call.externalTarget = ref;
+  }
+  if (call.objectIndex >= 0) {
+    bool onTarget = false;
+    for (const ComponentSpec& cs : proto.objects[static_cast<size_t>(call.objectIndex)].components)
+      if (cs.type->IsA(*type)) onTarget = true;
+    if (!onTarget) {
+      Error(cpath + "/component",
+            "the target \"" + c["target"]["ref"].get<std::string>() + "\" has no " + type->name);
+      ok = false;
+    }
+  }
+  const MethodInfo* m = type->FindMethod(call.operation);
+  if (!m) {
+    Error(cpath + "/operation", type->name + " has no operation \"" + call.operation + "\" open to scenes");
+    return false;
+  }
+  call.argKind = m->arg;
+  bool hasArg = c.contains("arg");
+  if (m->arg == CallArgKind::None) {
+    if (hasArg) {
+      Error(cpath + "/arg", call.operation + " takes no argument");
+      ok = false;
+    }
+  } else if (!hasArg) {
+    Error(cpath, call.operation + " needs an \"arg\"");
+    ok = false;
+  } else if (!ParseValue(c["arg"], ArgumentShape(*m), cpath + "/arg", proto, idPrefix, call.arg)) {
+    ok = false;
+  }
+  if (ok) binding.calls.push_back(std::move(call));
+  return ok;
 }
 
 }  // namespace pf

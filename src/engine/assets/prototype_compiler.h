@@ -2,9 +2,8 @@
 // Turns the JSON of a scene or template file into a Prototype, collecting
 // every error with its JSON path instead of stopping at the first.
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "engine/assets/asset_database.h"
 
@@ -31,13 +30,19 @@ class PrototypeCompiler {
   void Error(const std::string& path, const std::string& message);
   bool Flatten(const nlohmann::json& obj, const std::string& path, int parent, const std::string& idPrefix,
                Prototype& out, std::vector<PendingComponent>& pending);
-  bool ExpandInstance(const nlohmann::json& obj, const std::string& path, int parent, const std::string& idPrefix,
-                      Prototype& out);
+  bool ExpandInstance(const nlohmann::json& obj, const std::string& path, int parent,
+                      const std::string& idPrefix, Prototype& out);
   void ParseComponentFields(Prototype& out, const PendingComponent& pc, const std::string& idPrefix);
   bool ParseValue(const nlohmann::json& j, const ValueShape& shape, const std::string& path, Prototype& proto,
                   const std::string& idPrefix, Value& out);
-  bool ParseReference(const nlohmann::json& j, const ValueShape& shape, const std::string& path, Prototype& proto,
-                      const std::string& idPrefix, Value& out);
+  bool ParseReference(const nlohmann::json& j, const ValueShape& shape, const std::string& path,
+                      Prototype& proto, const std::string& idPrefix, Value& out);
+  bool ParseExternalReference(const nlohmann::json& j, const ValueShape& shape, const std::string& path,
+                              Prototype& proto, Value& out);
+  bool ReferencedComponentType(const nlohmann::json& j, const ValueShape& shape, const std::string& path,
+                               const TypeInfo*& want);
+  bool ParseCall(const nlohmann::json& call, const std::string& path, Prototype& proto,
+                 const std::string& idPrefix, Value& binding);
   int FindId(const Prototype& proto, const std::string& idPrefix, const std::string& id) const;
   bool ParseTransform(const nlohmann::json& obj, const std::string& path, ObjectSpec& spec);
   bool Finish(Prototype& out, std::vector<PendingComponent>& pending, const std::string& idPrefix);
@@ -48,5 +53,7 @@ class PrototypeCompiler {
 };
 
 std::string DescribeJson(const nlohmann::json& j);  // "\"three\"", "an object", ...
+// A key as it appears in a JSON path: "a/b" becomes "a~1b".
+std::string JsonPointerEscape(const std::string& key);
 
 }  // namespace pf

@@ -3,35 +3,63 @@
 #include "core/fields/field_types.h"
 #include "core/object/world.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/external_reference.h"
 #include "engine/assets/prototype.h"
 
 namespace pf {
 namespace {
 
-void Apply(const Value& v, const ValueShape& shape, void* dst, const std::vector<SceneObject*>& objs) {
+// What a copy's references resolve against: its own objects, by index, and
+// the world for references by tag.
+struct Targets {
+  World& world;
+  const std::vector<SceneObject*>& objs;
+
+  // The object or component a reference value names; null for a null
+  // reference or one by tag that cannot resolve (reported).
+  Object* Resolve(const Value& v) const {
+    if (v.external) return ResolveExternalRef(*v.external, world, objs);
+    if (v.objectIndex < 0) return nullptr;
+    SceneObject* target = objs[static_cast<size_t>(v.objectIndex)];
+    if (v.kind != FieldKind::ComponentRef) return target;
+    return target->Components()[static_cast<size_t>(v.componentIndex)].get();
+  }
+};
+
+void Apply(const Value& v, const ValueShape& shape, void* dst, const Targets& objs) {
   switch (shape.kind) {
-    case FieldKind::Bool: *static_cast<bool*>(dst) = v.b; break;
+    case FieldKind::Bool:
+      *static_cast<bool*>(dst) = v.b;
+      break;
     case FieldKind::Int:
-    case FieldKind::Enum: *static_cast<int32_t*>(dst) = v.i; break;
-    case FieldKind::Float: *static_cast<float*>(dst) = v.f; break;
-    case FieldKind::String: *static_cast<std::string*>(dst) = v.s; break;
-    case FieldKind::Vec2: *static_cast<Vec2*>(dst) = {v.v.x, v.v.y}; break;
-    case FieldKind::Vec3: *static_cast<Vec3*>(dst) = v.v; break;
-    case FieldKind::Quat: *static_cast<Quat*>(dst) = v.q; break;
-    case FieldKind::Color: *static_cast<Color*>(dst) = v.c; break;
-    case FieldKind::LayerMask: static_cast<LayerMask*>(dst)->bits = v.mask; break;
+    case FieldKind::Enum:
+      *static_cast<int32_t*>(dst) = v.i;
+      break;
+    case FieldKind::Float:
+      *static_cast<float*>(dst) = v.f;
+      break;
+    case FieldKind::String:
+      *static_cast<std::string*>(dst) = v.s;
+      break;
+    case FieldKind::Vec2:
+      *static_cast<Vec2*>(dst) = {v.v.x, v.v.y};
+      break;
+    case FieldKind::Vec3:
+      *static_cast<Vec3*>(dst) = v.v;
+      break;
+    case FieldKind::Quat:
+      *static_cast<Quat*>(dst) = v.q;
+      break;
+    case FieldKind::Color:
+      *static_cast<Color*>(dst) = v.c;
+      break;
+    case FieldKind::LayerMask:
+      static_cast<LayerMask*>(dst)->bits = v.mask;
+      break;
     case FieldKind::ObjectRef:
-      *static_cast<RefBase*>(dst) = v.objectIndex >= 0 ? RefBase(objs[static_cast<size_t>(v.objectIndex)]) : RefBase();
+    case FieldKind::ComponentRef:
+      *static_cast<RefBase*>(dst) = RefBase(objs.Resolve(v));
       break;
-    case FieldKind::ComponentRef: {
-      RefBase r;
-      if (v.objectIndex >= 0) {
-        SceneObject* target = objs[static_cast<size_t>(v.objectIndex)];
-        r = RefBase(target->Components()[static_cast<size_t>(v.componentIndex)].get());
-      }
-      *static_cast<RefBase*>(dst) = r;
-      break;
-    }
     case FieldKind::TemplateRef: {
       auto* t = static_cast<TemplateRef*>(dst);
       t->name = v.s;
@@ -44,12 +72,23 @@ void Apply(const Value& v, const ValueShape& shape, void* dst, const std::vector
       m->material = v.material;
       break;
     }
+    case FieldKind::AnimationRef: {
+      auto* a = static_cast<AnimationRef*>(dst);
+      a->name = v.s;
+      a->controller = v.animation;
+      break;
+    }
     case FieldKind::EventBinding: {
       auto* e = static_cast<EventBinding*>(dst);
       e->calls.clear();
       for (const CallSpec& c : v.calls) {
         PersistentCall p;
-        p.target = c.objectIndex >= 0 ? Ref<SceneObject>(objs[static_cast<size_t>(c.objectIndex)]) : Ref<SceneObject>();
+        if (c.externalTarget) {
+          // Resolves to the component the call names; the target is its object.
+          auto* comp = dynamic_cast<Component*>(ResolveExternalRef(*c.externalTarget, objs.world, objs.objs));
+          p.target = Ref<SceneObject>(comp ? &comp->Owner() : nullptr);
+        } else if (c.objectIndex >= 0)
+          p.target = Ref<SceneObject>(objs.objs[static_cast<size_t>(c.objectIndex)]);
         p.component = c.component;
         p.operation = c.operation;
         p.argKind = c.argKind;
@@ -57,12 +96,17 @@ void Apply(const Value& v, const ValueShape& shape, void* dst, const std::vector
         p.intArg = c.arg.i;
         p.floatArg = c.arg.f;
         p.stringArg = c.arg.s;
+        if (c.argKind == CallArgKind::Object || c.argKind == CallArgKind::Component) {
+          p.refArg = RefBase(objs.Resolve(c.arg));
+          p.refArgNamed = c.arg.external || c.arg.objectIndex >= 0;
+        }
         e->calls.push_back(std::move(p));
       }
       break;
     }
     case FieldKind::Struct:
-      for (const auto& [member, mv] : v.members) Apply(mv, ValueShape::Of(*member), member->access(dst), objs);
+      for (const auto& [member, mv] : v.members)
+        Apply(mv, ValueShape::Of(*member), member->access(dst), objs);
       break;
     case FieldKind::Array: {
       // The array's own FieldInfo carries the vector operations; the caller
@@ -72,7 +116,7 @@ void Apply(const Value& v, const ValueShape& shape, void* dst, const std::vector
   }
 }
 
-void ApplyField(const FieldInfo& field, const Value& v, void* owner, const std::vector<SceneObject*>& objs) {
+void ApplyField(const FieldInfo& field, const Value& v, void* owner, const Targets& objs) {
   void* dst = field.access(owner);
   if (field.kind != FieldKind::Array) {
     Apply(v, ValueShape::Of(field), dst, objs);
@@ -97,17 +141,20 @@ std::vector<SceneObject*> InstantiatePrototype(const Prototype& proto, World& wo
     Transform& t = o->GetTransform();
     t.SetLocalPose(spec.position, spec.rotation);
     t.SetLocalScale(spec.scale);
-    for (const ComponentSpec& cs : spec.components) o->AddComponent(std::unique_ptr<Component>(cs.type->create()));
+    for (const ComponentSpec& cs : spec.components)
+      o->AddComponent(std::unique_ptr<Component>(cs.type->create()));
     objs[i] = o;
   }
   // Fields are set once every object and component exists, so references
-  // can point anywhere in the tree.
+  // can point anywhere in the tree; references by tag resolve now too, before
+  // any hook of the copy runs.
+  Targets targets{world, objs};
   for (size_t i = 0; i < proto.objects.size(); ++i) {
     const ObjectSpec& spec = proto.objects[i];
     for (size_t c = 0; c < spec.components.size(); ++c) {
       Component* comp = objs[i]->Components()[c].get();
       for (const FieldSetting& fs : spec.components[c].settings)
-        ApplyField(*fs.field, fs.value, static_cast<void*>(comp), objs);
+        ApplyField(*fs.field, fs.value, static_cast<void*>(comp), targets);
     }
   }
   std::vector<SceneObject*> roots;

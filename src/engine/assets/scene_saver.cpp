@@ -24,27 +24,49 @@ struct Saver {
 
   json RefJson(const Object* target) {
     if (!target) return nullptr;
-    if (auto* o = dynamic_cast<const SceneObject*>(target)) {
-      auto it = ids.find(o);
-      return it == ids.end() ? json(nullptr) : json{{"ref", it->second}};
-    }
     auto* c = dynamic_cast<const Component*>(target);
-    if (!c) return nullptr;
-    auto it = ids.find(&c->Owner());
-    if (it == ids.end()) return nullptr;  // outside the saved trees
-    return json{{"ref", it->second}, {"component", c->GetType().name}};
+    auto* o = c ? &c->Owner() : dynamic_cast<const SceneObject*>(target);
+    if (!o) return nullptr;
+    json j;
+    auto it = ids.find(o);
+    if (it != ids.end())
+      j = json{{"ref", it->second}};
+    else if (!(j = TagRefJson(*o)).is_object())
+      return nullptr;  // outside the saved trees, and under no tagged root
+    if (c) j["component"] = c->GetType().name;
+    return j;
+  }
+
+  // An object outside the saved trees is written as a reference by tag when
+  // its root carries a tag: {"tag": "Canvas", "path": "StartPanel/Hand"}.
+  static json TagRefJson(const SceneObject& o) {
+    std::string path;
+    const SceneObject* root = &o;
+    while (Transform* parent = root->GetTransform().Parent()) {
+      path = root->Name() + (path.empty() ? "" : "/") + path;
+      root = &parent->Owner();
+    }
+    if (root->Tag() == "Untagged") return nullptr;
+    json j{{"tag", root->Tag()}};
+    if (!path.empty()) j["path"] = path;
+    return j;
   }
 
   json ValueJson(const FieldInfo& f, FieldKind kind, const void* p) {
     switch (kind) {
-      case FieldKind::Bool: return *static_cast<const bool*>(p);
-      case FieldKind::Int: return *static_cast<const int32_t*>(p);
-      case FieldKind::Float: return *static_cast<const float*>(p);
-      case FieldKind::String: return *static_cast<const std::string*>(p);
+      case FieldKind::Bool:
+        return *static_cast<const bool*>(p);
+      case FieldKind::Int:
+        return *static_cast<const int32_t*>(p);
+      case FieldKind::Float:
+        return *static_cast<const float*>(p);
+      case FieldKind::String:
+        return *static_cast<const std::string*>(p);
       case FieldKind::Enum: {
         int32_t v = *static_cast<const int32_t*>(p);
-        return v >= 0 && static_cast<size_t>(v) < f.enumNames.size() ? json(f.enumNames[static_cast<size_t>(v)])
-                                                                       : json(v);
+        return v >= 0 && static_cast<size_t>(v) < f.enumNames.size()
+                   ? json(f.enumNames[static_cast<size_t>(v)])
+                   : json(v);
       }
       case FieldKind::Vec2: {
         auto v = *static_cast<const Vec2*>(p);
@@ -71,7 +93,8 @@ struct Saver {
         return names;
       }
       case FieldKind::ObjectRef:
-      case FieldKind::ComponentRef: return RefJson(static_cast<const RefBase*>(p)->GetObject());
+      case FieldKind::ComponentRef:
+        return RefJson(static_cast<const RefBase*>(p)->GetObject());
       case FieldKind::TemplateRef: {
         auto* t = static_cast<const TemplateRef*>(p);
         return t->name.empty() ? json(nullptr) : json{{"template", t->name}};
@@ -80,16 +103,37 @@ struct Saver {
         auto* m = static_cast<const MaterialRef*>(p);
         return m->name.empty() ? json(nullptr) : json{{"material", m->name}};
       }
+      case FieldKind::AnimationRef: {
+        auto* a = static_cast<const AnimationRef*>(p);
+        return a->name.empty() ? json(nullptr) : json{{"animation", a->name}};
+      }
       case FieldKind::EventBinding: {
         json calls = json::array();
         for (const PersistentCall& c : static_cast<const EventBinding*>(p)->calls) {
-          json call{{"target", RefJson(c.target.Get())}, {"component", c.component}, {"operation", c.operation}};
+          json call{
+              {"target", RefJson(c.target.Get())}, {"component", c.component}, {"operation", c.operation}};
           switch (c.argKind) {
-            case PersistentCall::ArgKind::None: break;
-            case PersistentCall::ArgKind::Bool: call["arg"] = c.boolArg; break;
-            case PersistentCall::ArgKind::Int: call["arg"] = c.intArg; break;
-            case PersistentCall::ArgKind::Float: call["arg"] = c.floatArg; break;
-            case PersistentCall::ArgKind::String: call["arg"] = c.stringArg; break;
+            case CallArgKind::None:
+              break;
+            case CallArgKind::Bool:
+              call["arg"] = c.boolArg;
+              break;
+            case CallArgKind::Int:
+              call["arg"] = c.intArg;
+              break;
+            case CallArgKind::Float:
+              call["arg"] = c.floatArg;
+              break;
+            case CallArgKind::String:
+              call["arg"] = c.stringArg;
+              break;
+            case CallArgKind::Enum:
+              call["arg"] = EnumArgJson(c);
+              break;
+            case CallArgKind::Object:
+            case CallArgKind::Component:
+              call["arg"] = RefJson(c.refArg.GetObject());
+              break;
           }
           calls.push_back(call);
         }
@@ -101,9 +145,19 @@ struct Saver {
         for (const FieldInfo& m : f.structInfo->fields) rec[m.name] = FieldJson(m, m.access(mp));
         return rec;
       }
-      case FieldKind::Array: break;
+      case FieldKind::Array:
+        break;
     }
     return nullptr;
+  }
+
+  // An enumeration argument by its value's name, as the file wrote it.
+  static json EnumArgJson(const PersistentCall& c) {
+    const TypeInfo* type = TypeRegistry::Get().Find(c.component);
+    const MethodInfo* m = type ? type->FindMethod(c.operation) : nullptr;
+    if (m && m->enumNames && c.intArg >= 0 && static_cast<size_t>(c.intArg) < m->enumNames->size())
+      return (*m->enumNames)[static_cast<size_t>(c.intArg)];
+    return c.intArg;
   }
 
   json FieldJson(const FieldInfo& f, const void* p) {

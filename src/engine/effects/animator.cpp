@@ -1,7 +1,8 @@
-// Procedural clips. Each clip is an offset (position, rotation) from the pose
-// the object would have without the animator; the offset applied last frame
-// is taken back before the new one goes on, so whatever else moves the
-// object keeps doing so.
+// Plays controller states as offsets on the animated objects. Each frame the
+// offsets applied last frame are taken back and the new ones put on, so the
+// animator never fights whatever else moves the same objects.
+
+#include "core/render/animator.h"
 
 #include <cmath>
 
@@ -9,12 +10,12 @@
 #include "core/log.h"
 #include "core/math/mathf.h"
 #include "core/object/scene_object.h"
-#include "core/render/particles.h"
 #include "core/time.h"
 
 namespace pf {
 
 PF_REGISTER_COMPONENT(Animator, Component) {
+  PF_FIELD(controller);
   PF_FIELD(defaultClip);
   PF_FIELD(amplitude);
   PF_FIELD(speed);
@@ -23,72 +24,160 @@ PF_REGISTER_COMPONENT(Animator, Component) {
 
 namespace {
 
-constexpr float kIdlePeriod = 1.6f;  // seconds per bob
-constexpr float kIdleBob = 0.03f;    // world units
-constexpr float kJumpLength = 0.6f;  // seconds of the hop
-constexpr float kJumpHeight = 0.5f;
-constexpr float kDancePeriod = 0.8f;
-constexpr float kDanceHop = 0.08f;
-constexpr float kDanceSway = 12;  // degrees about z
-constexpr float kDanceTurn = 20;  // degrees about y
+// The rotation turned k times as far about the same axis.
+Quat ScaleRotation(Quat q, float k) {
+  if (k == 1) return q;
+  if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
+  float half = std::acos(Clamp01(q.w));
+  float s = std::sin(half);
+  if (s < 1e-6f) return Quat::Identity();
+  float scaled = half * k;
+  float f = std::sin(scaled) / s;
+  return Quat{q.x * f, q.y * f, q.z * f, std::cos(scaled)}.Normalized();
+}
 
-void ClipOffset(std::string_view clip, float t, float amp, Vec3& pos, Quat& rot) {
-  pos = {};
-  rot = Quat::Identity();
-  if (clip == "Idle") {
-    pos.y = kIdleBob * amp * std::sin(2 * kPi * t / kIdlePeriod);
-  } else if (clip == "Jump") {
-    float u = Clamp01(t / kJumpLength);
-    pos.y = kJumpHeight * amp * 4 * u * (1 - u);
-  } else if (clip == "Dance") {
-    float w = 2 * kPi * t / kDancePeriod;
-    pos.y = kDanceHop * amp * std::fabs(std::sin(w));
-    rot = Quat::Euler(0, kDanceTurn * amp * std::sin(w / 2), kDanceSway * amp * std::sin(w));
-  }
+const std::string& NoState() {
+  static const std::string none;
+  return none;
 }
 
 }  // namespace
 
-bool Animator::IsKnownClip(std::string_view name) {
-  return name == "Idle" || name == "Jump" || name == "Dance";
+const AnimationController& Animator::Controller() const {
+  if (m_Bound) return *m_Bound;
+  return controller ? *controller.controller : AnimationController::BuiltIn();
 }
 
-void Animator::SetTrigger(const std::string& name) {
-  if (!IsKnownClip(name)) {
-    LogWarning("Animator on ", Owner().Name(), " has no trigger ", name);
-    return;
+const std::string& Animator::CurrentState() const {
+  if (m_State < 0) return NoState();
+  return Controller().states[static_cast<size_t>(m_State)].name;
+}
+
+SceneObject* Animator::FindAnimatedObject(std::string_view path) const {
+  SceneObject* at = &Owner();
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    SceneObject* next = nullptr;
+    for (Transform* child : at->GetTransform().Children())
+      if (child->Owner().Name() == part) {
+        next = &child->Owner();
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
-  SwitchTo(name);
+  return at;
 }
 
-void Animator::SwitchTo(std::string_view name) {
-  m_Clip = std::string(name);
-  m_ClipTime = 0;
+void Animator::Bind() {
+  const AnimationController& c = Controller();
+  m_Bound = &c;
+  size_t n = c.paths.size();
+  m_Targets.assign(n, Ref<SceneObject>());
+  m_Current.assign(n, SlotPose{});
+  m_From.assign(n, SlotPose{});
+  m_Applied.assign(n, SlotPose{});
+  m_Scratch.assign(n, SlotPose{});
+  for (size_t i = 0; i < n; ++i) {
+    SceneObject* o = FindAnimatedObject(c.paths[i]);
+    if (!o) {
+      ReportError("Animator on '" + Owner().Name() + "': controller \"" + c.name + "\" animates \"" +
+                  c.paths[i] + "\", which is not below it; that track is skipped");
+      continue;
+    }
+    m_Targets[i] = Ref<SceneObject>(o);
+  }
+  int start = c.FindState(defaultClip);
+  if (start < 0) {
+    if (!defaultClip.empty())
+      LogWarning("Animator on ", Owner().Name(), " has no state ", defaultClip, "; it starts in ",
+                 c.states[static_cast<size_t>(c.defaultState)].name);
+    start = c.defaultState;
+  }
+  EnterState(start, 0);
 }
 
 void Animator::OnStart() {
-  if (m_Clip.empty()) SwitchTo(IsKnownClip(defaultClip) ? std::string_view(defaultClip) : "Idle");
+  if (!m_Bound) Bind();
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  if (!m_Bound) Bind();
+  const AnimationController& c = *m_Bound;
+  if (!c.HasTrigger(name)) {
+    LogWarning("Animator on ", Owner().Name(), " has no trigger ", name);
+    return;
+  }
+  const AnimationTransition* t = c.FindTransition(m_State, name);
+  if (!t) return;
+  const AnimationState& to = c.states[static_cast<size_t>(t->to)];
+  // A looping state asked for again keeps playing; a one-shot starts over.
+  if (t->to == m_State && to.loop) return;
+  EnterState(t->to, t->blend);
+}
+
+void Animator::EnterState(int state, float blend) {
+  m_From = m_Current;
+  m_State = state;
+  m_StateTime = 0;
+  m_BlendTime = 0;
+  m_BlendLength = blend > 0 ? blend : 0;
 }
 
 void Animator::Update() {
-  if (m_Clip.empty()) return;
-  m_ClipTime += Time::DeltaTime() * speed;
-  // A jump is one hop; the character then goes back to idling.
-  if (m_Clip == "Jump" && m_ClipTime >= kJumpLength) SwitchTo("Idle");
-  Vec3 pos;
-  Quat rot;
-  ClipOffset(m_Clip, m_ClipTime, amplitude, pos, rot);
-  ApplyOffset(pos, rot);
+  if (!m_Bound) Bind();
+  if (m_State < 0) return;
+  const AnimationController& c = *m_Bound;
+  float dt = Time::DeltaTime() * speed;
+  const AnimationState* st = &c.states[static_cast<size_t>(m_State)];
+  m_StateTime += dt * st->speed;
+  // A one-shot that ran out hands over to its exit state, carrying on by the
+  // time it overran.
+  if (!st->loop && m_StateTime >= c.clips[static_cast<size_t>(st->clip)].length) {
+    float over = m_StateTime - c.clips[static_cast<size_t>(st->clip)].length;
+    EnterState(st->exitState, st->exitBlend);
+    st = &c.states[static_cast<size_t>(m_State)];
+    m_StateTime = over * st->speed;
+  }
+  const AnimationClip& clip = c.clips[static_cast<size_t>(st->clip)];
+  float t = st->loop ? std::fmod(m_StateTime, clip.length) : std::min(m_StateTime, clip.length);
+  SampleClip(clip, t, m_Current);
+  if (m_BlendLength > 0) {
+    m_BlendTime += dt;
+    float u = Clamp01(m_BlendTime / m_BlendLength);
+    u = u * u * (3 - 2 * u);
+    for (size_t i = 0; i < m_Current.size(); ++i) {
+      m_Current[i].position = Lerp(m_From[i].position, m_Current[i].position, u);
+      m_Current[i].rotation = Nlerp(m_From[i].rotation, m_Current[i].rotation, u);
+    }
+    if (m_BlendTime >= m_BlendLength) m_BlendLength = 0;
+  }
+  for (size_t i = 0; i < m_Current.size(); ++i) {
+    m_Scratch[i].position = m_Current[i].position * amplitude;
+    m_Scratch[i].rotation = ScaleRotation(m_Current[i].rotation, amplitude);
+  }
+  Apply(m_Scratch);
 }
 
-void Animator::OnDisable() { ApplyOffset({}, Quat::Identity()); }
+void Animator::OnDisable() {
+  for (SlotPose& p : m_Scratch) p = SlotPose{};
+  Apply(m_Scratch);
+}
 
-void Animator::ApplyOffset(Vec3 position, Quat rotation) {
-  Transform& tf = GetTransform();
-  tf.SetLocalPose(tf.LocalPosition() - m_AppliedPosition + position,
-                  tf.LocalRotation() * m_AppliedRotation.Inverse() * rotation);
-  m_AppliedPosition = position;
-  m_AppliedRotation = rotation;
+void Animator::Apply(const std::vector<SlotPose>& pose) {
+  for (size_t i = 0; i < m_Targets.size(); ++i) {
+    SceneObject* o = m_Targets[i].Get();
+    if (!o) continue;
+    Transform& tf = o->GetTransform();
+    const SlotPose& was = m_Applied[i];
+    const SlotPose& now = pose[i];
+    if (was.position == now.position && was.rotation == now.rotation) continue;
+    tf.SetLocalPose(tf.LocalPosition() - was.position + now.position,
+                    tf.LocalRotation() * was.rotation.Inverse() * now.rotation);
+    m_Applied[i] = now;
+  }
 }
 
 }  // namespace pf

@@ -39,6 +39,8 @@ PF_REGISTER_COMPONENT(ParticleSystem, Component) {
   PF_FIELD(useRealTime);
   PF_FIELD(attractor);
   PF_FIELD(attractorStrength);
+  PF_FIELD(attractorRange);
+  PF_FIELD(attractorDamping);
   PF_METHOD(Play);
   PF_METHOD(Stop);
   PF_METHOD(Clear);
@@ -150,6 +152,9 @@ void ParticleSystem::Simulate(float dt) {
     if (!worldSpace) target = GetTransform().InverseTransformPoint(target);
   }
   float keep = std::max(0.0f, 1 - drag * dt);
+  float attractKeep = std::max(0.0f, 1 - attractorDamping * dt);
+  float range = std::max(0.0f, attractorRange);
+  float rangeSq = range * range;
   for (size_t i = m_Particles.size(); i-- > 0;) {
     Particle& p = m_Particles[i];
     p.age += dt;
@@ -159,7 +164,13 @@ void ParticleSystem::Simulate(float dt) {
       continue;
     }
     p.velocity.y -= gravity * dt;
-    if (attract) p.velocity += (target - p.position).Normalized() * (attractorStrength * dt);
+    if (attract) {
+      Vec3 toTarget = target - p.position;
+      if (range == 0 || toTarget.SqrLength() <= rangeSq) {
+        p.velocity += toTarget.Normalized() * (attractorStrength * dt);
+        p.velocity *= attractKeep;
+      }
+    }
     p.velocity *= keep;
     p.position += p.velocity * dt;
     float k = p.age / p.lifetime;

@@ -39,16 +39,7 @@ void Renderer::SetMaterial(Material* m) {
 }
 
 Material* Renderer::OwnMaterial() {
-  if (m_Own) return m_Own;
-  m_Own = new Material();
-  if (const Material* shared = GetMaterialShared()) {
-    m_Own->name = shared->name + " (Instance)";
-    m_Own->kind = shared->kind;
-    m_Own->glossiness = shared->glossiness;
-    for (const auto& [name, c] : shared->Colors()) m_Own->SetColor(name, c);
-  } else {
-    m_Own->name = "Default (Instance)";
-  }
+  if (!m_Own) m_Own = Material::InstanceOf(GetMaterialShared()).release();
   return m_Own;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/object/world.h"
 #include "core/ui/ui.h"
 #include "engine/render/font_files.h"
+#include "engine/render/ui_pass_shapes.h"
 
 namespace pf {
 
@@ -27,6 +29,7 @@ out vec2 v_Local;
 out vec2 v_Uv;
 flat out vec4 v_Shape;  // kind, fill, corner radius
 flat out vec2 v_Size;
+flat out vec2 v_Face;
 out vec4 v_Color;
 flat out vec4 v_Outline;
 void main() {
@@ -35,44 +38,28 @@ void main() {
   v_Uv = mix(a_Uv.xy, a_Uv.zw, a_Corner);
   v_Shape = vec4(a_Origin.w, a_EdgeX.w, a_EdgeY.w, 0.0);
   v_Size = a_Uv.xy;
+  v_Face = a_Uv.zw;
   v_Color = a_Color;
   v_Outline = a_Outline;
   gl_Position = u_ViewProjection * vec4(p, 1.0);
 })";
 
-// Image shapes are signed distances in the element's own units; glyphs are
-// read from the atlas's distance field.
-const char* kUiFragment = R"(#version 330 core
+// Image shapes are signed distances in the element's own units (the shape
+// functions are in ui_pass_shapes.h); glyphs are read from the atlas's
+// distance field.
+const char* kUiFragmentHead = R"(#version 330 core
 uniform sampler2D u_Atlas;
 in vec2 v_Local;
 in vec2 v_Uv;
 flat in vec4 v_Shape;
 flat in vec2 v_Size;
+flat in vec2 v_Face;  // face: eyes, mouth
 in vec4 v_Color;
-flat in vec4 v_Outline;
+flat in vec4 v_Outline;  // glyphs: outline; faces: brows, extra bits
 out vec4 o_Color;
-float box(vec2 p, vec2 halfSize, float r) {
-  vec2 q = abs(p) - halfSize + vec2(r);
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-float star(vec2 p, float r, float rf) {
-  const vec2 k1 = vec2(0.809016994375, -0.587785252292);
-  const vec2 k2 = vec2(-k1.x, k1.y);
-  p.x = abs(p.x);
-  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
-  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
-  p.x = abs(p.x);
-  p.y -= r;
-  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0, 1);
-  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
-  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
-}
-float dot2(vec2 v) { return dot(v, v); }
-float heart(vec2 p) {
-  p.x = abs(p.x);
-  if (p.y + p.x > 1.0) return sqrt(dot2(p - vec2(0.25, 0.75))) - sqrt(2.0) / 4.0;
-  return sqrt(min(dot2(p - vec2(0.0, 1.0)), dot2(p - 0.5 * max(p.x + p.y, 0.0)))) * sign(p.x - p.y);
-}
+)";
+
+const char* kUiFragmentMain = R"(
 void main() {
   int kind = int(v_Shape.x + 0.5);
   if (kind == 10) {
@@ -101,21 +88,28 @@ void main() {
   else if (kind == 2) d = (length(p / (size * 0.5)) - 1.0) * m * 0.5;
   else if (kind == 3) d = star(p / (m * 0.5), 0.95, 0.45) * m * 0.5;
   else if (kind == 4) d = heart(p / m * 1.25 + vec2(0.0, 0.55)) * m / 1.25;
+  else if (kind == 6) d = drop(p / (m * 0.5) + vec2(0.0, 0.45), 0.55, 0.04, 1.35) * m * 0.5;
+  else if (kind == 7) d = bolt(p / (size * 0.5)) * m * 0.5;
   else {
-    // A smiling face: a disc with two eyes and a mouth in a darker tone.
+    // A face: a disc with its expression in a darker tone of its colour.
     vec2 q = p / (m * 0.5);
-    d = (length(q) - 1.0) * m * 0.5;
-    float eyes = min(length(q - vec2(-0.35, 0.25)), length(q - vec2(0.35, 0.25))) - 0.13;
-    float mouth = max(abs(length(q - vec2(0.0, 0.05)) - 0.5) - 0.07, q.y + 0.1);
-    float feature = min(eyes, mouth) * m * 0.5;
-    float fa = max(fwidth(feature), 1e-4);
-    c = mix(c, c * 0.25, clamp(0.5 - feature / fa, 0.0, 1.0));
+    float dq = length(q) - 1.0;
+    float aaq = max(length(fwidth(q)) * 0.7, 1e-4);  // face units per pixel
+    c = face(q, c, int(v_Face.x + 0.5), int(v_Face.y + 0.5), int(v_Outline.x + 0.5), int(v_Outline.y + 0.5),
+             aaq, dq);
+    d = dq * m * 0.5;
   }
   float aa = max(fwidth(d), 1e-4);
   float coverage = clamp(0.5 - d / aa, 0.0, 1.0);
   if (coverage <= 0.0) discard;
   o_Color = vec4(c, v_Color.a * coverage);
 })";
+
+const std::string& UiFragmentSource() {
+  static const std::string source =
+      std::string(kUiFragmentHead) + ui_shapes::kShapeFunctions + kUiFragmentMain;
+  return source;
+}
 
 void Put(float out[4], Vec3 v, float w) {
   out[0] = v.x;
@@ -158,7 +152,7 @@ void DecodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
 UiPass::~UiPass() { Destroy(); }
 
 bool UiPass::Init() {
-  if (!m_Program.Build("ui", kUiVertex, kUiFragment)) return false;
+  if (!m_Program.Build("ui", kUiVertex, UiFragmentSource().c_str())) return false;
   m_ViewProjection = m_Program.Uniform("u_ViewProjection");
   m_Atlas = m_Program.Uniform("u_Atlas");
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
@@ -167,6 +161,8 @@ bool UiPass::Init() {
   m_FontReady = m_Font.Init(FindFontFile(kFontFile), FindFontFile(kBoldFontFile));
   m_Elements.reserve(256);
   m_World.reserve(1024);
+  m_WorldView.reserve(1024);
+  m_WorldRuns.reserve(64);
   m_Screen.reserve(4096);
   m_CodePoints.reserve(256);
   return true;
@@ -182,11 +178,27 @@ void UiPass::Destroy() {
 void UiPass::Prepare(const World& world) {
   m_World.clear();
   m_Screen.clear();
+  m_WorldRuns.clear();
   CollectUIElements(world, m_Elements);
   for (RectTransform* rt : m_Elements) {
     Canvas* canvas = rt->GetCanvas();
     if (!canvas) continue;
-    AddElement(*rt, canvas->IsWorldSpace() ? m_World : m_Screen);
+    if (!canvas->IsWorldSpace()) {
+      AddElement(*rt, m_Screen);
+      continue;
+    }
+    if (m_WorldRuns.empty() || m_WorldRuns.back().canvas != canvas) {
+      WorldCanvasRun run;
+      run.canvas = canvas;
+      run.first = m_World.size();
+      Vec2 half = canvas->Size() * 0.5f;
+      run.centre = canvas->CanvasToWorld(half);
+      run.axisX = (canvas->CanvasToWorld(half + Vec2{1, 0}) - run.centre).Normalized();
+      run.normal = canvas->GetTransform().Forward();
+      m_WorldRuns.push_back(run);
+    }
+    AddElement(*rt, m_World);
+    m_WorldRuns.back().count = m_World.size() - m_WorldRuns.back().first;
   }
   if (m_FontReady) m_Font.Flush();
 }
@@ -230,6 +242,13 @@ void UiPass::AddElement(RectTransform& rt, std::vector<Instance>& out) {
     inst.uv[2] = inst.uv[3] = 0;
     Put(inst.color, image->color);
     Put(inst.outline, Color::Clear());
+    if (image->shape == ImageShape::Face) {
+      const FaceExpression& face = image->face;
+      inst.uv[2] = static_cast<float>(face.eyes);
+      inst.uv[3] = static_cast<float>(face.mouth);
+      inst.outline[0] = static_cast<float>(face.brows);
+      inst.outline[1] = static_cast<float>(face.ExtraBits());
+    }
     if (fill > 0) out.push_back(inst);
   }
   if (text && text->IsActiveAndEnabled() && m_FontReady && !text->text.empty())
@@ -333,12 +352,45 @@ void UiPass::AddText(const Text& text, const Frame& f, float displayScale, const
   }
 }
 
+bool UiPass::SeenFromBehind(const WorldCanvasRun& run, const ViewState& view) {
+  Vec3 toViewer = view.orthographic ? -view.cameraForward : view.cameraPosition - run.centre;
+  return Dot(toViewer, run.normal) > 0;
+}
+
+void UiPass::Mirror(Instance& inst, const WorldCanvasRun& run) {
+  const Vec3 n = run.axisX;
+  auto reflectPoint = [&](float v[4]) {
+    Vec3 p{v[0], v[1], v[2]};
+    p = p - n * (2.0f * Dot(p - run.centre, n));
+    v[0] = p.x, v[1] = p.y, v[2] = p.z;
+  };
+  auto reflectEdge = [&](float v[4]) {
+    Vec3 e{v[0], v[1], v[2]};
+    e = e - n * (2.0f * Dot(e, n));
+    v[0] = e.x, v[1] = e.y, v[2] = e.z;
+  };
+  reflectPoint(inst.origin);
+  reflectEdge(inst.edgeX);
+  reflectEdge(inst.edgeY);
+}
+
 void UiPass::DrawWorldCanvases(const ViewState& view, DrawStats& stats) {
   if (m_World.empty()) return;
+  const std::vector<Instance>* instances = &m_World;
+  bool copied = false;
+  for (const WorldCanvasRun& run : m_WorldRuns) {
+    if (!SeenFromBehind(run, view)) continue;
+    if (!copied) {
+      m_WorldView.assign(m_World.begin(), m_World.end());
+      instances = &m_WorldView;
+      copied = true;
+    }
+    for (size_t i = run.first; i < run.first + run.count; ++i) Mirror(m_WorldView[i], run);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  Submit(m_World, view.viewProjection, stats);
+  Submit(*instances, view.viewProjection, stats);
   glDepthMask(GL_TRUE);
 }
 

@@ -19,6 +19,7 @@
 namespace pf {
 
 class World;
+class Canvas;
 class RectTransform;
 class Text;
 
@@ -43,14 +44,26 @@ class UiPass {
     float origin[4];  // xyz, kind (image shape, or kGlyph)
     float edgeX[4];   // xyz, fill amount (images: 1 = full)
     float edgeY[4];   // xyz, corner radius (images, frame units)
-    float uv[4];      // glyphs: atlas rectangle; images: frame width and height
+    float uv[4];      // glyphs: atlas rectangle; images: frame width and height (faces: then eyes, mouth)
     float color[4];
-    float outline[4];  // glyphs: outline rgb and width in field units (0: none)
+    float outline[4];  // glyphs: outline rgb and width in field units (0: none); faces: brows, extra bits
   };
   static constexpr float kGlyph = 10;
 
   // For tests: the instances laid out by the last Prepare.
   const std::vector<Instance>& ScreenInstances() const { return m_Screen; }
+
+  // The world instances of one world-space canvas: a canvas is read from
+  // whichever side the camera sees it, so from behind (from its +z side) it
+  // is drawn mirrored about its vertical centre line, and a canvas turned to
+  // face the camera reads as it does unturned.
+  struct WorldCanvasRun {
+    const Canvas* canvas = nullptr;
+    size_t first = 0, count = 0;
+    Vec3 centre, normal, axisX;  // world: centre, +z and unit +x of the canvas
+  };
+  static bool SeenFromBehind(const WorldCanvasRun& run, const ViewState& view);
+  static void Mirror(Instance& instance, const WorldCanvasRun& run);
 
  private:
   // Where an element is drawn: origin plus two edges, and its size in the
@@ -72,6 +85,8 @@ class UiPass {
   bool m_FontReady = false;
   std::vector<RectTransform*> m_Elements;
   std::vector<Instance> m_World, m_Screen;
+  std::vector<WorldCanvasRun> m_WorldRuns;
+  std::vector<Instance> m_WorldView;  // m_World as one camera sees it
   // Text layout scratch, kept to spare steady frames any allocation.
   std::vector<uint32_t> m_CodePoints;
   std::vector<int> m_LineStarts, m_LineEnds;

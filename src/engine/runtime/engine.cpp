@@ -87,6 +87,9 @@ void Engine::PhysicsPhase(float scaledDt) {
   m_Accumulator += scaledDt;
   int steps = 0;
   while (m_Accumulator + 1e-9 >= step && steps < Project().maxPhysicsStepsPerFrame) {
+    // What the previous step of this frame created (a pearl copied by a
+    // gate) starts before this step reports anything to it.
+    if (steps > 0) m_World.RunStarts();
     int64_t start = NowTicks();
     t.inPhysics = true;
     ++m_PhysicsSteps;
@@ -123,14 +126,19 @@ void Engine::RunFrame() {
   // 2. Input for this frame.
   for (auto& s : m_Systems) s->PollInput();
 
-  // 3. Physics phase (uses the scale as it was at the start of the frame).
+  // 3. Starts, before the physics phase: the components of a scene loaded at
+  // the end of the last frame start (and reset their state) before its first
+  // physics step reports bodies already inside their trigger areas.
+  m_World.RunStarts();
+
+  // 4. Physics phase (uses the scale as it was at the start of the frame).
   PhysicsPhase(t.deltaTime);
 
-  // 4. UI clicks.
+  // 5. UI clicks.
   for (auto& s : m_Systems) s->UIPhase();
 
-  // 5–9.
-  m_World.RunStarts();
+  // 6–9. Components created since step 3 start at step 3 of the next frame;
+  // until then they get no update.
   m_World.RunUpdates();
   m_World.Tasks().ResumeFrameWaits();
   Tween::AdvanceAll(t.deltaTime);

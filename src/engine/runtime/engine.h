@@ -3,8 +3,8 @@
 //
 // A frame, in order:
 //   1 clock (dt, scaled dt, game and real time)   2 input
-//   3 physics phase (zero or more steps)           4 UI clicks
-//   5 starts   6 updates   7 frame and timed waits   8 tweens
+//   3 starts   4 physics phase (zero or more steps)   5 UI clicks
+//   6 updates   7 frame and timed waits   8 tweens
 //   9 late updates   10 draw / visibility   11 end-of-frame waits
 //   12 destructions, then a pending scene load
 

@@ -16,15 +16,17 @@ PF_REGISTER_COMPONENT(AnimatedText, Component) {
 
 namespace {
 
-// Code points in a UTF-8 string (continuation bytes are 10xxxxxx).
-size_t CodePoints(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+// The characters of a UTF-8 string, each as its bytes packed into one value:
+// enough to tell which characters changed (continuation bytes are 10xxxxxx).
+void SplitCharacters(const std::string& s, std::vector<uint32_t>& out) {
+  out.clear();
+  for (unsigned char c : s) {
+    if ((c & 0xC0) == 0x80 && !out.empty())
+      out.back() = (out.back() << 8) | c;
+    else
+      out.push_back(c);
+  }
 }
-
-constexpr float kSettled = 1e9f;
 
 }  // namespace
 
@@ -33,8 +35,26 @@ void AnimatedText::ShowText(const std::string& text) {
     t->text = text;
   else
     m_Fallback = text;
-  m_Length = CodePoints(text);
-  m_Elapsed = 0;
+
+  SplitCharacters(text, m_Scratch);
+  const bool same = m_Scratch == m_Shown;
+  const bool replay = same && !IsAnimating();
+  const float delay = std::max(0.0f, characterDelay);
+  // A character keeps its place in the string only when the length stays:
+  // "99" to "100" moves every digit, so all of them pop.
+  const bool aligned = m_Scratch.size() == m_Shown.size();
+  m_PopStarts.resize(m_Scratch.size(), -1e9);
+  size_t popping = 0;  // changed characters so far: the stagger of the next
+  for (size_t i = 0; i < m_Scratch.size(); ++i) {
+    bool changed = replay || !aligned || m_Scratch[i] != m_Shown[i];
+    if (!changed) continue;
+    // One already popping goes on with its pop (with its new glyph), so a
+    // digit that changes every frame keeps swelling and settling instead of
+    // being held at the start of its pop.
+    if (!replay && aligned && Popping(i)) continue;
+    m_PopStarts[i] = m_Clock + static_cast<double>(popping++) * delay;
+  }
+  m_Shown.swap(m_Scratch);
 }
 
 const std::string& AnimatedText::CurrentText() const {
@@ -42,30 +62,29 @@ const std::string& AnimatedText::CurrentText() const {
   return m_Fallback;
 }
 
+bool AnimatedText::Popping(size_t i) const {
+  if (i >= m_PopStarts.size()) return false;
+  return m_Clock < m_PopStarts[i] + std::max(0.0f, popDuration);
+}
+
 float AnimatedText::CharacterScale(size_t i) const {
-  float delay = std::max(0.0f, characterDelay);
-  float local = m_Elapsed - static_cast<float>(i) * delay;
-  if (local < 0) return 0;  // its pop has not begun: not shown yet
-  if (!(popDuration > 0) || local >= popDuration) return 1;
+  if (i >= m_PopStarts.size() || !(popDuration > 0)) return 1;
+  float local = static_cast<float>(m_Clock - m_PopStarts[i]);
+  if (local < 0 || local >= popDuration) return 1;  // waiting or settled: at rest, never hidden
   float u = local / popDuration;
-  // Grow from nothing to popScale over the first half, settle to 1 over the
+  // Swell to popScale over the first half, settle back to 1 over the
   // second, both easing out so the pop reads as a snap.
-  if (u < 0.5f) {
-    float k = u / 0.5f;
-    return popScale * (1 - (1 - k) * (1 - k));
-  }
-  float k = (u - 0.5f) / 0.5f;
-  return popScale + (1 - popScale) * (1 - (1 - k) * (1 - k));
+  float k = u < 0.5f ? u / 0.5f : (u - 0.5f) / 0.5f;
+  float eased = 1 - (1 - k) * (1 - k);
+  return u < 0.5f ? 1 + (popScale - 1) * eased : popScale + (1 - popScale) * eased;
 }
 
 bool AnimatedText::IsAnimating() const {
-  if (m_Length == 0) return false;
-  float last = static_cast<float>(m_Length - 1) * std::max(0.0f, characterDelay);
-  return m_Elapsed < last + std::max(0.0f, popDuration);
+  for (size_t i = 0; i < m_PopStarts.size(); ++i)
+    if (Popping(i)) return true;
+  return false;
 }
 
-void AnimatedText::Update() {
-  if (m_Elapsed < kSettled) m_Elapsed += Time::UnscaledDeltaTime();
-}
+void AnimatedText::Update() { m_Clock += Time::UnscaledDeltaTime(); }
 
 }  // namespace pf

@@ -2,6 +2,9 @@
 // their fill, the scale from the reference resolution, and UI over the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/render/particles.h"
 #include "core/render/renderer.h"
 #include "core/ui/ui.h"
@@ -87,6 +90,48 @@ INSTANTIATE_TEST_SUITE_P(Text, TextAlignment,
                                          AlignCase{"center", TextAlign::Center, 130, 170},
                                          AlignCase{"right", TextAlign::Right, 220, 290}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A count display filling up one pearl a frame, as the collector's does: in
+// every drawn frame each digit's place has ink (no digit blanked by its pop),
+// and the number is drawn with the shipped pop settings.
+TEST(UiDraw, ACountChangingEveryFrameInksEveryDigitInEveryFrame) {
+  UiWorld u(300, 200, {300, 200});
+  PF_REQUIRE_GPU(u.w);
+  SceneObject* o = u.Element("count", {280, 120});
+  auto* text = o->AddComponent<Text>();
+  text->fontSize = 80;
+  text->bold = true;
+  text->color = Color::White();
+  auto* anim = o->AddComponent<AnimatedText>();
+  anim->characterDelay = 0.03f;
+  anim->popDuration = 0.15f;
+  anim->popScale = 1.4f;
+  anim->ShowText("100");
+  u.Draw();
+  u.w->engine->RunFrame();  // settled after these frames
+  for (int i = 0; i < 30; ++i) u.w->engine->RunFrame();
+  // Where each of the three digits sits at rest: thirds of the inked span.
+  Texture2D rest = u.w->ReadFrame();
+  int minX = 300, maxX = -1;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x)
+      if (PixelAt(rest, x, y)[0] > 128) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  ASSERT_LT(minX, maxX);
+  int third = (maxX - minX + 1) / 3;
+  for (int n = 101; n <= 160; ++n) {
+    anim->ShowText(std::to_string(n));
+    u.w->engine->RunFrame();
+    Texture2D frame = u.w->ReadFrame();
+    for (int d = 0; d < 3; ++d) {
+      // The middle of the digit's place, clear of its neighbours' pops.
+      int x0 = minX + d * third + third / 4, x1 = minX + (d + 1) * third - third / 4;
+      EXPECT_GT(InkIn(frame, x0, 0, x1, 200).count, 20) << "digit " << d << " of " << n << " has no ink";
+    }
+  }
+}
 
 TEST(UiDraw, EmptyOrTransparentTextDrawsNothing) {
   UiWorld u(100, 100, {100, 100});

@@ -5,6 +5,7 @@
 
 #include "core/fields/type_builder.h"
 #include "core/object/world.h"
+#include "engine/assets/asset_database.h"
 #include "harness/probe_components.h"
 #include "harness/test_game.h"
 
@@ -30,6 +31,25 @@ TEST_F(LifecycleTest, LoadCreatesAndEnablesObjectByObjectParentsFirstAndStartsNe
   Journal().clear();
   game.RunFrames(1);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnStart", "B.OnStart", "B2.OnStart"}));
+}
+
+// A scene loaded at the end of a frame starts before the next frame's first
+// physics step, so the step's reports reach components that have started.
+TEST_F(LifecycleTest, ASceneLoadedAtTheEndOfAFrameStartsBeforeTheNextPhysicsStep) {
+  game.GetEngine().SetFrameTimeOverride(0.02f);  // one physics step every frame
+  AssetErrors errors;
+  ASSERT_NE(game.Assets().CompileSceneText("Next", R"({"objects": [
+    {"name": "N", "components": [{"type": "Probe", "logUpdates": true}]}]})",
+                                           errors),
+            nullptr);
+  game.RunFrames(2);
+  game.GetWorld().RequestSceneLoad("Next", LoadSceneMode::Single);
+  game.RunFrames(1);  // the load happens at this frame's end
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"N.OnCreate", "N.OnEnable"}));
+  Journal().clear();
+  game.RunFrames(1);
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"N.OnStart", "N.PhysicsUpdate", "N.Update", "N.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectsInactiveAtLoadAreCreatedAtTheirFirstActivation) {

@@ -299,8 +299,8 @@ TEST_F(KeyValueStoreTest, ProcessDyingWithoutShutdownKeepsOnlyFlushedValues) {
 // the two keys written by every flush always agree.
 TEST_F(KeyValueStoreTest, KillDuringFlushesLeavesWholeFlushesOnly) {
   for (int round = 0; round < 3; ++round) {
-    // The child says when its first flush is on disk, so that a loaded
-    // machine (a slow start) cannot make the kill come before any flush.
+    // The child tells when its first flush is done, so that a slow machine
+    // never kills it before it has written anything.
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();

@@ -1,0 +1,311 @@
+#include "app/balance_report.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "app/autoplay_runs.h"
+#include "app/bar_chart_png.h"
+#include "core/render/capture.h"
+
+namespace pf {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+// The goals a level set must meet.
+constexpr double kAimMinWinPercent = 95;  // 19 of 20
+constexpr double kHumanFirstMinPercent = 90;
+constexpr double kHumanLastMinPercent = 35;
+constexpr double kHumanLastMaxPercent = 75;
+constexpr double kHumanMaxRise = 15;
+
+int BotIndex(BotKind kind) {
+  for (int i = 0; i < kBalanceBotCount; ++i)
+    if (kBalanceBots[i] == kind) return i;
+  return 0;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string Format(const char* fmt, auto... args) {
+  char line[512];
+  std::snprintf(line, sizeof line, fmt, args...);
+  return line;
+}
+
+// Whole numbers without decimals, halves (medians of an even count) with one.
+std::string Number(double v) {
+  return std::fabs(v - std::round(v)) < 1e-9 ? Format("%.0f", v) : Format("%.1f", v);
+}
+
+std::string Clock(double seconds) {
+  long s = std::lround(std::max(0.0, seconds));
+  return Format("%ld:%02ld", s / 60, s % 60);
+}
+
+const LevelBalance* FindLevel(const std::vector<LevelBalance>& levels, int level) {
+  for (const LevelBalance& l : levels)
+    if (l.level == level) return &l;
+  return nullptr;
+}
+
+}  // namespace
+
+const BotBalance& LevelBalance::Of(BotKind kind) const { return bots[BotIndex(kind)]; }
+
+std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) {
+  std::vector<LevelBalance> levels;
+  for (const BalanceRun& r : runs) {
+    auto it =
+        std::find_if(levels.begin(), levels.end(), [&](const LevelBalance& l) { return l.level == r.level; });
+    if (it == levels.end()) {
+      levels.push_back({});
+      levels.back().level = r.level;
+      it = levels.end() - 1;
+    }
+    if (it->scene.empty()) it->scene = r.result.scene;
+  }
+  std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
+  for (LevelBalance& level : levels) {
+    for (int b = 0; b < kBalanceBotCount; ++b) {
+      BotBalance& out = level.bots[b];
+      std::vector<double> counts, spare, seconds, shots;
+      for (const BalanceRun& r : runs) {
+        if (r.level != level.level || r.bot != kBalanceBots[b]) continue;
+        ++out.runs;
+        if (!r.result.finished) ++out.unfinished;
+        if (r.result.won) ++out.wins;
+        counts.push_back(r.result.count);
+        spare.push_back(r.result.count - r.result.target);
+        seconds.push_back(r.result.playFrames * kFrameSeconds);
+        shots.push_back(r.result.shots);
+        out.lostPearls += r.result.lostPearls;
+        out.falseLossFrames += r.result.falseLossFrames;
+        out.errors += r.errors;
+      }
+      out.winPercent = out.runs ? 100.0 * out.wins / out.runs : 0;
+      out.medianCount = Median(counts);
+      out.medianSpare = Median(spare);
+      out.medianSeconds = Median(seconds);
+      out.medianShots = Median(shots);
+    }
+  }
+  return levels;
+}
+
+std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& levels) {
+  std::vector<BalanceGoal> goals;
+  auto misses = [&](auto&& fails, auto&& describe) {
+    std::string detail;
+    for (const LevelBalance& l : levels)
+      if (fails(l)) detail += (detail.empty() ? "" : ", ") + describe(l);
+    return detail;
+  };
+
+  std::string aim =
+      misses([](const LevelBalance& l) { return l.Of(BotKind::Aim).winPercent < kAimMinWinPercent; },
+             [](const LevelBalance& l) {
+               return Format("level %d: %s %%", l.level, Number(l.Of(BotKind::Aim).winPercent).c_str());
+             });
+  goals.push_back({"Aiming bot wins every level in at least 95 % of its runs", aim.empty(), aim});
+
+  std::string sky = misses(
+      [](const LevelBalance& l) { return l.Of(BotKind::Sky).wins > 0; },
+      [](const LevelBalance& l) { return Format("level %d: %d win(s)", l.level, l.Of(BotKind::Sky).wins); });
+  goals.push_back({"Sky bot wins no level", sky.empty(), sky});
+
+  if (const LevelBalance* first = FindLevel(levels, 1)) {
+    double p = first->Of(BotKind::Human).winPercent;
+    goals.push_back({"Human-like bot wins level 1 in at least 90 % of its runs", p >= kHumanFirstMinPercent,
+                     Format("level 1: %s %%", Number(p).c_str())});
+  }
+  if (const LevelBalance* last = FindLevel(levels, 12)) {
+    double p = last->Of(BotKind::Human).winPercent;
+    goals.push_back({"Human-like bot wins level 12 in 35 % to 75 % of its runs",
+                     p >= kHumanLastMinPercent && p <= kHumanLastMaxPercent,
+                     Format("level 12: %s %%", Number(p).c_str())});
+  }
+  std::string rises;
+  for (size_t i = 1; i < levels.size(); ++i) {
+    double rise = levels[i].Of(BotKind::Human).winPercent - levels[i - 1].Of(BotKind::Human).winPercent;
+    if (rise > kHumanMaxRise)
+      rises += (rises.empty() ? "" : ", ") +
+               Format("level %d to %d: +%s", levels[i - 1].level, levels[i].level, Number(rise).c_str());
+  }
+  goals.push_back({"Human-like bot's win rate never rises by more than 15 points from one level to the next",
+                   rises.empty(), rises});
+
+  const LevelBalance* first = FindLevel(levels, 1);
+  const LevelBalance* last = FindLevel(levels, 12);
+  if (first && last) {
+    double a = first->Of(BotKind::Aim).medianSpare, b = last->Of(BotKind::Aim).medianSpare;
+    goals.push_back({"Aiming bot's pearls to spare fall from level 1 to level 12", b < a,
+                     Format("level 1: %s, level 12: %s", Number(a).c_str(), Number(b).c_str())});
+  }
+
+  long long lost = 0, falseLoss = 0, errors = 0, unfinished = 0;
+  for (const LevelBalance& l : levels)
+    for (const BotBalance& b : l.bots) {
+      lost += b.lostPearls;
+      falseLoss += b.falseLossFrames;
+      errors += b.errors;
+      unfinished += b.unfinished;
+    }
+  goals.push_back({"No pearl lost over the board's edge in any run", lost == 0, Format("%lld in all", lost)});
+  goals.push_back({"No false-loss frame in any run", falseLoss == 0, Format("%lld in all", falseLoss)});
+  goals.push_back(
+      {"Nothing on the engine's error channel in any run", errors == 0, Format("%lld line(s)", errors)});
+  goals.push_back({"Every run ends with a press of an end-panel button", unfinished == 0,
+                   Format("%lld run(s) stuck", unfinished)});
+  return goals;
+}
+
+std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::vector<BalanceGoal>& goals,
+                            const std::string& chartFile, const std::string& command, int runsPerBot) {
+  std::string md = "# Balance\n\n";
+  md +=
+      "Written by the program: `" + command + "`. Every level was played " + std::to_string(runsPerBot) +
+      " times by each bot, from a fresh boot with the store at that level; run k of a level uses seed S + k. "
+      "The aiming bot holds the pointer over a cup it can reach; the human-like bot reacts after a moment, "
+      "lands a "
+      "few tenths of a unit off the cup it means and mostly taps, now and then holding; the sky bot taps "
+      "empty "
+      "sky.\n\n";
+  md += "![Win rate per level: aiming bot (pink), human-like bot (teal), sky bot (violet)](" + chartFile +
+        ")\n\n";
+  md += "Win rate per level: aiming bot (pink), human-like bot (teal), sky bot (violet).\n\n";
+  md +=
+      "Columns with three values give aiming / human-like / sky bot. Pearls: median counted by the "
+      "collector. "
+      "Spare: the aiming bot's median pearls over the target. Length: median seconds from the first tap to "
+      "the "
+      "level's end. Shots: median shots fired. Lost: pearls that went over the board's edge, all runs. False "
+      "loss: frames a lose panel showed in levels that ended won, all runs. Errors: lines on the engine's "
+      "error "
+      "channel, all runs.\n\n";
+  md +=
+      "| Level | Win aim | Win human | Win sky | Pearls | Spare | Length (s) | Shots | Lost | False loss | "
+      "Errors |\n";
+  md += "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (const LevelBalance& l : levels) {
+    const BotBalance &a = l.Of(BotKind::Aim), &h = l.Of(BotKind::Human), &s = l.Of(BotKind::Sky);
+    long long lost = a.lostPearls + h.lostPearls + s.lostPearls;
+    long long falseLoss = a.falseLossFrames + h.falseLossFrames + s.falseLossFrames;
+    long long errors = a.errors + h.errors + s.errors;
+    md += Format(
+        "| %d | %s %% | %s %% | %s %% | %s / %s / %s | %s | %s / %s / %s | %s / %s / %s | %lld | %lld | %lld "
+        "|\n",
+        l.level, Number(a.winPercent).c_str(), Number(h.winPercent).c_str(), Number(s.winPercent).c_str(),
+        Number(a.medianCount).c_str(), Number(h.medianCount).c_str(), Number(s.medianCount).c_str(),
+        Number(a.medianSpare).c_str(), Number(a.medianSeconds).c_str(), Number(h.medianSeconds).c_str(),
+        Number(s.medianSeconds).c_str(), Number(a.medianShots).c_str(), Number(h.medianShots).c_str(),
+        Number(s.medianShots).c_str(), lost, falseLoss, errors);
+  }
+  md += "\n## Goals\n\n";
+  for (const BalanceGoal& g : goals)
+    md += "- " + std::string(g.met ? "met" : "**missed**") + ": " + g.text +
+          (g.detail.empty() ? "" : " (" + g.detail + ")") + "\n";
+  return md;
+}
+
+std::string BalanceChartPath(const std::string& markdownPath) {
+  std::filesystem::path p(markdownPath);
+  p.replace_extension(".png");
+  return p.string();
+}
+
+int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out,
+               std::FILE* progress) {
+  // A page that cannot be written is found out before minutes of play.
+  std::filesystem::path folder = std::filesystem::path(opt.balanceFile).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(stderr, "pearlfall: --balance: the folder %s does not exist\n", folder.string().c_str());
+    return 1;
+  }
+  using Clock_ = std::chrono::steady_clock;
+  const auto started = Clock_::now();
+  const int levelCount = opt.levelTo - opt.levelFrom + 1;
+  const int total = levelCount * kBalanceBotCount * opt.runs;
+  const bool terminal = progress && isatty(fileno(progress));
+  std::vector<BalanceRun> runs;
+  long long totalFrames = 0;
+  int done = 0;
+  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
+    for (BotKind bot : kBalanceBots) {
+      for (int run = 0; run < opt.runs; ++run) {
+        if (progress) {
+          double elapsed = std::chrono::duration<double>(Clock_::now() - started).count();
+          double left = done ? elapsed / done * (total - done) : 0;
+          std::string line = Format("balance: level %d (%d of %d), %s run %d of %d, %s elapsed, %s left",
+                                    level, level - opt.levelFrom + 1, levelCount, BotKindName(bot), run + 1,
+                                    opt.runs, Clock(elapsed).c_str(), done ? Clock(left).c_str() : "-:--");
+          // On a terminal one line is rewritten; in a log, a line per level and bot.
+          if (terminal)
+            std::fprintf(progress, "\r%-100s", line.c_str());
+          else if (run == 0)
+            std::fprintf(progress, "%s\n", line.c_str());
+          std::fflush(progress);
+        }
+        BalanceRun r;
+        r.level = level;
+        r.bot = bot;
+        size_t errorsBefore = report.ErrorCount();
+        long long frames = 0;
+        if (!PlayAutoplayRun(opt, assets, report, level, bot, run, r.result, frames)) return 1;
+        r.errors = static_cast<int>(report.ErrorCount() - errorsBefore);
+        totalFrames += frames;
+        report.AddAutoplay({level, r.result.scene, BotKindName(bot), r.result.won, r.result.count,
+                            r.result.shots, r.result.frames, r.result.finished, r.result.falseLossFrames});
+        runs.push_back(std::move(r));
+        ++done;
+      }
+    }
+  }
+  report.SetFrames(totalFrames);
+  if (terminal) std::fprintf(progress, "\n");
+
+  std::vector<LevelBalance> levels = SummariseBalance(runs);
+  std::vector<BalanceGoal> goals = CheckBalanceGoals(levels);
+  std::string command =
+      Format("pearlfall --autoplay --levels %d-%d --runs %d --seed %llu --balance %s", opt.levelFrom,
+             opt.levelTo, opt.runs, static_cast<unsigned long long>(opt.seed), opt.balanceFile.c_str());
+  std::string chartPath = BalanceChartPath(opt.balanceFile);
+  std::string md =
+      BalanceMarkdown(levels, goals, std::filesystem::path(chartPath).filename().string(), command, opt.runs);
+
+  BarChart chart;
+  const Color colors[kBalanceBotCount] = {
+      {1.0f, 0.44f, 0.61f, 1}, {0.25f, 0.72f, 0.66f, 1}, {0.6f, 0.48f, 0.85f, 1}};
+  for (int b = 0; b < kBalanceBotCount; ++b)
+    chart.series.push_back({BotKindName(kBalanceBots[b]), colors[b], {}});
+  for (const LevelBalance& l : levels) {
+    chart.groupLabels.push_back(l.level);
+    for (int b = 0; b < kBalanceBotCount; ++b)
+      chart.series[b].percents.push_back(static_cast<float>(l.bots[b].winPercent));
+  }
+  int result = 0;
+  try {
+    WriteAllBytes(chartPath, BarChartPng(chart));
+    WriteAllBytes(opt.balanceFile, std::vector<uint8_t>(md.begin(), md.end()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pearlfall: could not write the balance page: %s\n", e.what());
+    result = 1;
+  }
+  std::fputs(md.c_str(), out);
+  for (const LevelBalance& l : levels)
+    for (const BotBalance& b : l.bots)
+      if (b.unfinished) result = 1;
+  return result;
+}
+
+}  // namespace pf

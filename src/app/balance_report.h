@@ -1,0 +1,73 @@
+#pragma once
+// --balance FILE: every level of the range played K times by each bot
+// (aiming, human-like, sky), summed up per level in a Markdown table with a
+// bar chart of the win rates (FILE with .png for .md, drawn by the program)
+// and the balance goals checked against it. A progress line on the terminal
+// while it runs.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/options.h"
+#include "app/run_report.h"
+
+namespace pf {
+
+class AssetDatabase;
+
+// The bots of the report, in column order.
+inline constexpr BotKind kBalanceBots[] = {BotKind::Aim, BotKind::Human, BotKind::Sky};
+inline constexpr int kBalanceBotCount = 3;
+
+struct BalanceRun {
+  int level = 0;
+  BotKind bot = BotKind::Aim;
+  BotResult result;
+  int errors = 0;  // lines on the engine's error channel during the run
+};
+
+// One bot on one level, over its runs.
+struct BotBalance {
+  int runs = 0;
+  int wins = 0;
+  int unfinished = 0;
+  double winPercent = 0;
+  double medianCount = 0;
+  double medianSpare = 0;  // pearls counted over the target
+  double medianSeconds = 0;
+  double medianShots = 0;
+  long long lostPearls = 0;  // summed over the runs
+  long long falseLossFrames = 0;
+  long long errors = 0;
+};
+
+struct LevelBalance {
+  int level = 0;
+  std::string scene;
+  BotBalance bots[kBalanceBotCount];
+  const BotBalance& Of(BotKind kind) const;
+};
+
+struct BalanceGoal {
+  std::string text;
+  bool met = false;
+  std::string detail;  // what the table shows, where it misses
+};
+
+std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs);
+std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& levels);
+// The Markdown page; `chartFile` is the chart's name beside it, `command`
+// the command line that wrote it.
+std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::vector<BalanceGoal>& goals,
+                            const std::string& chartFile, const std::string& command, int runsPerBot);
+// The chart's file for a page: docs/balance.md -> docs/balance.png.
+std::string BalanceChartPath(const std::string& markdownPath);
+
+// Plays the runs and writes the page and the chart; returns the exit code
+// (1 when a run got stuck or a file could not be written).
+int RunBalance(const AppOptions& options, AssetDatabase& assets, RunReport& report, std::FILE* out,
+               std::FILE* progress);
+
+}  // namespace pf

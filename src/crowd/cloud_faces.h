@@ -1,0 +1,24 @@
+#pragma once
+// Switches the three face objects of a rain cloud. It sits on the first child
+// of the first child of the cloud, where CloudEmotion looks for it.
+
+#include "core/object/component.h"
+#include "core/object/handle.h"
+#include "crowd/cloud_face.h"
+
+namespace pf {
+
+class SceneObject;
+
+class CloudFaces : public Component {
+  PF_COMPONENT(CloudFaces)
+ public:
+  Ref<SceneObject> c_NormalFace;
+  Ref<SceneObject> c_LightningFace;
+  Ref<SceneObject> c_SoakFace;
+
+  // Sets the active flag of the face's object; any other number does nothing.
+  void SwitchFace(CloudFace face, bool flag);
+};
+
+}  // namespace pf

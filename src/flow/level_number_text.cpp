@@ -1,0 +1,64 @@
+#include "flow/level_number_text.h"
+
+#include <cctype>
+#include <string>
+
+#include "core/fields/type_builder.h"
+#include "core/object/world.h"
+#include "core/ui/ui.h"
+#include "flow/save.h"
+
+namespace pf {
+
+PF_REGISTER_COMPONENT(LevelNumberText, Component) {
+  PF_FIELD(c_Prefix);
+  PF_METHOD(Refresh);
+}
+
+namespace {
+
+// The number a level scene's name ends in ("Scene12" -> 12), or 0.
+int SceneNumber(const std::string& name) {
+  size_t start = name.size();
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1]))) --start;
+  if (start == name.size() || name.size() - start > 6) return 0;
+  return std::stoi(name.substr(start));
+}
+
+}  // namespace
+
+void LevelNumberText::OnEnable() {
+  if (!m_Subscribed) {
+    SceneManager::SceneLoaded().Subscribe<&LevelNumberText::OnSceneLoaded>(this);
+    m_Subscribed = true;
+  }
+  Refresh();
+}
+
+void LevelNumberText::OnDisable() {
+  if (!m_Subscribed) return;
+  SceneManager::SceneLoaded().Unsubscribe<&LevelNumberText::OnSceneLoaded>(this);
+  m_Subscribed = false;
+}
+
+void LevelNumberText::OnSceneLoaded(const Scene&, LoadSceneMode) { Refresh(); }
+
+int LevelNumberText::CurrentLevel() {
+  SceneObject* root = FindWithTag("Canvas");
+  Save* save = root ? root->GetComponent<Save>() : nullptr;
+  if (save && save->LevelNum() >= 1) return save->LevelNum();
+  const Scene& active = SceneManager::GetActiveScene();
+  return active.name == "Scene0" ? 0 : SceneNumber(active.name);
+}
+
+void LevelNumberText::Refresh() {
+  int level = CurrentLevel();
+  std::string shown = level >= 1 ? c_Prefix + std::to_string(level) : std::string();
+  if (auto* animated = GetComponent<AnimatedText>()) {
+    if (animated->CurrentText() != shown) animated->ShowText(shown);
+  } else if (auto* text = GetComponent<Text>()) {
+    text->text = shown;
+  }
+}
+
+}  // namespace pf

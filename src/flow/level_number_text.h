@@ -1,0 +1,33 @@
+#pragma once
+// Shows the number of the level being played on the Text of its object, with
+// a prefix ("LEVEL " on the start panel). It reads the level from the
+// progress store on the game root, refreshes when it is shown and after
+// every scene load, and falls back on the number in the scene's name
+// ("Scene7") when no level was loaded through the store.
+
+#include <string>
+
+#include "core/object/component.h"
+#include "core/scene.h"
+
+namespace pf {
+
+class LevelNumberText : public Component {
+  PF_COMPONENT(LevelNumberText)
+ public:
+  std::string c_Prefix;  // written before the number
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Refresh();
+  void OnSceneLoaded(const Scene& scene, LoadSceneMode mode);
+
+  // The level being played: the store's level, else the number the active
+  // scene's name ends in, else 0 (the boot scene, a scene of another kind).
+  static int CurrentLevel();
+
+ private:
+  bool m_Subscribed = false;
+};
+
+}  // namespace pf

@@ -1,0 +1,26 @@
+#pragma once
+// A basket gate: a 3D trigger area in front of a basket. Whatever passes it
+// announces the basket's number on OnPassBasket and clears the runner's
+// dunking flag.
+
+#include "core/event.h"
+#include "core/object/component.h"
+#include "core/object/handle.h"
+
+namespace pf {
+
+class ClearObject;
+
+class FailTrigger : public Component {
+  PF_COMPONENT(FailTrigger)
+ public:
+  // Handlers take the number of the basket passed.
+  using PassBasketAction = void(int _BasketIndex);
+  static Event<int> OnPassBasket;
+
+  Ref<ClearObject> c_ClearObject;  // the basket this gate belongs to
+
+  void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace pf

@@ -1,0 +1,46 @@
+#include "runner/player_state.h"
+
+#include "core/channel_registry.h"
+#include "core/fields/type_builder.h"
+#include "core/log.h"
+
+namespace pf {
+
+Event<bool> PlayerState::OnJump;
+PF_REGISTER_CHANNEL(PlayerState, OnJump)
+Ref<PlayerState> PlayerState::Instance;
+
+PF_REGISTER_COMPONENT(PlayerState, Component) {
+  PF_FIELD(m_IsGrounded);
+  PF_FIELD(m_IsDunking);
+  PF_FIELD(m_Knockback);
+  PF_METHOD(SetGrounded);
+  PF_METHOD(SetDunking);
+  PF_METHOD(KnockbackTimer);
+}
+
+void PlayerState::OnStart() { Instance = this; }
+
+void PlayerState::SetGrounded(bool _Flag) {
+  m_IsGrounded = _Flag;
+  if (OnJump.HasSubscribers()) OnJump.Raise(_Flag);
+}
+
+void PlayerState::SetDunking(bool _Flag) {
+  Log("SetDunking: ", _Flag);
+  m_IsDunking = _Flag;
+}
+
+void PlayerState::KnockbackTimer() {
+  if (m_Knockback) return;
+  StartTask(KnockbackCoolDown());
+}
+
+Task PlayerState::KnockbackCoolDown() {
+  m_Knockback = true;
+  co_await WaitSeconds(c_KnockbackSeconds);
+  m_Knockback = false;
+  Log("Set knockback: false ~~~~~~~~~~~~~~~~~~");
+}
+
+}  // namespace pf
