@@ -9,8 +9,8 @@
 //   draw_calls     GPU draw submissions per frame
 //   allocs_draw    heap allocations per Draw once the buffers have grown
 //   allocs_frame   heap allocations per whole frame (logic + draw), steady
-// Scenes: the Showcase scene from the assets, a heavy scene (500 sprites, 50
-// meshes, a HUD) and a full board (5,000 pearls, 20 cups, a HUD).
+// Scenes: the Showcase and Street scenes from the assets, a heavy scene (500
+// sprites, 50 meshes, a HUD) and a full board (5,000 pearls, 20 cups, a HUD).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -152,7 +152,7 @@ void AddPearls(Stage& s, int count) {
   s.GetWorld().ActivateTree(*root);
 }
 
-std::unique_ptr<Stage> ShowcaseStage() {
+std::unique_ptr<Stage> SceneStage(const char* scene) {
   static AssetDatabase* assets = [] {
     auto* db = new AssetDatabase(AssetDatabase::DefaultAssetsDir());
     AssetErrors errors;
@@ -161,9 +161,13 @@ std::unique_ptr<Stage> ShowcaseStage() {
   }();
   auto s = std::make_unique<Stage>();
   assets->Install(s->GetWorld());
-  s->GetWorld().LoadSceneNow("Showcase");
+  s->GetWorld().LoadSceneNow(scene);
   return s;
 }
+
+std::unique_ptr<Stage> ShowcaseStage() { return SceneStage("Showcase"); }
+// The street: ambient props, pixie dust and whatever crowd and weather it holds.
+std::unique_ptr<Stage> StreetStage() { return SceneStage("Street"); }
 
 std::unique_ptr<Stage> HeavyStage() {
   auto s = std::make_unique<Stage>();
@@ -244,6 +248,7 @@ void WholeFrames(benchmark::State& state, StageMaker make) {
 }
 
 BENCHMARK_CAPTURE(DrawFrames, Showcase, ShowcaseStage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawFrames, Street, StreetStage)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawFrames, Heavy500Sprites50MeshesHud, HeavyStage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -251,6 +256,7 @@ BENCHMARK_CAPTURE(DrawFrames, Board5000Pearls20CupsHud, BoardStage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeFrames, Showcase, ShowcaseStage)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeFrames, Street, StreetStage)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeFrames, Heavy500Sprites50MeshesHud, HeavyStage)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/autoplay_runner.h"
 #include "app/session.h"
 #include "core/project.h"
 #include "core/services/services.h"
@@ -63,6 +64,7 @@ bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& re
 }
 
 int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
+  if (IsRunnerCourse(opt.scene)) return RunRunnerAutoplay(opt, assets, report, out);
   BotKind kind = BotKind::Aim;
   ParseBotKind(opt.autoplay, kind);
   long long totalFrames = 0;

@@ -1,6 +1,8 @@
 #include "app/session.h"
 
 #include "app/level_end_watch.h"
+#include "core/log.h"
+#include "core/project.h"
 #include "core/render/camera.h"
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
@@ -36,7 +38,35 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
 
 Session::~Session() { m_Engine.reset(); }
 
-bool Session::Start(const std::string& scene) { return m_Engine->GetWorld().LoadSceneNow(scene); }
+bool Session::Start(const std::string& scene) {
+  World& world = m_Engine->GetWorld();
+  const std::vector<std::string>& build = Project().buildScenes;
+  const std::string boot = build.empty() ? scene : build.front();
+  // The boot scene itself, or a scene outside the build (a tool scene of its
+  // own), loads alone.
+  if (scene == boot || Project().SceneIndex(scene) < 0) return world.LoadSceneNow(scene);
+
+  // A later scene of the build (a level, a street or runner course) plays on
+  // the game root of the boot scene: boot it first, then load the scene in
+  // its place, at the end of the first frame, as the root itself loads a
+  // level. A scene that cannot be built is refused before anything starts.
+  AssetErrors errors;
+  if (!m_Assets.GetScene(scene, errors)) {
+    for (const AssetError& e : errors) ReportError(e.Text());
+    return false;
+  }
+  world.SetStartSceneRequest(scene);
+  if (!world.LoadSceneNow(boot)) {
+    world.TakeStartSceneRequest();
+    ReportError("the start scene '" + scene + "' needs the game root of the boot scene '" + boot +
+                "', which could not be loaded");
+    return false;
+  }
+  // A boot scene without a root to take the request: load the scene anyway.
+  std::string untaken = world.TakeStartSceneRequest();
+  if (!untaken.empty()) world.RequestSceneLoad(untaken, LoadSceneMode::Single);
+  return true;
+}
 
 long long Session::Run(long long maxFrames, const std::function<bool()>& stop, RunReport* report) {
   std::unique_ptr<LevelEndWatch> watch;

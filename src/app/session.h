@@ -23,6 +23,10 @@ class Session {
           uint64_t seed);
   ~Session();
 
+  // Loads the start scene. Any scene of the build other than the boot scene
+  // boots the game root first (the boot scene), then loads that scene at the
+  // end of the first frame, in place of the stored level; the store is left
+  // as it is. False when the scene (or the root it needs) cannot be built.
   bool Start(const std::string& scene);
   // Runs frames until `stop` says so, the window closes or `maxFrames` ran
   // (-1: no limit). Returns the frames run.

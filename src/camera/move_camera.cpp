@@ -16,6 +16,7 @@ PF_REGISTER_COMPONENT(MoveCamera, Component) {
   PF_FIELD(cam);
   PF_FIELD(c_ControllerTransform);
   PF_METHOD(ZoomCam);
+  PF_METHOD(InitEndOfLevelCam);
 }
 
 PF_REGISTER_COMPONENT(MatchWidth, Component) { PF_FIELD(sceneWidth); }

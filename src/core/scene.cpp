@@ -21,6 +21,16 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 
 const Scene& SceneManager::GetActiveScene() { return World::Current()->ActiveScene(); }
 
-Event<const Scene&, LoadSceneMode>& SceneManager::SceneLoaded() { return World::Current()->SceneLoadedEvent(); }
+Event<const Scene&, LoadSceneMode>& SceneManager::SceneLoaded() {
+  return World::Current()->SceneLoadedEvent();
+}
+
+void SceneManager::SetStartSceneRequest(std::string name) {
+  World::Current()->SetStartSceneRequest(std::move(name));
+}
+
+std::string SceneManager::TakeStartSceneRequest() { return World::Current()->TakeStartSceneRequest(); }
+
+bool SceneManager::HasStartSceneRequest() { return !World::Current()->StartSceneRequest().empty(); }
 
 }  // namespace pf

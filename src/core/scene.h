@@ -28,6 +28,15 @@ class SceneManager {
   static const Scene& GetActiveScene();
   // Raised after a load has been applied.
   static Event<const Scene&, LoadSceneMode>& SceneLoaded();
+
+  // The scene the program was asked to start in when that is not the boot
+  // scene (`--scene Scene10`): the boot scene loads first, for the game root,
+  // and the root's boot hook takes this request and loads that scene instead
+  // of its own choice (the stored level). Take returns "" when there is none
+  // and clears it.
+  static void SetStartSceneRequest(std::string name);
+  static std::string TakeStartSceneRequest();
+  static bool HasStartSceneRequest();
 };
 
 }  // namespace pf

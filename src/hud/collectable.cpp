@@ -1,5 +1,6 @@
 #include "hud/collectable.h"
 
+#include "core/channel_registry.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
@@ -12,6 +13,7 @@
 namespace pf {
 
 Event<Vec3> Collectable::OnGrow;
+PF_REGISTER_CHANNEL(Collectable, OnGrow)
 
 PF_REGISTER_COMPONENT(Collectable, Component) {}
 

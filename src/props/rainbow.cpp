@@ -37,6 +37,9 @@ void RainbowColor::Update() {
 }
 
 Material& RainbowColor::WritableMaterial() {
+  // Someone else gave the renderer another material (a flash, a costume):
+  // that dropped the renderer's copy, so follow what it draws now.
+  if (!m_Material && c_MeshRenderer) m_Material = Ref<Material>(c_MeshRenderer->GetMaterial());
   Material& current = *m_Material;  // an empty material stops the write here
   if (current.IsInstance()) return current;
   Renderer* renderer = c_MeshRenderer.Get();

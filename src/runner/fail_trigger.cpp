@@ -1,5 +1,6 @@
 #include "runner/fail_trigger.h"
 
+#include "core/channel_registry.h"
 #include "core/fields/type_builder.h"
 #include "runner/clear_object.h"
 #include "runner/player_state.h"
@@ -7,6 +8,7 @@
 namespace pf {
 
 Event<int> FailTrigger::OnPassBasket;
+PF_REGISTER_CHANNEL(FailTrigger, OnPassBasket)
 
 PF_REGISTER_COMPONENT(FailTrigger, Component) { PF_FIELD(c_ClearObject); }
 

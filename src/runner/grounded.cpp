@@ -1,5 +1,6 @@
 #include "runner/grounded.h"
 
+#include "core/channel_registry.h"
 #include "core/fields/type_builder.h"
 #include "core/object/scene_object.h"
 #include "core/physics/physics3d.h"
@@ -7,6 +8,7 @@
 namespace pf {
 
 Event<> Grounded::OnGrounded;
+PF_REGISTER_CHANNEL(Grounded, OnGrounded)
 
 PF_REGISTER_COMPONENT(Grounded, Component) {}
 

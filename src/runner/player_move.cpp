@@ -1,5 +1,6 @@
 #include "runner/player_move.h"
 
+#include "core/channel_registry.h"
 #include "core/fields/type_builder.h"
 #include "core/input.h"
 #include "core/log.h"
@@ -10,6 +11,7 @@
 namespace pf {
 
 Event<Vec3, float, float> PlayerMove::OnMove;
+PF_REGISTER_CHANNEL(PlayerMove, OnMove)
 
 PF_REGISTER_COMPONENT(PlayerMove, Component) {
   PF_FIELD(ForwardSpeed);

@@ -1,11 +1,13 @@
 #include "runner/player_state.h"
 
+#include "core/channel_registry.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 
 namespace pf {
 
 Event<bool> PlayerState::OnJump;
+PF_REGISTER_CHANNEL(PlayerState, OnJump)
 Ref<PlayerState> PlayerState::Instance;
 
 PF_REGISTER_COMPONENT(PlayerState, Component) {

@@ -20,8 +20,10 @@ PF_REGISTER_COMPONENT(RunnerMover, Component) {
   PF_FIELD(c_TrackHalfWidth);
   PF_FIELD(c_MaxSideSpeed);
   PF_FIELD(c_KnockbackSpeed);
+  PF_FIELD(c_HopSpeed);
   PF_FIELD(c_BarrierLayers);
   PF_FIELD(onKnockback);
+  PF_METHOD(Hop);
 }
 
 void RunnerMover::OnStart() {
@@ -83,6 +85,11 @@ void RunnerMover::OnCollisionEnter(const Collision& collision) {
 
 void RunnerMover::OnGrounded() {
   if (PlayerState* state = PlayerState::Instance.Get()) state->SetGrounded(true);
+}
+
+void RunnerMover::Hop() {
+  const Vec3 v = c_Body->Velocity();
+  c_Body->SetVelocity({v.x, c_HopSpeed, v.z});
 }
 
 }  // namespace pf

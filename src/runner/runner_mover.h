@@ -11,7 +11,7 @@
 // the PlayerState's knockback cool-down starts, the runner is pushed
 // backward and does not steer until it ends, and `onKnockback` lets the scene
 // add its own reaction (a score loss, a buzz). Touching the floor marks the
-// runner grounded.
+// runner grounded; Hop sends it up (scene content calls it).
 
 #include "core/fields/field_types.h"
 #include "core/math/vector.h"
@@ -30,6 +30,7 @@ class RunnerMover : public Component {
   float c_TrackHalfWidth = 3;   // the steered x stays within this of the centre
   float c_MaxSideSpeed = 14;    // units per second toward the steered x
   float c_KnockbackSpeed = 7;   // backward speed a barrier gives
+  float c_HopSpeed = 6;         // upward speed of a hop
   LayerMask c_BarrierLayers{};  // objects that knock the runner back
   EventBinding onKnockback;
 
@@ -49,6 +50,8 @@ class RunnerMover : public Component {
   // OnMove handler.
   void Steer(Vec3 _Amount, float _ForwardSpeed, float _RotateSpeed);
   void OnGrounded();
+  // A hop (a dunk pad, a ramp): the body is sent upward at c_HopSpeed.
+  void Hop();
   // True while samples arrive and the level runs.
   bool IsRunning() const;
 };

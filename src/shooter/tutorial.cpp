@@ -19,7 +19,7 @@ PF_REGISTER_COMPONENT(Tutorial, Component) {
   PF_FIELD(speed);
   PF_FIELD(xScale);
   PF_FIELD(yScale);
-  PF_METHOD(SetTutorialActive);
+  PF_PROPERTY(TutorialActive, SetTutorialActive);
 }
 
 void Tutorial::OnStart() { startPos = c_Hand->Owner().GetTransform().Position(); }

@@ -151,6 +151,29 @@ TEST_F(CameraRigTest, WithoutACameraTheRigIsReportedAndZoomStops) {
   game->RunFrames(2);
 }
 
+TEST_F(CameraRigTest, SceneContentZoomsAndSetsUpTheGlideThroughBindings) {
+  json calls = json::array(
+      {{{"target", {{"ref", "cam"}}}, {"component", "MoveCamera"}, {"operation", "ZoomCam"}},
+       {{"target", {{"ref", "cam"}}}, {"component", "MoveCamera"}, {"operation", "InitEndOfLevelCam"},
+        {"arg", {{"ref", "end"}}}}});
+  json director = {{"name", "Director"},
+                   {"components", {{{"type", "Sequencer"}, {"cues", {{{"when", "Time"}, {"seconds", 0.5}, {"calls", calls}}}}}}}};
+  json rig = {{"id", "cam"},
+              {"name", "Cam"},
+              {"components", {{{"type", "Camera"}, {"fieldOfView", 62}}, {{"type", "MoveCamera"}}}}};
+  json end = {{"id", "end"}, {"name", "End"}, {"position", {0, 1, 1}}};
+  ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({rig, end, director})), "BoundRig"))
+      << game->LoadErrors().front();
+  MoveCamera& moveCamera = *game->FindComponent<MoveCamera>("Cam");
+  game->RunSeconds(0.4f);
+  EXPECT_FALSE(moveCamera.moveToEndOfLevel);
+  game->RunSeconds(0.2f);
+  EXPECT_TRUE(moveCamera.moveToEndOfLevel);
+  EXPECT_EQ(moveCamera.endMarker.Get(), game->Find("End"));
+  EXPECT_LT(game->FindComponent<Camera>("Cam")->fieldOfView, 62);
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+}
+
 TEST(MatchWidth, FitsTheSceneWidthToTheScreenWidth) {
   struct Case {
     int w, h;

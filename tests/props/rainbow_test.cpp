@@ -138,6 +138,24 @@ TEST_P(RainbowTest, AMaterialHandedOverWithoutARendererIsCopiedNotRecoloured) {
   ExpectColor(cycle_->m_Material->GetColor(GetParam().property), cycle_->color);
 }
 
+TEST_P(RainbowTest, AMaterialSwappedOnTheRendererByOthersIsFollowed) {
+  Build(true);
+  game->RunFrames(1);
+  cycle_->SetIsRainbow(true);
+  game->RunFrames(3);
+  // A flash or a costume change hands the renderer a shared material again,
+  // which drops its recoloured copy.
+  Renderer* sign = Obj("Sign").GetComponent<Renderer>();
+  ASSERT_TRUE(sign->GetMaterial()->IsInstance());
+  sign->SetMaterial(shared_);
+  EXPECT_FALSE(cycle_->m_Material);
+  game->RunFrames(2);
+  EXPECT_TRUE(game->Errors().empty());
+  EXPECT_TRUE(sign->GetMaterial()->IsInstance());
+  ExpectColor(Written(), cycle_->color);
+  ExpectColor(shared_->GetColor(GetParam().property), sharedColor_);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, RainbowTest, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.type); });
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes docs/levels/SceneK.png for every level: boots the game at level K
 # (through its own save store), taps the first cup and captures a frame a
-# moment later, with pearls on their way down.
+# moment later, with pearls on their way down. Headless, so the frames keep
+# the fixed 1/60 s clock however slowly they draw.
 set -e
 cd "$(dirname "$0")/../.."
 BIN=${BIN:-build/levels/src/pearlfall}
@@ -27,7 +28,12 @@ sx = w / 2 + (x / (22 + z)) / (t * w / h) * w / 2
 sy = h / 2 + ((y - 8.5) / (22 + z)) / t * h / 2
 open(d + "/input.txt", "w").write("20 down %d %d\n30 up\n" % (sx, sy))
 PY
-  "$BIN" --data-dir "$dir" --window 1080x1920 --seed 7 --input "$dir/input.txt" --frames 95 \
+  "$BIN" --headless --data-dir "$dir" --window 1080x1920 --seed 7 --input "$dir/input.txt" --frames 95 \
     --capture "$OUT/Scene$k.png" > /dev/null
   rm -rf "$dir"
 done
+# Level 1 once more before its first tap: the start panel, with the tutorial
+# hand pointing at a cup.
+dir=$(mktemp -d)
+"$BIN" --headless --data-dir "$dir" --window 1080x1920 --seed 7 --frames 15 --capture "$OUT/Scene1_start.png" > /dev/null
+rm -rf "$dir"

@@ -157,6 +157,10 @@ POOLS = [
     # Copies made by the gates. The busiest level makes about 260 copies;
     # a larger pool means a full board never takes over a pearl still falling.
     pool("BobaPearl", "BobaPearl", 340),
+    # The runner course's pickups: a burst where each pearl was picked and
+    # the floating "+N" of the streak; a few of each cover a quick streak.
+    pool("Collect", "Runner/Burst", 6),
+    pool("PlusOne", "Runner/PlusOne", 6),
 ]
 
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/object/component.h"
@@ -76,6 +77,10 @@ class World {
   Event<const Scene&, LoadSceneMode>& SceneLoadedEvent() { return m_SceneLoaded; }
   // Loads a scene right now (start-up and tests); returns false on failure.
   bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  // See SceneManager::SetStartSceneRequest.
+  void SetStartSceneRequest(std::string name) { m_StartSceneRequest = std::move(name); }
+  std::string TakeStartSceneRequest() { return std::exchange(m_StartSceneRequest, std::string()); }
+  const std::string& StartSceneRequest() const { return m_StartSceneRequest; }
 
   Scheduler& Tasks() { return m_Scheduler; }
 
@@ -132,6 +137,7 @@ class World {
   uint64_t m_Serial = 0;
   bool m_PendingLoad = false;
   std::string m_PendingName;
+  std::string m_StartSceneRequest;
   LoadSceneMode m_PendingMode = LoadSceneMode::Single;
   bool m_NeedsCompaction = false;
   SceneBuilder m_SceneBuilder;

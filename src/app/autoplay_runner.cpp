@@ -1,0 +1,239 @@
+#include "app/autoplay_runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "app/session.h"
+#include "core/object/world.h"
+#include "core/physics/physics3d.h"
+#include "core/render/camera.h"
+#include "core/scene.h"
+#include "core/services/services.h"
+#include "engine/input/scripted_input.h"
+#include "flow/ui_manager.h"
+#include "hud/collectable.h"
+#include "runner/player_move.h"
+#include "runner/runner_course.h"
+#include "runner/runner_mover.h"
+
+namespace pf {
+namespace {
+
+constexpr const char* kCourseScene = "Runner";
+// A course takes about twenty seconds; three minutes means it is stuck.
+constexpr long long kDefaultFrameLimit = 60LL * 180;
+// Pearls this close behind the runner's middle count as passed.
+constexpr float kPassedMargin = 0.4f;
+// Barriers closer ahead than this are steered around, this far clear.
+constexpr float kBarrierLookAhead = 7;
+constexpr float kBarrierClearance = 0.7f;
+
+SceneObject* Runner() { return FindWithTag("Player"); }
+
+// The text form an --input file takes: one event per line, by frame.
+bool WriteInputScript(const std::vector<ScriptedEvent>& events, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f,
+               "# The runner bot's drag through the runner course (pearlfall --autoplay --scene Runner).\n");
+  for (const ScriptedEvent& e : events) {
+    switch (e.kind) {
+      case ScriptedEventKind::Down:
+        std::fprintf(f, "%lld down %.0f %.0f\n", static_cast<long long>(e.frame), e.position.x, e.position.y);
+        break;
+      case ScriptedEventKind::Move:
+        std::fprintf(f, "%lld move %.0f %.0f\n", static_cast<long long>(e.frame), e.position.x, e.position.y);
+        break;
+      case ScriptedEventKind::Up:
+        std::fprintf(f, "%lld up\n", static_cast<long long>(e.frame));
+        break;
+      case ScriptedEventKind::Key:
+        break;
+    }
+  }
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+bool IsRunnerCourse(const std::string& scene) { return scene == kCourseScene; }
+
+RunnerBot::RunnerBot(std::shared_ptr<ScriptedInput> input, uint64_t seed) : m_Input(std::move(input)) {
+  std::mt19937_64 rng(seed);
+  m_MaxDragPerFrame = std::uniform_real_distribution<float>(22, 48)(rng);
+  m_ReactionFrames = std::uniform_int_distribution<int>(10, 45)(rng);
+  m_Result.scene = kCourseScene;
+}
+
+void RunnerBot::Press(Vec2 p) {
+  // Whole pixels, as a script or a touch screen gives them.
+  p = {std::round(p.x), std::round(p.y)};
+  ScriptedEvent e;
+  e.frame = m_Input->NextFrame();
+  e.kind = m_Held ? ScriptedEventKind::Move : ScriptedEventKind::Down;
+  e.hasPosition = true;
+  e.position = p;
+  if (m_Held && p == m_Finger) return;  // the finger rests
+  m_Input->Add(e);
+  m_Played.push_back(e);
+  m_Held = true;
+  m_Finger = p;
+}
+
+void RunnerBot::Release() {
+  if (m_Held) {
+    ScriptedEvent e;
+    e.frame = m_Input->NextFrame();
+    e.kind = ScriptedEventKind::Up;
+    m_Input->Add(e);
+    m_Played.push_back(e);
+  }
+  m_Held = false;
+}
+
+// Moves `x` out of the way of the barriers a little ahead of the runner: to
+// the nearer side of a barrier's span that is still on the track.
+namespace {
+float AroundBarriers(float x, Vec3 at, float trackMin, float trackMax) {
+  const int layer = Physics::NameToLayer("Hitable");
+  for (SceneObject* o : World::Current()->Objects()) {
+    if (!o->ActiveInHierarchy() || o->Layer() != layer) continue;
+    auto* box = o->GetComponent<BoxCollider>();
+    if (!box || box->isTrigger) continue;
+    const Vec3 scale = o->GetTransform().LossyScale();
+    const Vec3 centre = o->GetTransform().Position();
+    const float halfX = box->size.x * std::abs(scale.x) * 0.5f + kBarrierClearance;
+    const float nearZ = centre.z - box->size.z * std::abs(scale.z) * 0.5f;
+    if (nearZ < at.z || nearZ - at.z > kBarrierLookAhead) continue;
+    if (x < centre.x - halfX || x > centre.x + halfX) continue;
+    const float left = centre.x - halfX, right = centre.x + halfX;
+    const bool leftOk = left >= trackMin, rightOk = right <= trackMax;
+    if (leftOk && (!rightOk || std::abs(at.x - left) <= std::abs(at.x - right)))
+      x = left;
+    else if (rightOk)
+      x = right;
+  }
+  return x;
+}
+}  // namespace
+
+// The x the runner should steer for: the nearest pearl still lying ahead of
+// it, or the middle of the lane when none is left.
+bool RunnerBot::TargetX(float& out) const {
+  SceneObject* runner = Runner();
+  if (!runner) return false;
+  const Vec3 at = runner->GetTransform().Position();
+  float bestZ = 1e30f;
+  out = 0;
+  for (SceneObject* o : World::Current()->Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    auto* pearl = o->GetComponent<Collectable>();
+    if (!pearl || pearl->m_IsCollected) continue;
+    const Vec3 p = o->GetTransform().Position();
+    if (p.z < at.z + kPassedMargin || p.z >= bestZ) continue;
+    bestZ = p.z;
+    out = p.x;
+  }
+  return true;
+}
+
+void RunnerBot::AfterFrame() {
+  if (m_Done) return;
+  const Scene& scene = SceneManager::GetActiveScene();
+  if (scene.name != kCourseScene) return;
+  ++m_Frames;
+  m_Result.frames = m_Frames;
+
+  if (UIManager::s_IsLevelOver) {
+    Release();
+    if (m_EndFrames == 0) {
+      SceneObject* root = FindWithTag("Canvas");
+      UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+      m_Result.won = hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf();
+      m_Result.finished = true;
+    }
+    if (++m_EndFrames >= kAfterEndFrames) m_Done = true;
+    return;
+  }
+  for (SceneObject* o : World::Current()->Objects())
+    if (auto* c = o->GetComponent<RunnerCourse>()) m_Result.count = c->m_Pickups;
+  if (m_Frames < m_ReactionFrames) return;
+
+  const float width = static_cast<float>(Screen::Width());
+  const Vec2 centre{width * 0.5f, static_cast<float>(Screen::Height()) * 0.3f};
+  SceneObject* runner = Runner();
+  auto* move = runner ? runner->GetComponent<PlayerMove>() : nullptr;
+  auto* mover = runner ? runner->GetComponent<RunnerMover>() : nullptr;
+  float target = 0;
+  if (!move || !mover || !TargetX(target) || move->RotateSpeed == 0) {
+    Press(m_Held ? m_Finger : centre);  // at least start and keep running
+    return;
+  }
+  // The drag that moves the steered x onto the target, as far as a finger
+  // moves in a frame.
+  const float trackMin = mover->c_TrackCenterX - mover->c_TrackHalfWidth;
+  const float trackMax = mover->c_TrackCenterX + mover->c_TrackHalfWidth;
+  target = AroundBarriers(std::clamp(target, trackMin, trackMax), runner->GetTransform().Position(), trackMin,
+                          trackMax);
+  float pixels = (target - mover->m_TargetX) * width / move->RotateSpeed;
+  pixels = std::clamp(pixels, -m_MaxDragPerFrame, m_MaxDragPerFrame);
+  if (!m_Held) {
+    Press(centre);
+    return;
+  }
+  Vec2 next{m_Finger.x + pixels, m_Finger.y};
+  if (next.x < kEdgeMargin || next.x > width - kEdgeMargin) {
+    Release();  // out of room: lift the finger and grip again in the middle
+    return;
+  }
+  Press(next);
+}
+
+int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
+  const long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
+  long long totalFrames = 0;
+  int won = 0;
+  std::fprintf(out, "%-4s %-8s %-6s %-4s %6s %7s\n", "run", "scene", "bot", "won", "pearls", "frames");
+  for (int run = 0; run < opt.runs; ++run) {
+    auto input = std::make_shared<ScriptedInput>();
+    const uint64_t seed = opt.seed + static_cast<uint64_t>(run);
+    RunnerBot bot(input, seed);
+    Session session(opt, assets, input, seed);
+    report.Attach(session.GetEngine().GetWorld());
+    // The session boots the game root first and puts the course in place of
+    // the stored level.
+    if (!session.Start(kCourseScene)) {
+      report.Detach(session.GetEngine().GetWorld());
+      std::fprintf(stderr, "pearlfall: the runner course '%s' could not be loaded\n", kCourseScene);
+      return 1;
+    }
+    totalFrames += session.Run(
+        limit,
+        [&] {
+          bot.AfterFrame();
+          return bot.Done();
+        },
+        &report);
+    if (run == 0 && !opt.recordInputFile.empty() && !WriteInputScript(bot.Played(), opt.recordInputFile))
+      std::fprintf(stderr, "pearlfall: could not write the input script '%s'\n", opt.recordInputFile.c_str());
+    // --capture: the last frame of the first run (the dance on the podium).
+    if (run == 0 && !opt.captureFile.empty() && !session.Capture(opt.captureFile))
+      std::fprintf(stderr, "pearlfall: could not write the capture '%s'\n", opt.captureFile.c_str());
+    report.Detach(session.GetEngine().GetWorld());
+
+    const BotResult& r = bot.Result();
+    AutoplayRow row{0, r.scene, "runner", r.won, r.count, 0, r.frames, r.finished, 0};
+    std::fprintf(out, "%-4d %-8s %-6s %-4s %6d %7lld%s\n", run + 1, r.scene.c_str(), "runner",
+                 r.won ? "yes" : "no", r.count, r.frames, r.finished ? "" : "  (did not finish)");
+    std::fflush(out);
+    report.AddAutoplay(row);
+    if (r.won) ++won;
+  }
+  std::fprintf(out, "won %d of %d run(s)\n", won, opt.runs);
+  report.SetFrames(totalFrames);
+  return won == opt.runs ? 0 : 1;
+}
+
+}  // namespace pf
