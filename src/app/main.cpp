@@ -121,6 +121,7 @@ int RunProgram(int argc, char** argv) {
     report.Detach(session.GetEngine().GetWorld());
   }
   ShutdownDesktopServices();
+  PrintErrorSummary();
   if (!scratchDir.empty()) {
     std::error_code ec;
     fs::remove_all(scratchDir, ec);

@@ -15,7 +15,7 @@ void RunReport::OnSceneLoaded(void* self, const Scene& scene, LoadSceneMode) {
 
 void RunReport::Attach(World& world) {
   world.SceneLoadedEvent().Subscribe(&RunReport::OnSceneLoaded, this);
-  m_ErrorSink = AddErrorSink([this](const std::string& line) { m_Errors.push_back(line); });
+  m_ErrorSink = AddErrorSink([this](const std::string& line) { m_Errors.Add(line); });
 }
 
 void RunReport::Detach(World& world) {
@@ -31,7 +31,10 @@ nlohmann::json RunReport::ToJson() const {
   for (const LevelEnd& e : m_LevelEnds)
     ends.push_back({{"scene", e.scene}, {"win", e.win}, {"count", e.count}, {"frame", e.frame}});
   j["levelEnds"] = ends;
-  j["errors"] = m_Errors;
+  nlohmann::json errors = nlohmann::json::array();
+  for (const ErrorTally::Entry& e : m_Errors.Entries())
+    errors.push_back({{"line", e.line}, {"count", e.count}});
+  j["errors"] = errors;
   if (!m_Autoplay.empty()) {
     nlohmann::json rows = nlohmann::json::array();
     for (const AutoplayRow& r : m_Autoplay)

@@ -1,12 +1,14 @@
 #pragma once
 // The JSON report a run writes with --report: frames, scenes in load order,
-// every level end, every line of the engine's error channel, and whatever
+// every level end, every line of the engine's error channel (repeats folded
+// into one entry with a count), and whatever
 // the bots played (the "autoplay" table, only when a bot ran).
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "core/scene.h"
 
 namespace pf {
@@ -44,7 +46,8 @@ class RunReport {
   void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
   const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
-  size_t ErrorCount() const { return m_Errors.size(); }
+  // Error occurrences reported while attached (repeats included).
+  size_t ErrorCount() const { return static_cast<size_t>(m_Errors.Total()); }
   nlohmann::json ToJson() const;
   bool Write(const std::string& path) const;
 
@@ -53,7 +56,7 @@ class RunReport {
   std::vector<std::string> m_Scenes;
   std::vector<LevelEnd> m_LevelEnds;
   std::vector<AutoplayRow> m_Autoplay;
-  std::vector<std::string> m_Errors;
+  ErrorTally m_Errors;  // "errors": each line once, with its count
   nlohmann::json m_Extra = nlohmann::json::object();
   int m_ErrorSink = 0;
   static void OnSceneLoaded(void* self, const Scene& scene, LoadSceneMode mode);

@@ -72,9 +72,31 @@ void RemoveSink(int id) {
 }
 }  // namespace logging
 
+long long ErrorTally::Add(std::string_view line) {
+  ++m_Total;
+  std::string key(line);
+  auto it = m_Index.find(key);
+  if (it == m_Index.end()) {
+    if (m_Entries.size() + 1 >= m_MaxLines) key = kOverflowLine;  // the last place gathers the rest
+    it = m_Index.find(key);
+    if (it == m_Index.end()) {
+      it = m_Index.emplace(key, m_Entries.size()).first;
+      m_Entries.push_back({key, 0});
+    }
+  }
+  return ++m_Entries[it->second].count;
+}
+
+void ErrorTally::Clear() {
+  m_Entries.clear();
+  m_Index.clear();
+  m_Total = 0;
+}
+
 namespace {
 struct ErrorState {
-  std::vector<std::string> lines;
+  ErrorTally tally;
+  std::vector<std::string> lines;  // the tally's lines, for ErrorLines()
   std::vector<std::pair<int, std::function<void(const std::string&)>>> sinks;
   int nextId = 1;
   bool console = true;
@@ -83,16 +105,37 @@ ErrorState& E() {
   static ErrorState e;
   return e;
 }
+bool IsPowerOfTen(long long n) {
+  while (n >= 10 && n % 10 == 0) n /= 10;
+  return n == 1;
+}
 }  // namespace
 
 void ReportError(std::string_view message) {
   ErrorState& e = E();
-  e.lines.emplace_back(message);
-  if (e.console) std::cerr << "error: " << message << std::endl;
-  for (auto& [id, sink] : e.sinks) sink(e.lines.back());
+  size_t before = e.tally.Entries().size();
+  long long count = e.tally.Add(message);
+  if (e.tally.Entries().size() != before) e.lines.push_back(e.tally.Entries().back().line);
+  if (e.console) {
+    if (count == 1)
+      std::cerr << "error: " << message << std::endl;
+    else if (IsPowerOfTen(count))
+      std::cerr << "error (repeated " << count << " times so far): " << message << std::endl;
+  }
+  std::string line(message);
+  for (auto& [id, sink] : e.sinks) sink(line);
 }
 const std::vector<std::string>& ErrorLines() { return E().lines; }
-void ClearErrorLines() { E().lines.clear(); }
+const ErrorTally& ErrorCounts() { return E().tally; }
+void ClearErrorLines() {
+  E().lines.clear();
+  E().tally.Clear();
+}
+void PrintErrorSummary() {
+  for (const ErrorTally::Entry& entry : E().tally.Entries())
+    if (entry.count > 1)
+      std::cerr << "error: repeated " << entry.count << " times in all: " << entry.line << std::endl;
+}
 int AddErrorSink(std::function<void(const std::string&)> sink) {
   int id = E().nextId++;
   E().sinks.emplace_back(id, std::move(sink));

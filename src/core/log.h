@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/math/color.h"
@@ -70,10 +71,44 @@ void LogWarning(const Parts&... parts) {
   logging::Write(LogLevel::Warning, std::move(line));
 }
 
-// The engine's error channel: never silenced.
+// Repeats of one error line folded into one entry with a count, so that an
+// error raised every frame (a missing reference in an update) costs one entry,
+// not one per frame. Distinct lines past `maxLines` are counted together in
+// one last entry.
+class ErrorTally {
+ public:
+  struct Entry {
+    std::string line;
+    long long count = 0;
+  };
+  static constexpr size_t kDefaultMaxLines = 500;
+  static constexpr const char* kOverflowLine = "(more distinct errors than the report keeps)";
+  explicit ErrorTally(size_t maxLines = kDefaultMaxLines) : m_MaxLines(maxLines) {}
+  // Counts one occurrence; returns its entry's count after it (1: first seen).
+  long long Add(std::string_view line);
+  const std::vector<Entry>& Entries() const { return m_Entries; }
+  long long Total() const { return m_Total; }
+  void Clear();
+
+ private:
+  size_t m_MaxLines;
+  std::vector<Entry> m_Entries;
+  std::unordered_map<std::string, size_t> m_Index;
+  long long m_Total = 0;
+};
+
+// The engine's error channel: never silenced. The first occurrence of a line
+// goes to stderr at once; repeats are counted, and stderr hears of a line
+// still repeating when its count reaches 10, 100, 1000, ... and in the
+// summary at exit (PrintErrorSummary).
 void ReportError(std::string_view message);
+// Every distinct line reported, in order of first occurrence (repeats folded).
 const std::vector<std::string>& ErrorLines();
+const ErrorTally& ErrorCounts();
 void ClearErrorLines();
+// Writes "error: repeated N times in all: <line>" for each line reported
+// more than once (the program calls this at exit).
+void PrintErrorSummary();
 // Receives every reported error (tests, the run report).
 int AddErrorSink(std::function<void(const std::string&)> sink);
 void RemoveErrorSink(int id);

@@ -72,9 +72,23 @@ TEST_F(RunReportTest, RecordsScenesInLoadOrderAndErrorsWhileAttached) {
   json j = report.ToJson();
   EXPECT_EQ(j["frames"], 42);
   EXPECT_EQ(j["scenes"], json({"First", "Second"}));
-  EXPECT_EQ(j["errors"], json({"broken.json: line 3: something is wrong"}));
+  EXPECT_EQ(j["errors"], json::parse(R"([{"line": "broken.json: line 3: something is wrong", "count": 1}])"));
   EXPECT_EQ(j["levelEnds"], json::array());
   EXPECT_FALSE(j.contains("autoplay")) << "a run without a bot has no bot table";
+}
+
+TEST_F(RunReportTest, RepeatsOfALineAreOneEntryWithItsCount) {
+  test::TestGame game(TinyGame());
+  RunReport report;
+  report.Attach(game.GetWorld());
+  for (int frame = 0; frame < 300; ++frame) ReportError("Update of Mover on 'Cup': missing reference");
+  ReportError("another line");
+  ReportError("Update of Mover on 'Cup': missing reference");
+  report.Detach(game.GetWorld());
+  EXPECT_EQ(report.ToJson()["errors"], json::parse(R"([
+    {"line": "Update of Mover on 'Cup': missing reference", "count": 301},
+    {"line": "another line", "count": 1}])"));
+  EXPECT_EQ(report.ErrorCount(), 302u) << "the count of occurrences, for the balance table";
 }
 
 TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
@@ -123,7 +137,7 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
   json j = json::parse(std::ifstream(path));
   EXPECT_EQ(j["frames"], 7);
   ASSERT_EQ(j["errors"].size(), 1u);
-  EXPECT_NE(j["errors"][0].get<std::string>().find("bad byte"), std::string::npos);
+  EXPECT_NE(j["errors"][0]["line"].get<std::string>().find("bad byte"), std::string::npos);
   EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 }
 
