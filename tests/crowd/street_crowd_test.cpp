@@ -38,7 +38,7 @@ class StreetCrowd : public testing::Test {
 
 TEST_F(StreetCrowd, BuddiesStartWithTheirMoodsAndReactToFollowersOnCue) {
   game.RunSeconds(1.0f);
-  for (const char* buddy : {"Buddy Mint", "Buddy Peach"}) {
+  for (const char* buddy : {"Buddy Left", "Buddy Middle"}) {
     SCOPED_TRACE(buddy);
     EXPECT_TRUE(Shows(buddy, "Bubble"));
     EXPECT_NE(Shows(buddy, "Hot"), Shows(buddy, "Downcast"));
@@ -46,13 +46,13 @@ TEST_F(StreetCrowd, BuddiesStartWithTheirMoodsAndReactToFollowersOnCue) {
   EXPECT_TRUE(Shows("Buddy On Fire", "Help"));
   EXPECT_FALSE(Shows("Buddy On Fire", "Bubble"));
 
-  bool mintReacted = false, onFireReacted = false;
+  bool leftReacted = false, onFireReacted = false;
   for (int frame = 0; frame < 60 * 8; ++frame) {
     game.RunFrames(1);
-    mintReacted |= Shows("Buddy Mint", "Happy") || Shows("Buddy Mint", "Party");
+    leftReacted |= Shows("Buddy Left", "Happy") || Shows("Buddy Left", "Party");
     onFireReacted |= Shows("Buddy On Fire", "Happy") || Shows("Buddy On Fire", "Party");
   }
-  EXPECT_TRUE(mintReacted);
+  EXPECT_TRUE(leftReacted);
   EXPECT_TRUE(onFireReacted) << "the follower cue at 7 s";
   EXPECT_TRUE(game.Errors().empty()) << game.Errors().front();
 }

@@ -144,9 +144,9 @@ def help_sign(p):
     ], active=False)
 
 
-def buddy(shirt, on_fire=False):
-    """A crowd character of primitives (capsule body, sphere head, disc eyes)
-    with its emotion bubble on a world-space canvas above the head."""
+def buddy(on_fire=False):
+    """A crowd character (the boba buddy rig) with its emotion bubble on a
+    world-space canvas above its head."""
     moods_list = moods("")
     bubble = ui("bubble", "Bubble", (116, 116), comps=[pop_tween(0.3), image("#ffffff", "Circle")], children=[
         ui("bubbleTail", "Tail", (26, 26), (-30, -54), [image("#ffffff", "Circle")]),
@@ -154,21 +154,11 @@ def buddy(shirt, on_fire=False):
     ] + [o for _, o in moods_list], active=False)
     canvas = obj("bubbleCanvas", "Bubble Canvas", [
         {"type": "Canvas", "renderMode": "WorldSpace", "referenceResolution": [200, 200], "worldUnitsPerPixel": 0.01},
-        {"type": "EmotionCanvas"}], [bubble, help_sign("")], position=[0.45, 2.55, 0], layer="UI")
+        {"type": "EmotionCanvas"}], [bubble, help_sign("")], position=[0.5, 2.95, 0], layer="UI")
     fields = {"type": "EmotionBubble", "c_Bubble": ref("bubble"), "c_Help": ref("help"), "m_OnFire": on_fire}
     fields.update({field: ref(o["id"]) for field, o in moods_list})
-    body = obj("body", "Body", children=[
-        obj("torso", "Torso", [mesh("Capsule", shirt)], position=[0, 0.75, 0], scale=[0.62, 0.5, 0.5]),
-        obj("head", "Head", [mesh("Sphere", "Skin")], position=[0, 1.55, 0], scale=[0.62, 0.6, 0.6]),
-        obj("eyeL", "Eye L", [mesh("Disc", "CrowdEye")], position=[-0.12, 1.6, -0.295], scale=[0.09, 0.11, 1]),
-        obj("eyeR", "Eye R", [mesh("Disc", "CrowdEye")], position=[0.12, 1.6, -0.295], scale=[0.09, 0.11, 1]),
-        obj("armL", "Arm L", [mesh("Capsule", shirt)], position=[-0.36, 0.85, 0], rotation=[0, 0, -18],
-            scale=[0.16, 0.3, 0.16]),
-        obj("armR", "Arm R", [mesh("Capsule", shirt)], position=[0.36, 0.85, 0], rotation=[0, 0, 18],
-            scale=[0.16, 0.3, 0.16]),
-        obj("legL", "Leg L", [mesh("Capsule", "CrowdTrousers")], position=[-0.13, 0.22, 0], scale=[0.18, 0.22, 0.18]),
-        obj("legR", "Leg R", [mesh("Capsule", "CrowdTrousers")], position=[0.13, 0.22, 0], scale=[0.18, 0.22, 0.18]),
-    ])
+    # The body is the shared "boba buddy" rig; the bubble floats above its head.
+    body = {"id": "rig", "name": "Rig", "template": "Characters/BobaBuddy"}
     return {"root": obj("buddy", "Emotion Buddy", [fields], [body, canvas])}
 
 
@@ -260,18 +250,19 @@ def cue_key(key, calls):
 
 
 def street_groups():
-    buddies = [("buddyMint", "Buddy Mint", "Crowd/EmotionBuddy", [-2.1, 0, -2.7]),
-               ("buddyPeach", "Buddy Peach", "Crowd/EmotionBuddyPeach", [-0.2, 0, -2.9]),
-               ("buddyOnFire", "Buddy On Fire", "Crowd/EmotionBuddyOnFire", [1.75, 0, -2.7])]
+    buddies = [("buddyLeft", "Buddy Left", "Crowd/EmotionBuddy", [-2.1, 0, -2.7], 0.9),
+               ("buddyMiddle", "Buddy Middle", "Crowd/EmotionBuddy", [-0.2, 0, -2.9], 1.0),
+               ("buddyOnFire", "Buddy On Fire", "Crowd/EmotionBuddyOnFire", [1.75, 0, -2.7], 0.95)]
     crowd = [
         # EmotionBubble binds to the game root's Utility; the street opened by
         # itself has no boot scene, so it brings the services it needs.
         obj("streetServices", "Street Services", [{"type": "Utility"}], tag="Canvas"),
-    ] + [{"id": oid, "name": name, "template": t, "position": pos} for oid, name, t, pos in buddies] + [
+    ] + [{"id": oid, "name": name, "template": t, "position": pos, "scale": [k, k, k]}
+         for oid, name, t, pos, k in buddies] + [
         mood_board(),
         obj("crowdDirector", "Crowd Director", [{"type": "Sequencer", "cues": [
-            cue_time(3.0, [call("buddyMint", "EmotionBubble", "ReactToNewFollower")]),
-            cue_time(4.5, [call("buddyPeach", "EmotionBubble", "ReactToNewFollower")]),
+            cue_time(3.0, [call("buddyLeft", "EmotionBubble", "ReactToNewFollower")]),
+            cue_time(4.5, [call("buddyMiddle", "EmotionBubble", "ReactToNewFollower")]),
             cue_time(7.0, [call("buddyOnFire", "EmotionBubble", "ReactToNewFollower")]),
             cue_key("F", [call(b[0], "EmotionBubble", "ReactToNewFollower") for b in buddies]),
         ]}]),
@@ -312,20 +303,14 @@ def fill_street():
 MATERIALS = {
     "CrowdCloud": {"kind": "lit", "colors": {"_Color": "#eef3fa", "_FresnelColor": "#ffffff"}, "glossiness": 0.15},
     "CrowdCloudLight": {"kind": "lit", "colors": {"_Color": "#f8fbff", "_FresnelColor": "#ffffff"}, "glossiness": 0.15},
-    "CrowdEye": {"kind": "flat", "colors": {"_Color": "#2b2233"}},
-    "CrowdShirtMint": {"kind": "lit", "colors": {"_Color": "#5fd3a8", "_FresnelColor": "#e6fff5"}, "glossiness": 0.3},
-    "CrowdShirtPeach": {"kind": "lit", "colors": {"_Color": "#ff9f7a", "_FresnelColor": "#fff0e6"}, "glossiness": 0.3},
-    "CrowdShirtLilac": {"kind": "lit", "colors": {"_Color": "#a98bf0", "_FresnelColor": "#f2ecff"}, "glossiness": 0.3},
-    "CrowdTrousers": {"kind": "lit", "colors": {"_Color": "#5a5f7a", "_FresnelColor": "#c9cde0"}, "glossiness": 0.2},
 }
 
 
 def main():
     for name, m in MATERIALS.items():
         write_json("materials/%s.json" % name, m)
-    write_json("templates/Crowd/EmotionBuddy.json", buddy("CrowdShirtMint"))
-    write_json("templates/Crowd/EmotionBuddyPeach.json", buddy("CrowdShirtPeach"))
-    write_json("templates/Crowd/EmotionBuddyOnFire.json", buddy("CrowdShirtLilac", on_fire=True))
+    write_json("templates/Crowd/EmotionBuddy.json", buddy())
+    write_json("templates/Crowd/EmotionBuddyOnFire.json", buddy(on_fire=True))
     write_json("templates/Crowd/RainCloud.json", rain_cloud())
     fill_street()
 
