@@ -16,6 +16,7 @@
 #include "core/services/services.h"
 #include "core/time.h"
 #include "core/ui/ui.h"
+#include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
 #include "flow/event_manager.h"
 #include "flow/ui_manager.h"
@@ -231,7 +232,8 @@ TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
   // levels, after a last shot whose pearls still had to fall.
   for (int frame = 0; frame < 210; ++frame) {
     game->RunFrames(1);
-    ASSERT_FALSE(LevelEndWatch::LosePanelVisible()) << "the lose panel showed " << frame + 1 << " frames after the loss";
+    ASSERT_FALSE(LevelEndWatch::LosePanelVisible())
+        << "the lose panel showed " << frame + 1 << " frames after the loss";
   }
   Hub().EndLevel(true);
   game->RunFrames(400);
@@ -296,6 +298,63 @@ TEST_F(Playthrough, WinningLevelTwelveStartsLevelThirteenInSceneOne) {
   ASSERT_TRUE(FindEvent(game->AnalyticsEvents(), ProgressionStatus::Complete, "Scene12").has_value());
   EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Start);
   EXPECT_EQ(game->AnalyticsEvents().back().name, "Level 13");
+}
+
+// Every shipped level: its scene compiles with every template it uses, it
+// boots from the store, and the aiming bot wins it on the fixed seed
+// through the real input path, with nothing on the error channel.
+class LevelPlaythrough : public Playthrough, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelPlaythrough, ValidatesLoadsAndTheAimingBotWinsIt) {
+  const int level = GetParam();
+  const std::string scene = "Scene" + std::to_string(level);
+  AssetErrors errors;
+  EXPECT_NE(game->Assets().GetScene(scene, errors), nullptr);
+  for (const AssetError& e : errors) ADD_FAILURE() << e.Text();
+
+  KeyValueStore::SetInt("levelKey", level);
+  KeyValueStore::Flush();
+  Boot();
+  ASSERT_EQ(ActiveScene(), scene);
+  BotResult r = Play(BotKind::Aim);
+  EXPECT_EQ(r.scene, scene);
+  EXPECT_TRUE(r.won) << "count " << r.count << " of " << r.target << " after " << r.shots << " shots";
+  EXPECT_GE(static_cast<float>(r.count), r.target);
+  EXPECT_EQ(ActiveScene(), "Scene" + std::to_string(level % 12 + 1)) << "the win button goes on";
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), level + 1);
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlaythrough, ::testing::Range(1, 13),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A whole cycle as a player plays it: from a clean data folder, twelve wins
+// in a row through the end-panel button, then the thirteenth level starts in
+// the first scene, and a restart boots into it.
+TEST_F(Playthrough, TwelveWinsInARowFromACleanFolderGoOnToLevelThirteen) {
+  Boot();
+  for (int level = 1; level <= 12; ++level) {
+    ASSERT_EQ(ActiveScene(), "Scene" + std::to_string(level));
+    BotResult r = Play(BotKind::Aim);
+    ASSERT_TRUE(r.won) << "level " << level << ": count " << r.count << " after " << r.shots << " shots";
+  }
+  EXPECT_EQ(ActiveScene(), "Scene1");
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 13);
+  ASSERT_FALSE(game->AnalyticsEvents().empty());
+  EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Start);
+  EXPECT_EQ(game->AnalyticsEvents().back().name, "Level 13");
+  for (int level = 1; level <= 12; ++level)
+    EXPECT_TRUE(
+        FindEvent(game->AnalyticsEvents(), ProgressionStatus::Complete, "Scene" + std::to_string(level)))
+        << "level " << level;
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+
+  Restart();
+  Boot();
+  EXPECT_EQ(ActiveScene(), "Scene1");
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 13);
+  ASSERT_FALSE(game->AnalyticsEvents().empty());
+  EXPECT_EQ(game->AnalyticsEvents().front().name, "Level 13");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@ import os
 import sys
 
 import gen_common
-from gen_board import gate, level, wall
 from gen_common import write_cup_templates, write_effect_templates, write_materials, write_prop_templates
 import gen_debug
 import gen_scene0
@@ -44,92 +43,109 @@ def obstacle(oid, x, y, z, sx, sy, sz):
             "scale": [sx, sy, sz]}
 
 
+from level_pieces import build_level, write_small_cup_templates, bumper, sliding_cup, sliding_gate, spinning_gate
+
 LEVELS = {}
 
-# 1: four cups in plain sight, one x2 row that every pearl crosses, and an
-#    extra x2 for the half of the stream that falls left of the splitter.
+# 1 "Plain sight": four cups in a row, a x2 that every pearl crosses and a
+#   second x2 for the half of the stream that falls left of the splitter.
 LEVELS["Scene1"] = dict(
     cups=[("c1", "Pink", -5.0, 14.0), ("c2", "Mint", -1.7, 14.0), ("c3", "Taro", 1.7, 14.0), ("c4", "Mango", 5.0, 14.0)],
     gates=full_row(11.5, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
-    walls=centre_funnel() + splitter())
+    walls=centre_funnel(y_top=10.2, y_low=7.0) + splitter())
 
-# 2: three big cups, x2 across the board, x2 at the funnel exit for everyone.
+# 2 "Big cups": three big cups; x2 across the board and x2 again at the
+#   funnel's exit, which every pearl crosses.
 LEVELS["Scene2"] = dict(
     cups=[("c1", "PinkBig", -4.6, 14.5), ("c2", "MintBig", 0.0, 13.6), ("c3", "TaroBig", 4.6, 14.5)],
-    gates=full_row(11.0, 2, "g") + [("gs", 0.0, 6.6, 3.6, 2)],
+    gates=full_row(11.0, 2, "g") + [("gs", 0.9, 6.6, 1.4, 2)],
     walls=centre_funnel(y_low=7.6, gap=2.0))
 
-# 3: four cups on two heights; x2 row and x3 on the left channel only.
+# 3 "Two heights": four cups on two heights; the x2 row for everyone, a x3
+#   on the left channel only.
 LEVELS["Scene3"] = dict(
     cups=[("c1", "Mango", -5.2, 13.2), ("c2", "Pink", -1.8, 15.0), ("c3", "Mint", 1.8, 15.0), ("c4", "Taro", 5.2, 13.2)],
-    gates=full_row(10.6, 2, "g") + [("gs", -1.6, 5.2, 2.4, 3)],
-    walls=centre_funnel(y_top=9.0, y_low=7.0) + splitter(y=5.9))
+    gates=full_row(10.6, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
+    walls=centre_funnel(y_top=9.8, y_low=6.8) + splitter(y=5.7))
 
-# 4: the x2 only covers the middle of the board; side pearls miss it.
+# 4 "Sliding shelf": the big cup in the middle rides a shelf that slides
+#   from side to side; the still cups beside it are the easy part.
 LEVELS["Scene4"] = dict(
-    cups=[("c1", "Pink", -5.3, 14.0), ("c2", "Taro", -2.0, 14.8), ("c3", "Mint", 2.0, 14.8), ("c4", "Mango", 5.3, 14.0)],
-    gates=[("g0", 0.0, 11.2, 6.0, 2), ("gs", -1.6, 5.2, 2.4, 3), ("gr", 1.6, 5.2, 2.4, 2)],
+    cups=[("c1", "Pink", -5.6, 13.4), ("c4", "Mango", 5.6, 13.4)],
+    moving=[sliding_cup("c2", "MintBig", -3.4, 3.4, 15.2, speed=0.2)],
+    gates=full_row(11.0, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
     walls=centre_funnel() + splitter())
 
-# 5: a cup hides behind a sign; the others must carry the level.
+# 5 "Behind the sign": a cup hides behind a sign; only a knocked neighbour
+#   or a lucky spill frees it, so the other three must carry the level.
 LEVELS["Scene5"] = dict(
-    cups=[("c1", "MintBig", -4.8, 14.2), ("c2", "Pink", -1.6, 14.2), ("c3", "Mango", 1.6, 14.2),
-          ("c4", "TaroBig", 4.8, 14.2)],
-    gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.6, 1.8, 2)],
-    walls=centre_funnel(y_low=7.6, gap=2.0),
+    cups=[("c1", "Mint", -4.8, 14.2), ("c2", "Pink", -1.6, 14.2), ("c3", "Mango", 1.6, 14.2),
+          ("c4", "Taro", 4.8, 14.2)],
+    gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.2, 1.2, 2)],
+    walls=centre_funnel(y_top=10.2, y_low=7.2, gap=2.0),
     extra=[obstacle("sign", -1.6, 16.4, -4.0, 1.2, 2.6, 0.4)])
 
-# 6: one wide x3 in the middle; pearls that drift wide of it only roll back
-#    off the side ledges, untripled.
+# 6 "Half and half": the left half of the board doubles, the right half
+#   triples; the cups on the right are worth more.
 LEVELS["Scene6"] = dict(
-    cups=[("c1", "Pink", -4.2, 14.6), ("c2", "Mint", -1.4, 13.8), ("c3", "Taro", 1.4, 13.8), ("c4", "Mango", 4.2, 14.6)],
-    gates=[("g0", 0.0, 11.0, 9.4, 3)],
-    walls=side_chutes(y=9.0) + centre_funnel(y_top=7.4, y_low=5.6, gap=2.4))
+    cups=[("c1", "Pink", -5.4, 14.0), ("c2", "Mint", -2.4, 14.8), ("c3", "Taro", 2.4, 14.8), ("c4", "Mango", 5.4, 14.0)],
+    gates=[("gl", -3.475, 11.0, 6.85, 2), ("gr", 3.475, 11.0, 6.85, 3)],
+    walls=centre_funnel(y_top=9.0, y_low=7.2, gap=2.4) + [((0.0, 12.6), (0.0, 10.0), "#c3a3f0")])
 
-# 7: five cups, a x2 row, side ledges, and a x2 that only the left half of
-#    the funnel's stream crosses.
+# 7 "Narrow x3": only pearls that fall down the middle are tripled; the
+#   cups at the sides go through x2.
 LEVELS["Scene7"] = dict(
-    cups=[("c1", "Pink", -5.6, 13.6), ("c2", "Mint", -2.8, 15.0), ("c3", "Mango", 0.0, 13.6), ("c4", "Taro", 2.8, 15.0),
-          ("c5", "Pink", 5.6, 13.6)],
-    gates=full_row(11.0, 2, "g") + [("gs", -0.9, 6.2, 1.4, 2)],
-    walls=side_chutes(y=9.6) + centre_funnel(y_top=8.0, y_low=7.0, gap=1.8))
-
-# 8: a narrow x3 in the middle: only pearls that fall centrally are tripled.
-LEVELS["Scene8"] = dict(
-    cups=[("c1", "TaroBig", -4.8, 14.0), ("c2", "MangoBig", 0.0, 15.2), ("c3", "MintBig", 4.8, 14.0)],
-    gates=[("g0", 0.0, 11.0, 3.0, 3), ("gl", -4.6, 11.0, 4.4, 2), ("gr", 4.6, 11.0, 4.4, 2), ("gs", 1.6, 5.2, 2.4, 2)],
+    cups=[("c1", "Taro", -4.8, 14.0), ("c2", "Mango", -1.2, 15.2), ("c3", "Pink", 1.2, 15.2), ("c4", "Mint", 4.8, 14.0),
+          ("c5", "Pink", -6.0, 16.2)],
+    gates=[("g0", 0.0, 11.0, 3.0, 3), ("gl", -4.6, 11.0, 4.4, 2), ("gr", 4.6, 11.0, 4.4, 2)],
     walls=centre_funnel() + splitter())
 
-# 9: six cups, a cup behind a pillar, a single x2 row.
+# 8 "Spinning gate": a x3 bar turns under the funnel; pearls that meet it
+#   end-on slip past untripled.
+LEVELS["Scene8"] = dict(
+    cups=[("c1", "PinkSmall", -5.3, 14.0), ("c2", "TaroSmall", -2.6, 15.2), ("c3", "Mint", 0.0, 14.0),
+          ("c4", "MangoSmall", 2.6, 15.2), ("c5", "PinkSmall", 5.3, 14.0)],
+    gates=[],
+    walls=centre_funnel(y_top=9.8, y_low=7.8, gap=2.0),
+    extra=[spinning_gate("spin", 0.0, 5.6, 3.6, 3, speed=80)])
+
+# 9 "Bumpers": five cups over a field of posts that scatter the stream;
+#   only the middle of the board doubles.
 LEVELS["Scene9"] = dict(
-    cups=[("c1", "Pink", -5.8, 13.4), ("c2", "Mint", -3.5, 15.2), ("c3", "Taro", -1.2, 13.4), ("c4", "Mango", 1.2, 15.2),
-          ("c5", "Pink", 3.5, 13.4), ("c6", "Mint", 5.8, 15.2)],
-    gates=full_row(11.0, 2, "g", parts=2),
-    walls=centre_funnel(y_top=9.0, y_low=7.2, gap=2.6),
-    extra=[obstacle("pillar", 3.5, 16.2, -4.0, 1.2, 2.6, 0.4)])
+    cups=[("c1", "Pink", -5.6, 13.6), ("c2", "Mint", -2.8, 15.0), ("c3", "Mango", 0.0, 13.6), ("c4", "Taro", 2.8, 15.0),
+          ("c5", "Pink", 5.6, 13.6)],
+    gates=[("g0", 0.0, 7.6, 6.4, 2), ("gs", 0.0, 5.0, 3.6, 2)],
+    walls=side_chutes(y=9.0),
+    extra=[bumper("b%d" % i, x, y) for i, (x, y) in enumerate([(-4.2, 11.0), (-1.4, 11.0), (1.4, 11.0), (4.2, 11.0)])])
 
-# 10: more cups than shots: six cups, six shots, a x3 that only part of the
-#     funnel's stream crosses.
+# 10 "Precise x5": a x5 in a narrow slot that only the stream of the cup
+#    right above it feeds, and a x2 that slides to and fro under the others.
 LEVELS["Scene10"] = dict(
-    cups=[("c1", "Mango", -5.8, 15.0), ("c2", "Pink", -3.5, 13.4), ("c3", "Mint", -1.2, 15.0), ("c4", "Taro", 1.2, 13.4),
-          ("c5", "Mango", 3.5, 15.0), ("c6", "Pink", 5.8, 13.4)],
-    gates=[("gs", 0.6, 6.4, 1.8, 3)],
-    walls=side_chutes(y=10.6) + centre_funnel(y_top=9.0, y_low=7.4, gap=1.9))
+    cups=[("c1", "PinkSmall", -5.2, 14.0), ("c2", "Mint", -2.6, 15.0), ("c3", "TaroBig", 0.4, 13.6),
+          ("c4", "MangoSmall", 3.2, 15.0), ("c5", "PinkSmall", 5.6, 14.0)],
+    moving=[sliding_gate("gm", -4.5, 3.5, 11.4, 4.0, 2, speed=0.35)],
+    gates=[("g5", 0.4, 9.2, 1.2, 5)],
+    walls=[((-1.0, 10.4), (-0.5, 8.6), "#c3a3f0"), ((1.8, 10.4), (1.3, 8.6), "#c3a3f0")] + side_chutes(y=9.4)
+    + centre_funnel(y_top=7.8, y_low=6.6, gap=2.3))
 
-# 11: a narrow x2 that the outer cups miss, and a x5 in a narrow slot of the
-#     left channel.
+# 11 "More cups than shots": seven cups on two heights and six shots; a x2
+#    row, and a x3 that only part of the funnel's stream crosses.
 LEVELS["Scene11"] = dict(
-    cups=[("c1", "PinkBig", -4.2, 14.2), ("c2", "MintBig", 0.0, 15.0), ("c3", "TaroBig", 4.2, 14.2)],
-    gates=[("g0", 0.0, 11.2, 3.2, 2), ("gs", -1.9, 5.2, 1.6, 5)],
-    walls=side_chutes(y=9.4) + centre_funnel(y_top=7.8, y_low=7.0, gap=2.3) + splitter(y=6.0))
+    cups=[("c1", "MangoSmall", -6.0, 13.4), ("c2", "PinkSmall", -4.0, 15.2), ("c3", "MintSmall", -2.0, 13.4),
+          ("c4", "Taro", 0.0, 15.2), ("c5", "MangoSmall", 2.0, 13.4), ("c6", "PinkSmall", 4.0, 15.2),
+          ("c7", "MintSmall", 6.0, 13.4)],
+    gates=full_row(11.0, 2, "g", parts=2),
+    walls=centre_funnel(y_top=10.2, y_low=6.8, gap=1.9))
 
-# 12: the finale: five cups, a wide x2 above the side ledges, x3 in the left
-#     channel.
+# 12 "Finale": six cups and six shots, one of them on a sliding shelf, a
+#    spinning x3 under the funnel and a narrow x2 above it.
 LEVELS["Scene12"] = dict(
-    cups=[("c1", "Mango", -5.6, 15.0), ("c2", "Taro", -2.8, 13.6), ("c3", "PinkBig", 0.0, 15.2),
-          ("c4", "Mint", 2.8, 13.6), ("c5", "Mango", 5.6, 15.0)],
-    gates=[("g0", 0.0, 11.0, 8.0, 2), ("gs", -1.6, 5.2, 2.4, 3)],
-    walls=side_chutes(y=9.6) + centre_funnel(y_top=8.2, y_low=7.2, gap=2.2) + splitter(y=6.0))
+    cups=[("c1", "MangoSmall", -5.6, 13.4), ("c2", "TaroSmall", -2.8, 14.6), ("c4", "MintSmall", 2.8, 14.6),
+          ("c5", "PinkSmall", 5.6, 13.4), ("c6", "TaroSmall", 5.6, 16.4)],
+    moving=[sliding_cup("c3", "PinkBig", -1.6, 1.6, 15.8, speed=0.3)],
+    gates=[],
+    walls=side_chutes(y=10.4) + centre_funnel(y_top=9.4, y_low=6.6, gap=2.0),
+    extra=[spinning_gate("spin", 0.0, 5.0, 3.0, 2, speed=110)])
 
 
 def main(argv):
@@ -143,9 +159,10 @@ def main(argv):
     write_effect_templates()
     write_cup_templates()
     write_prop_templates()
+    write_small_cup_templates()
     gen_scene0.build()
     for name, spec in LEVELS.items():
-        level(name, spec["cups"], spec["gates"], spec["walls"], extra=spec.get("extra"))
+        build_level(name, spec)
     gen_debug.build()
 
 

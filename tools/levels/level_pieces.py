@@ -1,0 +1,106 @@
+"""Pieces the twelve level layouts are built from, on top of the shared
+builders: a level's own shot count, shelves that slide, gates that slide or
+spin, bumpers, and the walls that keep a hit's spray on the board."""
+
+from gen_board import backdrop, camera_and_light, collector, cup, frame, gate, level_helpers, lost_pearl_catch, \
+    shooter, wall, world_label, GATE_COLORS, BOARD_Z, LABEL_Z, sprite
+from gen_common import CUP_MATERIALS, cup_template, obj, ref, r2, write_json
+
+# The span the sliding props measure their limits in (fractions of it).
+SLIDE_MIN_X, SLIDE_MAX_X = -7.2, 6.3
+
+
+def write_small_cup_templates():
+    """Cups with ten pearls, for the late levels where every cup counts."""
+    for m in CUP_MATERIALS:
+        short = m[3:]
+        write_json("templates/Cups/%sSmall.json" % short, cup_template("Small Cup " + short, m, 10, 3))
+
+
+def slide_fraction(x):
+    return (x - SLIDE_MIN_X) / (SLIDE_MAX_X - SLIDE_MIN_X)
+
+
+def sliding(oid, name, x0, x1, y, speed, children):
+    """A holder that slides its children between x0 and x1 and back, at
+    `speed` sweeps per second. It starts at x0."""
+    return obj(oid, name, position=r2([x0, y, 0]), components=[
+        {"type": "ObjectMove", "c_Speed": speed, "c_MoveRight": True,
+         "c_MinRight": round(slide_fraction(x0), 4), "c_MaxRight": round(slide_fraction(x1), 4)}],
+        children=children)
+
+
+def sliding_cup(oid, template, x0, x1, y, speed=0.22):
+    """A cup on a shelf that slides along the top of the board."""
+    parts = cup(oid, template, 0, 0)
+    return sliding(oid + "Slide", "Sliding Shelf " + oid, x0, x1, y, speed, parts)
+
+
+def sliding_gate(oid, x0, x1, y, width, mult, speed=0.3):
+    g = gate(oid, 0, 0, width, mult)
+    return sliding(oid + "Slide", "Sliding Gate " + oid, x0, x1, y, speed, [g])
+
+
+def spinning_gate(oid, x, y, length, mult, speed=90, height=0.5):
+    """A multiplier bar spinning about its middle; its label stays upright
+    beside it so it can be read while the bar turns."""
+    color = GATE_COLORS.get(mult, "#4fcf9a80")
+    bar = obj(oid, "Spinning Gate x%d" % mult, layer="Board", components=[
+        {"type": "BoxCollider2D", "size": r2([length, height]), "isTrigger": True},
+        {"type": "MultiplyTrigger", "c_Multiply": mult, "c_Text": ref(oid + "LabelText")},
+        sprite("RoundedSquare", color, r2([length, height]), order=0)], children=[
+        obj(oid + "Hub", "Hub", position=[0, 0, -0.05],
+            components=[sprite("Disc", "#ffffffd0", [0.45, 0.45], order=1)])])
+    label = world_label(oid + "Label", "x%d" % mult, [0, 0, LABEL_Z], box=(240, 110), size=86)
+    return obj(oid + "Spin", "Spinner " + oid, layer="Board", position=r2([x, y, BOARD_Z]), components=[
+        {"type": "ObjectMove", "c_SpinLeft": True, "c_RotationSpeed": -abs(speed), "c_GateToRotate": ref(oid)}],
+        children=[bar, label])
+
+
+def bumper(oid, x, y, size=0.9, color="#ffb34f"):
+    """A round static post that splits the stream around it."""
+    return obj(oid, "Bumper " + oid, layer="Board", position=r2([x, y, BOARD_Z]), components=[
+        {"type": "CircleCollider2D", "radius": size / 2, "friction": 0.05, "bounciness": 0.3},
+        sprite("Disc", color, [size, size], order=3)])
+
+
+def containment(top=17.5, roof=21.8):
+    """A hit pushes the pearls near it outward hard enough to throw them
+    over the frame and above the screen. The side walls go on up past the top
+    of the view and a roof out of sight closes them, so every pearl comes
+    back down onto the board; the catch under the bin removes anything that
+    still gets out."""
+    color = "#ff9ec4"
+    return [
+        wall("frameLTop", (-7.45, top - 0.3), (-7.45, roof), color=color),
+        wall("frameRTop", (7.45, top - 0.3), (7.45, roof), color=color),
+        wall("roof", (-7.6, roof), (7.6, roof), thickness=1.0, visible=False),
+    ] + lost_pearl_catch()
+
+
+def with_shots(controller_object, shots):
+    if shots is None:
+        return controller_object
+    for c in controller_object["components"]:
+        if c["type"] == "Controller":
+            c["c_StartShotCount"] = shots
+    return controller_object
+
+
+def build_level(name, spec):
+    """Writes scenes/<name>.json from a layout: cups (still or sliding),
+    gates (still, sliding or spinning), walls, bumpers, obstacles, shots."""
+    objects = camera_and_light(spec.get("clear", "#ffe6cf")) + [with_shots(shooter(), spec.get("shots")), backdrop()]
+    objects += level_helpers(spec["cups"])
+    for c in spec.get("cups", []):
+        objects += cup(*c)
+    objects += spec.get("moving", [])
+    for g in spec.get("gates", []):
+        objects.append(gate(*g))
+    for i, w in enumerate(spec.get("walls", [])):
+        objects.append(wall("w%d" % i, *w))
+    objects += spec.get("extra", [])
+    objects += frame()
+    objects += containment()
+    objects += collector()
+    write_json("scenes/%s.json" % name, {"objects": objects})
