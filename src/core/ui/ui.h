@@ -186,6 +186,7 @@ class AnimatedText : public Component {
   float CharacterScale(size_t i) const;
   // True while any character is still popping or waiting to pop.
   bool IsAnimating() const;
+  void OnCreate() override;
   void Update() override;
 
  private:
@@ -206,6 +207,11 @@ class Button : public Component {
  public:
   bool interactable = true;
   EventBinding onClick;  // persistent calls from the scene
+
+  // Room for a few run-time handlers, taken with the scene: a button whose
+  // panel first shows at the end of a level registers its handler then
+  // without touching the heap.
+  Button() { m_Handlers.reserve(4); }
 
   using ClickHandler = std::function<void()>;
   int AddClickHandler(ClickHandler handler);  // registered at run time; returns an id
