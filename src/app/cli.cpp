@@ -27,8 +27,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--capture", o.captureFile, "Write the last frame as a PNG (with --frames N: frame N)");
-  app.add_option("--record-input", o.recordInputFile,
-                 "With --autoplay on the runner course: write the first run's pointer events as an --input script");
+  app.add_option(
+      "--record-input", o.recordInputFile,
+      "With --autoplay on the runner course: write the first run's pointer events as an --input script");
   auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default), human or sky")
                  ->expected(0, 1)
                  ->default_str("aim");

@@ -23,7 +23,7 @@ struct AppOptions {
   int windowHeight = 960;
   std::string captureFile;
   std::string recordInputFile;  // the runner bot's pointer events, written as an --input script
-  std::string autoplay;  // "", "aim", "human" or "sky"
+  std::string autoplay;         // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
   int runs = 1;

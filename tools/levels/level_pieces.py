@@ -87,6 +87,20 @@ def with_shots(controller_object, shots):
     return controller_object
 
 
+# Where the camera glides when a level is over. The collector decides a level
+# whose cups have all left the screen with the pearls still to come, and those
+# include the pearls of cups never hit; a view that lost sight of the shelves
+# would turn every loss into a win as soon as one more pearl arrived. So the
+# glide only pulls back a little and keeps every shelf in the picture.
+END_VIEW = dict(position=[0, 7.5, -23.0], rotation=[0, 0, 0])
+
+
+def keep_cups_in_end_view(objects):
+    for o in objects:
+        if o.get("id") == "endView":
+            o.update(END_VIEW)
+
+
 def build_level(name, spec):
     """Writes scenes/<name>.json from a layout: cups (still or sliding),
     gates (still, sliding or spinning), walls, bumpers, obstacles, shots."""
@@ -103,4 +117,5 @@ def build_level(name, spec):
     objects += frame()
     objects += containment()
     objects += collector()
+    keep_cups_in_end_view(objects)
     write_json("scenes/%s.json" % name, {"objects": objects})
