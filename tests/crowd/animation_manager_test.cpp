@@ -135,3 +135,62 @@ TEST(BuddyTemplates, TheJumperJumpsItsRigAndEveryLimbIsAnimated) {
 
 }  // namespace
 }  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+SceneObject* Below(SceneObject* root, std::string_view path) {
+  SceneObject* at = root;
+  while (at && !path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    SceneObject* next = nullptr;
+    for (Transform* c : at->GetTransform().Children())
+      if (c->Owner().Name() == part) next = &c->Owner();
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at;
+}
+
+// The characters of the shipped street: the dancer dances, the jumper's
+// timer (started by the scene's director) makes it hop, and the ragdoll
+// copies its dancing twin, every part on its pivot.
+TEST(StreetCharacters, DanceJumpAndTheRagdollFollowsItsTwin) {
+  TestGame game;
+  ASSERT_TRUE(game.LoadScene("Street")) << (game.LoadErrors().empty() ? "?" : game.LoadErrors().front());
+  game.RunFrames(1);
+  SceneObject* pair = game.Find("Ragdoll Buddies");
+  SceneObject* jumper = game.Find("Jumping Buddy");
+  ASSERT_TRUE(pair && jumper && game.Find("Dancing Buddy"));
+  SceneObject* twin = Below(pair, "Twin");
+  SceneObject* ragdoll = Below(pair, "Ragdoll");
+  SceneObject* jumperBody = Below(jumper, "Rig/Body");
+  ASSERT_TRUE(twin && ragdoll && jumperBody);
+  float jumperRest = jumperBody->GetTransform().Position().y, highest = jumperRest;
+  float armGap = 0, pivotGap = 0;
+  int samples = 0;
+  Vec3 armPivot = Below(ragdoll, "ArmL")->GetTransform().Position() - Below(ragdoll, "Body")->GetTransform().Position();
+  for (int f = 0; f < 600; ++f) {
+    game.RunFrames(1);
+    highest = std::max(highest, jumperBody->GetTransform().Position().y);
+    if (f < 60) continue;  // the twin's first cross-fade into the dance
+    // The arm's turn relative to the body, on the twin and on the ragdoll.
+    Quat twinArm = Below(twin, "Body/ArmL")->GetTransform().LocalRotation();
+    Quat ragArm = Below(ragdoll, "Body")->GetTransform().Rotation().Inverse() *
+                  Below(ragdoll, "ArmL")->GetTransform().Rotation();
+    armGap += Angle(twinArm, ragArm);
+    Transform& body = Below(ragdoll, "Body")->GetTransform();
+    pivotGap = std::max(pivotGap, (Below(ragdoll, "ArmL")->GetTransform().Position() -
+                                   (body.Position() + body.Rotation() * armPivot)).Length());
+    ++samples;
+  }
+  EXPECT_TRUE(game.Errors().empty()) << game.Errors().front();
+  EXPECT_EQ(game.Find("Dancing Buddy")->GetComponent<Animator>()->CurrentState(), "Dance");
+  EXPECT_GT(highest, jumperRest + 0.4f) << "the jumper hopped";
+  EXPECT_LT(armGap / samples, 12) << "the ragdoll's arm follows the twin's";
+  EXPECT_LT(pivotGap, 0.05f) << "the ragdoll's arm stays on its shoulder";
+}
+
+}  // namespace
+}  // namespace pf::test

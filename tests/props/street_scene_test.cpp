@@ -1,6 +1,6 @@
-// The Street scene as shipped: it loads, runs ten seconds of play with the
-// pointer wandering and tapping, reports nothing on the error channel, and
-// its props really move.
+// The Street scene as shipped: it boots on the game root, runs ten seconds of
+// play with the pointer wandering and tapping, reports nothing on the error
+// channel, and its props really move.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "core/math/quat.h"
 #include "core/object/scene_object.h"
+#include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "props/rainbow.h"
 
@@ -16,9 +17,18 @@ namespace pf::test {
 namespace {
 
 TEST(StreetScene, RunsTenSecondsWithNothingOnTheErrorChannelAndItsPropsMove) {
+  // As `pearlfall --scene Street` does: the boot scene's game root first, the
+  // street in place of the stored level.
   TestGame game;
-  ASSERT_TRUE(game.LoadScene("Street")) << (game.LoadErrors().empty() ? "?" : game.LoadErrors().front());
+  game.GetWorld().SetStartSceneRequest("Street");
+  ASSERT_TRUE(game.LoadScene("Scene0")) << (game.LoadErrors().empty() ? "?" : game.LoadErrors().front());
+  ASSERT_TRUE(game.RunUntil([&] { return game.GetWorld().ActiveScene().name == "Street"; }, 5));
   game.RunFrames(1);
+  // The street is no level: the root's start panel is gone and play runs.
+  SceneObject* root = game.GetWorld().FindWithTag("Canvas");
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->GetComponent<UIManager>()->c_StartTutorial->ActiveSelf());
+  EXPECT_FALSE(UIManager::s_IsPaused);
   auto pose = [&](const char* name) {
     SceneObject* o = game.Find(name);
     if (!o) throw std::runtime_error(std::string("the street has no ") + name);

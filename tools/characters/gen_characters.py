@@ -21,6 +21,7 @@ from gen_common import write_json  # noqa: E402  (the levels' writer: same folde
 MATERIALS = {
     "BuddyTea": {"kind": "lit", "colors": {"_Color": "#e9c49a", "_FresnelColor": "#fff1dc"}, "glossiness": 0.35},
     "BuddyPearl": {"kind": "lit", "colors": {"_Color": "#4a2a22", "_FresnelColor": "#b07d68"}, "glossiness": 0.9},
+    "BuddyTaro": {"kind": "lit", "colors": {"_Color": "#c9aef0", "_FresnelColor": "#f3eaff"}, "glossiness": 0.35},
     "BuddyLimb": {"kind": "lit", "colors": {"_Color": "#c98f62", "_FresnelColor": "#ffd9b8"}, "glossiness": 0.3},
     "BuddyEye": {"kind": "flat", "colors": {"_Color": "#fffdf8"}},
     "BuddyPupil": {"kind": "flat", "colors": {"_Color": "#1c0f0c"}},
@@ -72,9 +73,8 @@ RAGDOLL = {
 }
 JOINT_AXIS = [0, 0, 1]
 JOINT_SECONDARY = [0, 1, 0]
-WRITE_RAGDOLL = False
-SPRING = 2000
-DAMPER = 60
+SPRING = 1500
+DAMPER = 50
 
 
 def mesh_child(oid, name, mesh, centre, scale, material):
@@ -151,19 +151,37 @@ def ragdoll_components(name):
     return comps
 
 
+def flat_part(name, components):
+    """A ragdoll part placed directly under the ragdoll's anchor: bodies
+    nested under moving bodies would be carried along by their parents."""
+    part = next(p for p in PARTS if p[0] == name)
+    _, parent, pivot, rest, mesh, centre, scale, material = part
+    if parent is not None:
+        parent_pivot = next(p for p in PARTS if p[0] == parent)[2]
+        pivot = [a + b for a, b in zip(parent_pivot, pivot)]
+    # The ragdoll wears taro where the twin wears milk tea, to tell them apart.
+    material = "BuddyTaro" if material == "BuddyTea" else material
+    children = [mesh_child(name.lower() + "Mesh", name + " Mesh", mesh, centre, scale, material)]
+    if name == "Head":
+        children += face_children()
+    o = {"id": name.lower(), "name": name, "position": pivot, "layer": "Ragdoll", "children": children,
+         "components": components(name)}
+    if any(rest):
+        o["rotation"] = rest
+    for c in children:
+        c["layer"] = "Ragdoll"
+    return o
+
+
 def ragdoll_template():
-    body = part_object("Body", None, ragdoll_components)
+    # The body's parts below it in the rig are its siblings here, so the
+    # body's rest rotation must stay the identity for their rest poses to
+    # read the same as the twin's.
+    assert not any(PARTS[0][3])
     anchor = {"id": "anchor", "name": "Ragdoll", "position": [0.9, 0, 0], "layer": "Ragdoll",
               "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                              {"type": "SphereCollider", "center": [0, BODY_HEIGHT, 0], "radius": 0.05}],
-              "children": [body]}
-
-    def layer(o):
-        o["layer"] = "Ragdoll"
-        for c in o.get("children", []):
-            layer(c)
-
-    layer(body)
+              "children": [flat_part(p[0], ragdoll_components) for p in PARTS]}
     root = {"id": "pair", "name": "BobaBuddyRagdoll",
             "children": [{"template": "Characters/BobaBuddy", "id": "twin", "name": "Twin", "position": [-0.9, 0, 0]},
                          anchor]}
@@ -175,8 +193,7 @@ def main():
         write_json(os.path.join("materials", name + ".json"), m)
     write_json("templates/Characters/BobaBuddy.json", buddy_template())
     write_json("templates/Characters/BobaBuddyJumper.json", jumper_template())
-    if WRITE_RAGDOLL:
-        write_json("templates/Characters/BobaBuddyRagdoll.json", ragdoll_template())
+    write_json("templates/Characters/BobaBuddyRagdoll.json", ragdoll_template())
 
 
 if __name__ == "__main__":

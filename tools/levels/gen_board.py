@@ -4,6 +4,7 @@ walls, gates and zones, the collector and the backdrop."""
 import math
 
 from gen_common import WALL, obj, ref, mat, r2, particles, write_json
+from gen_scene0 import HUD_BOXES, HUD_MARGIN, REFERENCE
 
 BOARD_Z = 0.0
 LABEL_Z = -0.35
@@ -119,12 +120,28 @@ def shooter(x=2.2, y=3.3, z=-12):
     ])
 
 
+# Where a projectile leaves its splat (the projectile's splat depth): the
+# backdrop and everything drawn on it must lie behind it, or the stripes
+# cover the stains.
+SPLAT_Z = 16.7
+BACKDROP_Z = 17.0
+BACKDROP_DEPTH = 0.4
+STRIPE_OFFSET, STRIPE_DEPTH = -0.25, 0.02
+
+
 def backdrop(color_mat="Backdrop"):
-    return obj("backdrop", "Backdrop", position=[0, 8.5, 16.9], components=[
-        {"type": "BoxCollider", "size": [34, 56, 0.4]}, {"type": "CollideParticles"}], children=[
-        obj("backdropWall", "Wall", scale=[34, 56, 0.4],
+    front = BACKDROP_Z - BACKDROP_DEPTH / 2
+    stripe_front = BACKDROP_Z + STRIPE_OFFSET - STRIPE_DEPTH / 2
+    if min(front, stripe_front) <= SPLAT_Z + 0.02:
+        raise ValueError("backdrop: its front (z %.3f) must lie behind the splats at z %.2f" % (
+            min(front, stripe_front), SPLAT_Z))
+    # Tall enough for the end-of-level view too, which looks down past the
+    # collector.
+    return obj("backdrop", "Backdrop", position=[0, 4.5, BACKDROP_Z], components=[
+        {"type": "BoxCollider", "size": [34, 72, BACKDROP_DEPTH]}, {"type": "CollideParticles"}], children=[
+        obj("backdropWall", "Wall", scale=[34, 72, BACKDROP_DEPTH],
             components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(color_mat)}]),
-    ] + [obj("stripe%d" % i, "Stripe", position=[-15 + 5 * i, 0, -0.22], scale=[1.6, 56, 0.02],
+    ] + [obj("stripe%d" % i, "Stripe", position=[-15 + 5 * i, 0, STRIPE_OFFSET], scale=[1.6, 72, STRIPE_DEPTH],
              components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat("BackdropStripe")}])
          for i in range(7)])
 
@@ -222,11 +239,15 @@ def lost_pearl_catch():
     ]
 
 
-def frame(top=17.5, bottom=-3.3, funnel_y=3.6, bin_half=5.3, mouth_y=0.9, color="#ff9ec4"):
-    """Side walls and the lower funnel into the collector."""
+def frame(top=24.0, bottom=-3.3, funnel_y=3.6, bin_half=5.3, mouth_y=0.9, color="#ff9ec4"):
+    """Side walls up past the top of the view, a lid over the board out of
+    sight, and the lower funnel into the collector. A hit near the cups can
+    throw pearls high: they come back down inside the board instead of
+    sailing out over a side wall."""
     return [
         wall("frameL", (-7.45, bottom), (-7.45, top), color=color),
         wall("frameR", (7.45, bottom), (7.45, top), color=color),
+        wall("frameTop", (-7.45, top), (7.45, top), visible=False),
         wall("funnelL", (-7.2, funnel_y), (-bin_half - 0.3, mouth_y + 0.1), color=color),
         wall("funnelR", (7.2, funnel_y), (bin_half + 0.3, mouth_y + 0.1), color=color),
     ]
@@ -255,6 +276,56 @@ def level_helpers(cups):
     ]
 
 
+# What a cup shows above its pivot (the straw's tip) and below it (its foot),
+# and half its width: the box the HUD check projects.
+CUP_TOP, CUP_BOTTOM, CUP_HALF_WIDTH, CUP_HALF_DEPTH = 1.82, -1.0, 0.5, 0.5
+
+
+def project_to_canvas(p, camera=CAMERA_START, fov=60.0, canvas=REFERENCE):
+    """A world point through the level's start camera (looking along +z) as
+    a point of the 1080 x 1920 canvas, measured from its top-left corner."""
+    w, h = canvas
+    d = p[2] - camera[2]
+    half_h = d * math.tan(math.radians(fov / 2))
+    half_w = half_h * w / h
+    return (w / 2 + (p[0] - camera[0]) / half_w * w / 2, h / 2 - (p[1] - camera[1]) / half_h * h / 2)
+
+
+def cup_canvas_rect(pos):
+    xs, ys = [], []
+    for dx in (-CUP_HALF_WIDTH, CUP_HALF_WIDTH):
+        for dy in (CUP_BOTTOM, CUP_TOP):
+            for dz in (-CUP_HALF_DEPTH, CUP_HALF_DEPTH):
+                x, y = project_to_canvas((pos[0] + dx, pos[1] + dy, pos[2] + dz))
+                xs.append(x)
+                ys.append(y)
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def placed_cups(objects, offset=(0, 0, 0)):
+    """(name, world position) of every cup, children of moving props too
+    (their parents' positions added; a prop's motion is not followed)."""
+    for o in objects:
+        p = o.get("position", [0, 0, 0])
+        at = (offset[0] + p[0], offset[1] + p[1], offset[2] + p[2])
+        if str(o.get("template", "")).startswith("Cups/"):
+            yield o.get("name", o.get("id")), at
+        yield from placed_cups(o.get("children", []), at)
+
+
+def check_cups_clear_of_hud(name, objects):
+    """No cup may stand where a HUD box covers it on the level's start view:
+    every HUD box, with a margin, is a no-go area for the whole cup."""
+    for cup_name, at in placed_cups(objects):
+        x0, y0, x1, y1 = cup_canvas_rect(at)
+        for box, (bx0, by0, bx1, by1) in HUD_BOXES.items():
+            m = HUD_MARGIN
+            if x0 < bx1 + m and x1 > bx0 - m and y0 < by1 + m and y1 > by0 - m:
+                raise ValueError("%s: %s at %s reaches under the %s (canvas x %d..%d, y %d..%d from the top); "
+                                 "keep cups below y %d of the canvas there" % (
+                                     name, cup_name, list(at), box, x0, x1, y0, y1, by1 + m))
+
+
 def level(name, cups, gates, walls, extra=None, clear="#ffe6cf"):
     objects = camera_and_light(clear) + [shooter(), backdrop()] + level_helpers(cups)
     for c in cups:
@@ -267,4 +338,5 @@ def level(name, cups, gates, walls, extra=None, clear="#ffe6cf"):
     objects += collector()
     if extra:
         objects += extra
+    check_cups_clear_of_hud(name, objects)
     write_json("scenes/%s.json" % name, {"objects": objects})

@@ -63,6 +63,9 @@ MATERIALS = {
     "Straw": {"kind": "lit", "colors": {"_Color": "#ff5c8a", "_FresnelColor": "#ffffff"}, "glossiness": 0.8},
     "StrawStripe": {"kind": "lit", "colors": {"_Color": "#ffffff", "_FresnelColor": "#ffffff"}, "glossiness": 0.8},
     "Obstacle": {"kind": "lit", "colors": {"_Color": "#7fb7ff", "_FresnelColor": "#e6f1ff"}, "glossiness": 0.4},
+    "SignFace": {"kind": "lit", "colors": {"_Color": "#fff1dc", "_FresnelColor": "#ffffff"}, "glossiness": 0.2},
+    "SignFrame": {"kind": "lit", "colors": {"_Color": "#e8739a", "_FresnelColor": "#ffd2e2"}, "glossiness": 0.4},
+    "SignInk": {"kind": "flat", "colors": {"_Color": "#b9785c"}},
     "Post": {"kind": "lit", "colors": {"_Color": "#b48ce6", "_FresnelColor": "#efe2ff"}, "glossiness": 0.3},
 }
 
@@ -207,9 +210,29 @@ def shelf_template():
     ])}
 
 
+def obstacle_template():
+    """What hides a cup: a tea-shop menu board hanging on two cords, not a
+    bare block. Built in a unit box (the level scales it): a cream face, a
+    pink frame, a header band and menu lines on the side facing the player."""
+    def box(oid, pos, scale, material):
+        return obj(oid, oid, position=pos, scale=scale,
+                   components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(material)}])
+    front = -0.51
+    parts = [
+        box("face", [0, 0, 0], [1, 1, 1], "SignFace"),
+        box("frameTop", [0, 0.5, 0], [1.08, 0.08, 1.08], "SignFrame"),
+        box("frameBottom", [0, -0.5, 0], [1.08, 0.08, 1.08], "SignFrame"),
+        box("frameLeft", [-0.5, 0, 0], [0.08, 1.0, 1.08], "SignFrame"),
+        box("frameRight", [0.5, 0, 0], [0.08, 1.0, 1.08], "SignFrame"),
+        box("header", [0, 0.33, front], [0.78, 0.14, 0.02], "SignFrame"),
+    ] + [box("line%d" % i, [-0.05 if i % 2 else 0, 0.12 - 0.16 * i, front], [0.62 if i % 2 else 0.72, 0.045, 0.02],
+             "SignInk") for i in range(4)] + [
+        box("cord%s" % side, [sx * 0.34, 1.2, 0], [0.03, 1.4, 0.03], "SignInk") for side, sx in (("L", -1), ("R", 1))]
+    return {"root": obj("obstacle", "Obstacle", layer="Hitable", components=[
+        {"type": "BoxCollider", "size": [1, 1, 1]},
+        {"type": "CollideParticles"}, {"type": "BuildingObstacle"}], children=parts)}
+
+
 def write_prop_templates():
     write_json("templates/Shelf.json", shelf_template())
-    write_json("templates/Obstacle.json", {"root": obj("obstacle", "Obstacle", layer="Hitable", components=[
-        {"type": "MeshRenderer", "mesh": "Box", "material": mat("Obstacle")},
-        {"type": "BoxCollider", "size": [1, 1, 1]},
-        {"type": "CollideParticles"}, {"type": "BuildingObstacle"}])})
+    write_json("templates/Obstacle.json", obstacle_template())

@@ -241,7 +241,7 @@ def course_hud():
         ui_rect((f, 0), (f, 1), (0, 0), (6, -10)), {"type": "Image", "color": "#ffffffb0", "raycastTarget": False}])
         for i, f in enumerate((0.2, 0.5, 0.8))]
     bar = obj("dressBar", "Dress-up Bar", layer="UI", components=[
-        ui_rect((0.5, 1), (0.5, 1), (0, -330), (760, 64)),
+        ui_rect((0.5, 1), (0.5, 1), (0, -420), (760, 64)),
         {"type": "Image", "color": "#5a2d3c99", "shape": "RoundedRect", "cornerRadius": 32, "raycastTarget": False},
         {"type": "FillBar", "c_FillBar": {"ref": "dressFill", "component": "Image"},
          "c_red": "#ff6f6f", "c_orange": "#ffb34f", "c_blue": "#5bb8ff", "c_green": "#4fcf9a",
@@ -257,7 +257,7 @@ def course_hud():
             {"type": "Image", "color": "#ff6f6f", "shape": "RoundedRect", "cornerRadius": 26,
              "fillMethod": "Horizontal", "fillAmount": 0, "raycastTarget": False}])] + ticks + labels)
     timer = obj("countdown", "Countdown", layer="UI", components=[
-        ui_rect((0.5, 1), (0.5, 1), (0, -450), (300, 120)), ui_text("0:45", 90, "#ffffff"),
+        ui_rect((0.5, 1), (0.5, 1), (0, -530), (300, 120)), ui_text("0:45", 90, "#ffffff"),
         {"type": "Timer", "c_TimeText": ref("countdown")}])
     praise = [obj("praise%d" % i, "Praise %s" % word.title(), layer="UI", active=False, components=[
         ui_rect((0.5, 0.5), (0.5, 0.5), (0, 380), (800, 200)), ui_text(word, 140, color),

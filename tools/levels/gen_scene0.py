@@ -43,7 +43,28 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
 # cup ending and up to 3.5 s after a last shot (its pearls still have to
 # fly and fall); a second more is the margin.
 LOSE_PANEL_DELAY = 4.5
+
+REFERENCE = (1080, 1920)
+# The HUD keeps to a thin band at the top of the screen: two badges (shots
+# left, the level) with their captions under them. The level generator keeps
+# every cup out of these boxes (plus the margin) on the start view.
+BADGE_Y, BADGE_H, CAPTION_Y, CAPTION_H = -85, 110, -165, 40
+SHOT_BADGE_X, SHOT_BADGE_W = 150, 250     # from the left edge
+LEVEL_BADGE_X, LEVEL_BADGE_W = -180, 300  # from the right edge
+HUD_MARGIN = 12
+
+
+def _hud_box(centre_x, width):
+    """A badge and its caption as (x0, y0, x1, y1), canvas units from the top-left."""
+    return (centre_x - width / 2, -BADGE_Y - BADGE_H / 2, centre_x + width / 2, -CAPTION_Y + CAPTION_H / 2)
+
+
+HUD_BOXES = {
+    "SHOTS box": _hud_box(SHOT_BADGE_X, SHOT_BADGE_W),
+    "LEVEL box": _hud_box(REFERENCE[0] + LEVEL_BADGE_X, LEVEL_BADGE_W),
+}
 START_CARD_Y = -260
+END_CARD_Y = 190
 PANEL_SLIDE_SECONDS = 0.4
 
 
@@ -75,6 +96,30 @@ def boba_icon(oid, pos):
         icon_part(oid + "Tea", (0, 20), (116, 60), "#ffe3b8", radius=20),
         icon_part(oid + "Lid", (0, 78), (172, 36), "#ff9ec4", radius=18),
     ] + [icon_part("%sPearl%d" % (oid, i), p, (34, 34), "#2e1912", shape="Circle") for i, p in enumerate(pearls)])
+
+
+CONFETTI_COLORS = ["#ff6f9c", "#5bb8ff", "#ffd34f", "#4fcf9a", "#c3a3f0"]
+
+
+def card_confetti(oid, centre, count=16, radius=(380, 200)):
+    """A burst of confetti drawn on the card itself: the world's confetti is
+    drawn before the screen's UI, so the card would hide it. Each piece flies
+    out from `centre` when the panel shows and settles around it."""
+    import math
+    pieces = []
+    shapes = ["Star", "Circle", "RoundedRect"]
+    for i in range(count):
+        a = 2 * math.pi * (i + 0.5) / count
+        r = 0.75 + 0.25 * ((i * 7) % 5) / 4
+        to = (centre[0] + radius[0] * r * math.cos(a), centre[1] + radius[1] * r * math.sin(a))
+        size = 30 + (i * 11) % 16
+        pieces.append(obj("%s%d" % (oid, i), "%s%d" % (oid, i), layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), centre, (size, size)),
+            {"type": "Image", "color": CONFETTI_COLORS[i % len(CONFETTI_COLORS)], "shape": shapes[i % 3],
+             "cornerRadius": 6, "raycastTarget": False},
+            {"type": "TweenUI", "ui_animation": "move", "easeType": "OutCubic",
+             "duration": round(0.5 + 0.1 * (i % 5), 2), "from": [centre[0], centre[1], 0], "to": [to[0], to[1], 0]}]))
+    return pieces
 
 
 def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99", entrance=None, card_y=0):
@@ -133,20 +178,27 @@ def build():
         button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
         tutorial_hand(),
     ], active=False, tint="#3a1d2a55", card_y=y)
+    # The end cards sit high: the camera glides down to the collector when a
+    # level ends, and its count shows below the card.
+    e = END_CARD_Y
     win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
         obj("WinStar", "WinStar", layer="UI", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (260, 260)),
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10 + e), (260, 260)),
             {"type": "Image", "color": "#ffd34f", "shape": "Star"}]),
-        label("EndScore", "", 60, (0, -160), (800, 90), color=FONT_DARK, outline=None),
-        button("NextButton", "NEXT", (0, -300), [{"type": "PlayAgainButton", "isGameOver": False}], color="#4fcf9a"),
-    ])
+        label("EndScore", "", 60, (0, -160 + e), (800, 90), color=FONT_DARK, outline=None),
+        button("NextButton", "NEXT", (0, -300 + e), [{"type": "PlayAgainButton", "isGameOver": False}],
+               color="#4fcf9a"),
+        # The world, where the collector's confetti bursts, is drawn before
+        # the screen's UI: a dimming tint here would grey it out, so the win
+        # panel has none, and the card bursts confetti of its own on top.
+    ] + card_confetti("WinConfetti", (0, -10 + e)), tint="#00000000", card_y=e)
     lose_panel = panel("LosePanel", "OOPS!", "#ff6f6f", "Not enough pearls", [
         obj("LoseHeart", "LoseHeart", layer="UI", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (240, 240)),
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10 + e), (240, 240)),
             {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
-        label("EndHighScore", "", 60, (0, -160), (800, 90), color=FONT_DARK, outline=None),
-        button("RetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
-    ], entrance=slide_in(LOSE_PANEL_DELAY))
+        label("EndHighScore", "", 60, (0, -160 + e), (800, 90), color=FONT_DARK, outline=None),
+        button("RetryButton", "RETRY", (0, -300 + e), [{"type": "PlayAgainButton", "isGameOver": True}]),
+    ], entrance=slide_in(LOSE_PANEL_DELAY), card_y=e)
     over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
@@ -159,27 +211,29 @@ def build():
     hud = [
         # Shots left, top left.
         obj("ShotBadge", "ShotBadge", layer="UI", components=[
-            rect((0, 1), (0, 1), (170, -130), (270, 170)),
-            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 70}], children=[
+            rect((0, 1), (0, 1), (SHOT_BADGE_X, BADGE_Y), (SHOT_BADGE_W, BADGE_H)),
+            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50}], children=[
             obj("ShotIcon", "ShotIcon", layer="UI", components=[
-                rect((0.5, 0.5), (0.5, 0.5), (-62, 0), (86, 86)),
+                rect((0.5, 0.5), (0.5, 0.5), (-58, 0), (76, 76)),
                 {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
-            label("ShotText", "6", 100, (50, 0), (130, 140), color=PINK, anim=True)]),
-        label("ShotCaption", "SHOTS", 42, (170, -240), (270, 60), color=FONT_DARK, outline="#fff5ec", anchor=(0, 1)),
+            label("ShotText", "6", 88, (48, 0), (120, 110), color=PINK, anim=True)]),
+        label("ShotCaption", "SHOTS", 34, (SHOT_BADGE_X, CAPTION_Y), (SHOT_BADGE_W, CAPTION_H), color=FONT_DARK,
+              outline="#fff5ec", anchor=(0, 1)),
         # The level being played, top right, where a player looks for it.
         obj("LevelBadge", "LevelBadge", layer="UI", components=[
-            rect((1, 1), (1, 1), (-210, -130), (350, 170)),
-            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 70}], children=[
-            level_label("LevelText", "", 100, (0, 0), (330, 140))]),
-        label("LevelCaption", "LEVEL", 42, (-210, -240), (350, 60), color=FONT_DARK, outline="#fff5ec",
-              anchor=(1, 1)),
+            rect((1, 1), (1, 1), (LEVEL_BADGE_X, BADGE_Y), (LEVEL_BADGE_W, BADGE_H)),
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            level_label("LevelText", "", 88, (0, 0), (280, 110))]),
+        label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
+              outline="#fff5ec", anchor=(1, 1)),
         # The score, top middle: the hub shows it only while there is a
         # score to read (modes that score; the main mode does not).
         obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
-            rect((0.5, 1), (0.5, 1), (0, -130), (350, 170)),
-            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 70}], children=[
-            label("ScoreText", "", 90, (0, 0), (330, 140), anim=True),
-            label("ScoreCaption", "SCORE", 42, (0, -110), (350, 60), color=FONT_DARK, outline="#fff5ec")]),
+            rect((0.5, 1), (0.5, 1), (0, BADGE_Y), (300, BADGE_H)),
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            label("ScoreText", "", 80, (0, 0), (280, 110), anim=True),
+            label("ScoreCaption", "SCORE", 34, (0, CAPTION_Y - BADGE_Y), (300, CAPTION_H), color=FONT_DARK,
+                  outline="#fff5ec")]),
     ]
 
     praises, praise_manager = praise_pops()

@@ -143,7 +143,20 @@ class Physics {
   static bool QueriesHitTriggers();
 };
 
-// A joint that drives its body's rotation toward a target.
+enum class JointMotion : int32_t { Free, Limited, Locked };
+
+// Holds its body to `connectedBody` at the joint object's position and
+// drives the body's rotation, relative to the connected body (or the world),
+// toward the target with a damped spring. The joint frame has x along
+// `axis`, z along axis × secondaryAxis and y across both; both axes are in
+// the joint object's local space, or in world space (as the joint is
+// enabled) when `configuredInWorldSpace` is set.
+//
+// Angle limits hold the body's turn away from its rest pose, measured in the
+// joint frame as angles about x, then y, then z (the turn is Rx · Ry · Rz):
+// x between `lowAngularXLimit` and `highAngularXLimit`, y and z within ±
+// their limit (y at most 89°). Degrees. A joint with a limit or a lock and
+// no connected body is limited against the world.
 class ConfigurableJoint : public Component {
   PF_COMPONENT(ConfigurableJoint)
  public:
@@ -154,6 +167,17 @@ class ConfigurableJoint : public Component {
   bool configuredInWorldSpace = false;
   float spring = 500;
   float damper = 10;
+  JointMotion angularXMotion = JointMotion::Free;
+  JointMotion angularYMotion = JointMotion::Free;
+  JointMotion angularZMotion = JointMotion::Free;
+  float lowAngularXLimit = -45;
+  float highAngularXLimit = 45;
+  float angularYLimit = 45;
+  float angularZLimit = 45;
+
+  // The joint frame in the body's local space, as the joint uses it (axes
+  // given in world space are turned into the body's space when enabled).
+  Quat LocalFrame() const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -16,6 +16,7 @@
 //    version that moved while these stayed means the body moved, not the
 //    collider within it.
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -57,6 +58,7 @@ struct NativeBody3D {
   int allIndex = -1;
   int layer = 0;
   uint32_t writtenVersion = 0;
+  btTransform writtenPose = btTransform::getIdentity();  // the pose last written back
   bool hasMove = false;
   Vec3 movePosition{};
   bool hasRotate = false;
@@ -89,11 +91,24 @@ struct NativeCollider3D {
   uint32_t queryStamp = 0;
 };
 
+// A joint: the drive acts every step; the anchor (a six-degree constraint:
+// position locked to the connected body, angles limited as the component
+// says) is made again from the same frames whenever a body it holds comes
+// back into the world, so the rest pose never drifts.
 struct NativeJoint3D {
   ConfigurableJoint* component = nullptr;
   NativeBody3D* body = nullptr;
-  std::unique_ptr<btPoint2PointConstraint> anchor;  // holds the body to its connected body
-  Quat startRelative{};                             // body rotation relative to the connected body at enable
+  std::unique_ptr<btGeneric6DofSpring2Constraint> anchor;  // null while a body is out of the world
+  // The joint frame at rest in the connected body's object frame (in the
+  // world for a joint without one), and in the body's object frame; turned
+  // into centre-of-mass frames whenever they are handed to Bullet, so a
+  // rebuilt body keeps its pivot.
+  btTransform frameInConnected = btTransform::getIdentity();
+  btTransform frameInBody = btTransform::getIdentity();
+  Quat frame{};          // the joint frame in the body's object space
+  Quat startRelative{};  // body rotation relative to the connected body at enable
+  bool toWorld = false;  // enabled without a connected body: limits act against the world
+  bool wantsAnchor = false;
   int listIndex = -1;
 };
 

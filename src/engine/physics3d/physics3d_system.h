@@ -73,6 +73,7 @@ class Physics3DSystem final : public EngineSystem {
   void WakeBodiesAround(const btCollisionObject& obj);
   void ApplyMove(NativeBody3D& nb, float dt);
   void DriveJoints();
+  void MakeAnchor(NativeJoint3D& joint);
   void RemoveAnchorsOf(const NativeBody3D& nb);
   void SwapRemove3D(NativeJoint3D* joint);
   void RefreshFilters();
