@@ -64,6 +64,17 @@ def bumper(oid, x, y, size=0.9, color="#ffb34f"):
         sprite("Disc", color, [size, size], order=3)])
 
 
+# A hit pushes the pearls near it outward and up, hard enough to throw some
+# high above the shelves. A roof just out of sight above the view sends them
+# back down at once: from the frame's own lid higher up they come back so late
+# that a level being won shows its lose panel first.
+LOW_ROOF_Y = 21.8
+
+
+def low_roof():
+    return wall("roofLow", (-7.6, LOW_ROOF_Y), (7.6, LOW_ROOF_Y), thickness=1.0, visible=False)
+
+
 def with_shots(controller_object, shots):
     if shots is None:
         return controller_object
@@ -101,7 +112,7 @@ def build_level(name, spec):
         objects.append(wall("w%d" % i, *w))
     objects += spec.get("extra", [])
     objects += frame()
-    objects += lost_pearl_catch()
+    objects += [low_roof()] + lost_pearl_catch()
     objects += collector()
     keep_cups_in_end_view(objects)
     check_cups_clear_of_hud(name, objects)
