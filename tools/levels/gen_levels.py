@@ -132,7 +132,7 @@ LEVELS["Scene10"] = dict(
 #    row, and a x3 that only part of the funnel's stream crosses.
 LEVELS["Scene11"] = dict(
     cups=[("c1", "MangoSmall", -6.0, 13.4), ("c2", "PinkSmall", -4.0, 14.9), ("c3", "MintSmall", -2.0, 13.4),
-          ("c4", "Taro", 0.0, 15.2), ("c5", "MangoSmall", 2.0, 13.4), ("c6", "PinkSmall", 4.0, 14.9),
+          ("c4", "TaroBig", 0.0, 15.2), ("c5", "MangoSmall", 2.0, 13.4), ("c6", "PinkSmall", 4.0, 14.9),
           ("c7", "MintSmall", 6.0, 13.4)],
     gates=full_row(11.0, 2, "g", parts=2),
     walls=centre_funnel(y_top=10.2, y_low=6.8, gap=1.9))
