@@ -23,6 +23,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_flag("--validate", o.validate, "Load every project, scene and template file, print every error");
   app.add_flag("--components", o.listComponents,
                "Print the reference of every component type scene files can place (Markdown)");
+  app.add_flag(
+      "--stats", o.stats,
+      "Show an overlay with the frame rate, ms per frame phase, awake bodies, draw calls and allocations");
   app.add_option("--write-icon", o.iconFile, "Draw the program's icon (256 x 256 PNG) to FILE and stop");
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH (default 540x960)");

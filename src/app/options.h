@@ -18,6 +18,7 @@ struct AppOptions {
   bool validate = false;
   bool listComponents = false;  // print the component reference and stop
   std::string iconFile;         // draw the program's icon to this PNG and stop
+  bool stats = false;           // the figures overlay (frame rate, phases, bodies, draws, allocations)
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;
