@@ -1,5 +1,5 @@
-// One full level of Scene1, played headless by the aiming bot through the
-// real input path: simulated seconds per wall-clock second, the share of the
+// One full level of each scene of the cycle, played headless by the aiming
+// bot through the real input path: simulated seconds per wall-clock second, the share of the
 // wall time spent inside physics steps, the peak number of active pearls,
 // heap allocations per frame during play once the pools are built, and the
 // level load (scene build plus pool build).
@@ -59,21 +59,22 @@ bool Tracing() {
   return v && *v && *v != '0';
 }
 
-LevelRun PlayScene1(AssetDatabase& assets, bool trace) {
+LevelRun PlayLevel(AssetDatabase& assets, int level, bool trace) {
   AppOptions opt;
   opt.headless = true;
   opt.windowWidth = 1080;
   opt.windowHeight = 1920;
-  KeyValueStore::SetInt("levelKey", 1);
+  KeyValueStore::SetInt("levelKey", level);
+  const std::string scene = "Scene" + std::to_string(level);
   auto input = std::make_shared<ScriptedInput>();
   AutoplayBot bot(BotKind::Aim, input);
   Session session(opt, assets, input, 1);
   Engine& engine = session.GetEngine();
   LevelRun r;
   session.Start("Scene0");
-  // The boot scene asks for Scene1; the frame that applies it builds the
-  // level and its pools: that frame's wall time is the level load.
-  for (int i = 0; i < 10 && SceneManager::GetActiveScene().name != "Scene1"; ++i) {
+  // The boot scene asks for the level's scene; the frame that applies it
+  // builds the level and its pools: that frame's wall time is the level load.
+  for (int i = 0; i < 10 && SceneManager::GetActiveScene().name != scene; ++i) {
     auto t0 = Clock::now();
     engine.RunFrame();
     r.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -111,7 +112,8 @@ LevelRun PlayScene1(AssetDatabase& assets, bool trace) {
   return r;
 }
 
-void BM_Scene1AimingBot(benchmark::State& state) {
+void BM_LevelAimingBot(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
   logging::SetEnabled(false);
   logging::SetConsoleOutput(false);
   SetErrorConsoleOutput(false);
@@ -125,15 +127,15 @@ void BM_Scene1AimingBot(benchmark::State& state) {
     state.SkipWithError("the project settings do not load");
     return;
   }
-  if (!fs::exists(fs::path(assets.Dir()) / "scenes" / "Scene1.json")) {
-    state.SkipWithError("no scenes/Scene1.json in the assets folder");
+  if (!fs::exists(fs::path(assets.Dir()) / "scenes" / ("Scene" + std::to_string(level) + ".json"))) {
+    state.SkipWithError("no such level scene in the assets folder");
     return;
   }
   LevelRun last;
   double bestLoad = 1e30;
   bool trace = Tracing();
   for (auto _ : state) {
-    last = PlayScene1(assets, trace);
+    last = PlayLevel(assets, level, trace);
     bestLoad = std::min(bestLoad, last.loadMs);
     trace = false;  // one traced run is enough
   }
@@ -154,7 +156,8 @@ void BM_Scene1AimingBot(benchmark::State& state) {
   state.counters["shots"] = last.shots;
   if (Tracing()) PrintHeapTrace(stderr, 25);
 }
-BENCHMARK(BM_Scene1AimingBot)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Every level of the cycle (Scene1 … Scene12): the slowest one is the budget.
+BENCHMARK(BM_LevelAimingBot)->DenseRange(1, 12)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace pf::bench

@@ -5,12 +5,18 @@
 // a plain contact listener, under the same world settings, side by side in
 // this process (one step of each in turn). Prints one line per N:
 //   board N=<n> engine_ms=<x> raw_ms=<y> ratio=<r> engine_allocs_per_step=<a>
+// Two settings: "plain" (every pearl a plain body: the engine's bookkeeping
+// against raw Box2D) and "game" (the pearl template's settings: each pearl a
+// `bullet` body, swept against the solid colliders after every step, which
+// raw Box2D does not do). Each line also counts the circles that escaped
+// the container (left it through a wall or the floor) on either side.
 // Google Benchmark flags pass through (--benchmark_filter=..., and
 // --verbose for its own table as well).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -74,15 +80,22 @@ b2Vec2 PearlPosition(int i) {
 
 struct Result {
   double engineMs = 0, rawMs = 0, engineAllocs = 0;
+  int engineEscaped = 0, rawEscaped = 0;
 };
-std::map<int, Result>& Results() {
-  static std::map<int, Result> r;
+// By (settings, N).
+std::map<std::pair<std::string, int>, Result>& Results() {
+  static std::map<std::pair<std::string, int>, Result> r;
   return r;
 }
 
+// Through a wall or the floor: beyond the container's outer faces. (Under
+// the weight of a 5,000-circle pile a circle in a corner is pressed a few
+// hundredths into the wall, on raw Box2D as well; that is not an escape.)
+bool Escaped(float x, float y) { return y < -kWallThick || std::fabs(x) > kWidth / 2 + kWallThick; }
+
 // ------------------------------------------------------------ the engine
 
-void BuildEngineBoard(World& w, int n) {
+void BuildEngineBoard(World& w, int n, bool bullet, std::vector<SceneObject*>& pearls) {
   auto box = [&](const std::string& name, const Box& b, bool trigger) {
     SceneObject* o = w.CreateObject(name, nullptr, false);
     o->GetTransform().SetPosition({b.x, b.y, 0});
@@ -98,9 +111,10 @@ void BuildEngineBoard(World& w, int n) {
     SceneObject* o = w.CreateObject("Pearl", nullptr, false);
     b2Vec2 p = PearlPosition(i);
     o->GetTransform().SetPosition({p.x, p.y, 0});
-    o->AddComponent<Rigidbody2D>();
+    o->AddComponent<Rigidbody2D>()->bullet = bullet;
     o->AddComponent<CircleCollider2D>()->radius = kRadius;
     w.ActivateTree(*o);
+    pearls.push_back(o);
   }
 }
 
@@ -162,9 +176,10 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 
 // Both boards step in turn, one step each, so that they share the machine's
 // state (other load, clock speed) step by step; each side's time is summed.
-void BM_Board(benchmark::State& state) {
+void RunBoard(benchmark::State& state, const std::string& settings) {
   logging::SetEnabled(false);
   int n = static_cast<int>(state.range(0));
+  bool bullet = settings == "game";
   Result r;
   for (auto _ : state) {
     Project().physicsStep = kStep;
@@ -173,7 +188,8 @@ void BM_Board(benchmark::State& state) {
     Engine engine(config);
     engine.AddSystem(CreatePhysics2DSystem());
     engine.InitSystems();
-    BuildEngineBoard(engine.GetWorld(), n);
+    std::vector<SceneObject*> pearls;
+    BuildEngineBoard(engine.GetWorld(), n, bullet, pearls);
     b2World raw(b2Vec2(0, Project().gravity2D));
     CountingListener listener;
     raw.SetContactListener(&listener);
@@ -195,6 +211,13 @@ void BM_Board(benchmark::State& state) {
       rawSeconds += Seconds(t0, std::chrono::steady_clock::now());
     }
     benchmark::DoNotOptimize(listener.begins + listener.ends);
+    r.engineEscaped = r.rawEscaped = 0;
+    for (SceneObject* p : pearls) {
+      Vec3 pos = p->GetTransform().Position();
+      r.engineEscaped += Escaped(pos.x, pos.y);
+    }
+    for (const b2Body* b = raw.GetBodyList(); b; b = b->GetNext())
+      if (b->GetType() == b2_dynamicBody) r.rawEscaped += Escaped(b->GetPosition().x, b->GetPosition().y);
     r.engineMs = engineSeconds * 1e3 / (kSteps - 1);
     r.rawMs = rawSeconds * 1e3 / (kSteps - 1);
     r.engineAllocs = static_cast<double>(allocs) / (kSteps - 1);
@@ -204,16 +227,19 @@ void BM_Board(benchmark::State& state) {
   state.counters["raw_ms_per_step"] = r.rawMs;
   state.counters["ratio"] = r.rawMs > 0 ? r.engineMs / r.rawMs : 0;
   state.counters["engine_allocs_per_step"] = r.engineAllocs;
-  Results()[n] = r;
+  state.counters["engine_escaped"] = r.engineEscaped;
+  Results()[{settings, n}] = r;
 }
 
+void BM_Board(benchmark::State& state) { RunBoard(state, "plain"); }
+void BM_BoardGameSettings(benchmark::State& state) { RunBoard(state, "game"); }
+
 void Register() {
-  for (int n : {500, 2000, 5000})
-    benchmark::RegisterBenchmark("BM_Board", BM_Board)
-        ->Arg(n)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+  for (auto [name, fn] :
+       {std::pair{"BM_Board", &BM_Board}, std::pair{"BM_BoardGameSettings", &BM_BoardGameSettings}})
+    for (int n : {500, 2000, 5000})
+      benchmark::RegisterBenchmark(name, fn)->Arg(n)->Iterations(1)->UseManualTime()->Unit(
+          benchmark::kMillisecond);
 }
 
 class QuietReporter final : public benchmark::BenchmarkReporter {
@@ -243,10 +269,13 @@ int main(int argc, char** argv) {
     pf::bench::QuietReporter quiet;
     benchmark::RunSpecifiedBenchmarks(&quiet);
   }
-  for (const auto& [n, r] : pf::bench::Results()) {
+  for (const auto& [key, r] : pf::bench::Results()) {
     if (r.engineMs == 0 || r.rawMs == 0) continue;
-    std::printf("board N=%d engine_ms=%.3f raw_ms=%.3f ratio=%.3f engine_allocs_per_step=%.2f\n", n,
-                r.engineMs, r.rawMs, r.engineMs / r.rawMs, r.engineAllocs);
+    std::printf(
+        "board settings=%s N=%d engine_ms=%.3f raw_ms=%.3f ratio=%.3f engine_allocs_per_step=%.2f "
+        "escaped_engine=%d escaped_raw=%d\n",
+        key.first.c_str(), key.second, r.engineMs, r.rawMs, r.engineMs / r.rawMs, r.engineAllocs,
+        r.engineEscaped, r.rawEscaped);
   }
   benchmark::Shutdown();
   return 0;

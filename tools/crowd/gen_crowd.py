@@ -9,31 +9,10 @@ of Street.json is left exactly as it is). Run it after changing any of them:
 
 import json
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
-
-
-def write_json(rel, data, indent=1):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=indent)
-        f.write("\n")
-
-
-def obj(oid, name=None, components=None, children=None, **kw):
-    o = {"id": oid, "name": name or oid}
-    o.update(kw)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def ref(i):
-    return {"ref": i}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
+from gen_common import ASSETS, obj, ref, write_json  # noqa: E402
 
 
 def mesh(kind, material):

@@ -253,12 +253,24 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
       if (!abstract) info.create = []() -> Component* { return new C(); };
     }
     info.isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+    info.frameHooks = FrameHooksOf();
     TypeBuilder b(info);
     describe(b);
     return info;
   }
 
  private:
+  // A hook C inherits unchanged from Component has the type "pointer to a
+  // member of Component"; one that C (or a base between) overrides does not.
+  static constexpr uint8_t FrameHooksOf() {
+    uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&C::Update), void (Component::*)()>) hooks |= Component::kUpdateHook;
+    if (!std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>) hooks |= Component::kLateUpdateHook;
+    if (!std::is_same_v<decltype(&C::PhysicsUpdate), void (Component::*)()>)
+      hooks |= Component::kPhysicsUpdateHook;
+    return hooks;
+  }
+
   // The operation may be C's own or inherited (its pointer then names the
   // base class), const or not, and may return a value, which is dropped.
   template <auto M, class R, class Owner>

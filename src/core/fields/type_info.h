@@ -91,6 +91,9 @@ struct TypeInfo {
   bool (*isInstance)(const Component*) = nullptr;
   std::vector<FieldInfo> fields;  // own fields; see AllFields for the base's too
   std::vector<MethodInfo> methods;
+  // The per-frame hooks (Component::FrameHook bits) the type overrides; the
+  // frame loop calls only those. A type that did not say calls every hook.
+  uint8_t frameHooks = 0xFF;
 
   bool IsA(const TypeInfo& other) const;
   // This type's and its bases' fields, base fields first.

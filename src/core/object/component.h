@@ -31,12 +31,12 @@ struct Collision;
 
 // Put at the top of a component class body; pair with PF_REGISTER_COMPONENT in
 // the class's .cpp.
-#define PF_COMPONENT(Name)                                      \
- public:                                                        \
-  static constexpr const char* kTypeName = #Name;               \
-  static const ::pf::TypeInfo& StaticType();                    \
-  const ::pf::TypeInfo& GetType() const override;               \
-                                                                \
+#define PF_COMPONENT(Name)                        \
+ public:                                          \
+  static constexpr const char* kTypeName = #Name; \
+  static const ::pf::TypeInfo& StaticType();      \
+  const ::pf::TypeInfo& GetType() const override; \
+                                                  \
  private:
 
 class Component : public Object {
@@ -67,6 +67,11 @@ class Component : public Object {
   void StopAllTasks();
 
   // Entry points.
+  // The per-frame hooks, as bits: the frame loop calls only the hooks a
+  // component's type overrides (found from its PF_COMPONENT registration,
+  // which every component class declares).
+  enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kPhysicsUpdateHook = 4 };
+
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
@@ -101,6 +106,8 @@ class Component : public Object {
   bool m_Started = false;
   bool m_EnabledDispatched = false;
   bool m_InStartQueue = false;
+  uint8_t m_FrameHooks = 0xFF;  // from the type: which per-frame hooks to call
+  size_t m_HookIndex[3] = {};   // slot in the world's list of each hook it has
   int m_TaskCount = 0;
 };
 

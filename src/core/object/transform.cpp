@@ -18,13 +18,14 @@ void Transform::UpdateWorld() const {
     m_Parent->UpdateWorld();
     m_WorldRotation = (m_Parent->m_WorldRotation * m_LocalRotation).Normalized();
     m_WorldScale = Scale(m_Parent->m_WorldScale, m_LocalScale);
-    m_WorldPosition = m_Parent->m_WorldPosition + m_Parent->m_WorldRotation * Scale(m_Parent->m_WorldScale, m_LocalPosition);
+    m_WorldPosition = m_Parent->m_WorldPosition +
+                      m_Parent->m_WorldRotation * Scale(m_Parent->m_WorldScale, m_LocalPosition);
   } else {
     m_WorldRotation = m_LocalRotation;
     m_WorldScale = m_LocalScale;
     m_WorldPosition = m_LocalPosition;
   }
-  m_LocalToWorld = Mat4::TRS(m_WorldPosition, m_WorldRotation, m_WorldScale);
+  m_MatrixDirty = true;
   m_Dirty = false;
 }
 
@@ -60,6 +61,10 @@ Vec3 Transform::LossyScale() const {
 }
 const Mat4& Transform::LocalToWorld() const {
   UpdateWorld();
+  if (m_MatrixDirty) {
+    m_LocalToWorld = Mat4::TRS(m_WorldPosition, m_WorldRotation, m_WorldScale);
+    m_MatrixDirty = false;
+  }
   return m_LocalToWorld;
 }
 

@@ -89,6 +89,9 @@ class Transform {
   mutable Quat m_WorldRotation{};
   mutable Vec3 m_WorldScale{1, 1, 1};
   mutable Mat4 m_LocalToWorld{};
+  // The matrix is built on demand: most moved objects (pearls) are asked for
+  // their position, not their matrix.
+  mutable bool m_MatrixDirty = true;
 };
 
 }  // namespace pf

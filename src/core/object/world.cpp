@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/fields/type_info.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/time.h"
@@ -16,6 +17,7 @@ World::World() {
   m_PersistentScene.id = m_NextSceneId++;
   m_Objects.reserve(4096);
   m_Components.reserve(16384);
+  for (auto& list : m_HookLists) list.reserve(4096);
   m_StartQueue.reserve(1024);
   m_DestroyQueue.reserve(256);
   MakeCurrent();
@@ -93,8 +95,14 @@ void World::ActivateTrees(const std::vector<SceneObject*>& roots) {
 
 void World::OnComponentAdded(SceneObject& obj, Component& c) {
   c.m_Serial = NextSerial();
+  c.m_FrameHooks = c.GetType().frameHooks;
   c.m_ListIndex = m_Components.size();
   m_Components.push_back(&c);
+  for (int h = 0; h < 3; ++h)
+    if (c.m_FrameHooks & (1 << h)) {
+      c.m_HookIndex[h] = m_HookLists[h].size();
+      m_HookLists[h].push_back(&c);
+    }
   if (obj.m_ActiveInHierarchy) CreateAndEnable(c);
 }
 
@@ -232,6 +240,8 @@ void World::DestroyNow(SceneObject& obj) {
   obj.m_Dead = true;
   for (auto& c : obj.m_Components) {
     m_Components[c->m_ListIndex] = nullptr;
+    for (int h = 0; h < 3; ++h)
+      if (c->m_FrameHooks & (1 << h)) m_HookLists[h][c->m_HookIndex[h]] = nullptr;
     c->ReleaseHandle();
   }
   m_Objects[obj.m_ListIndex] = nullptr;
@@ -257,6 +267,16 @@ void World::CompactLists() {
       m_Components[w++] = c;
     }
   m_Components.resize(w);
+  for (int h = 0; h < 3; ++h) {
+    std::vector<Component*>& list = m_HookLists[h];
+    w = 0;
+    for (Component* c : list)
+      if (c) {
+        c->m_HookIndex[h] = w;
+        list[w++] = c;
+      }
+    list.resize(w);
+  }
   for (auto& [tag, list] : m_ByTag)
     list.erase(std::remove_if(list.begin(), list.end(), [](SceneObject* o) { return o->m_Dead; }),
                list.end());
@@ -283,25 +303,28 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-  size_t n = m_Components.size();  // created this phase: next frame
+  const std::vector<Component*>& list = m_HookLists[0];
+  size_t n = list.size();  // created this phase: next frame
   for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
+    Component* c = list[i];
     if (c && c->m_EnabledDispatched && c->m_Started) Guard(*c, "Update", [&] { c->Update(); });
   }
 }
 
 void World::RunLateUpdates() {
-  size_t n = m_Components.size();
+  const std::vector<Component*>& list = m_HookLists[1];
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
+    Component* c = list[i];
     if (c && c->m_EnabledDispatched && c->m_Started) Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
   }
 }
 
 void World::RunPhysicsUpdates() {
-  size_t n = m_Components.size();
+  const std::vector<Component*>& list = m_HookLists[2];
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
+    Component* c = list[i];
     if (c && c->m_EnabledDispatched && c->m_Started) Guard(*c, "PhysicsUpdate", [&] { c->PhysicsUpdate(); });
   }
 }

@@ -124,6 +124,10 @@ class World {
 
   std::vector<SceneObject*> m_Objects;   // creation order; owned
   std::vector<Component*> m_Components;  // creation order
+  // The components whose type overrides Update, LateUpdate, PhysicsUpdate
+  // (one list a hook, creation order): each pass walks only its own list,
+  // not every component of the world (pooled pearls have none of them).
+  std::vector<Component*> m_HookLists[3];
   std::vector<Component*> m_StartQueue;
   // Handles, not pointers: a queued object may be freed before the queue runs
   // (a scene unload takes it first).

@@ -19,8 +19,8 @@ class Renderer : public Component {
   bool castShadows = false;
 
   bool IsVisible() const { return m_Visible; }
-  Material* GetMaterial() const;        // the material drawn now (shared or own)
-  void SetMaterial(Material* material); // shares the given material
+  Material* GetMaterial() const;         // the material drawn now (shared or own)
+  void SetMaterial(Material* material);  // shares the given material
   // The renderer's own copy of its material, made on first use, for colour
   // changes that must not touch other users of the shared material.
   Material* OwnMaterial();
@@ -29,6 +29,17 @@ class Renderer : public Component {
   virtual void LocalBounds(Vec3& center, Vec3& halfExtents) const;
 
   void SetVisible(bool v) { m_Visible = v; }  // visibility pass only
+
+  // The world bounds the visibility pass worked out last, with what they were
+  // worked out from: valid while the transform's version and the local
+  // bounds are the same (visibility pass only).
+  struct WorldBoundsCache {
+    bool valid = false;
+    uint32_t transformVersion = 0;
+    Vec3 localCenter, localHalf;
+    Vec3 center, half;
+  };
+  WorldBoundsCache& BoundsCache() const { return m_BoundsCache; }
   // Enabled renderers are listed for the draw and visibility passes.
   void OnEnable() override;
   void OnDisable() override;
@@ -40,6 +51,7 @@ class Renderer : public Component {
   Material* m_Override = nullptr;
   Material* m_Own = nullptr;
   bool m_Visible = false;
+  mutable WorldBoundsCache m_BoundsCache;
   int m_RegistryIndex = -1;  // slot in the render registry while enabled
   int m_KindIndex = -1;      // slot in the registry's list of its kind (meshes, sprites)
 };

@@ -39,8 +39,8 @@ struct NativeBody2D {
 
   // Transform bookkeeping.
   uint32_t writtenVersion = 0;
-  float z = 0;      // world z, kept as placed
-  Quat tilt{};      // rotation about x and y, kept as placed
+  float z = 0;  // world z, kept as placed
+  Quat tilt{};  // rotation about x and y, kept as placed
   bool tilted = false;
   b2Vec2 writtenPos{0, 0};
   float writtenAngle = 0;
@@ -77,6 +77,13 @@ struct NativeShape2D {
   // Static shapes: the transform state the holder was placed from.
   uint32_t seenVersion = 0;
   Vec2 seenScale{1, 1};
+  // A holder moved on consecutive syncs becomes a kinematic body that the
+  // step moves (instead of being re-placed by hand every step): the sync
+  // serial of its last move, the run of consecutive moves, and whether a
+  // velocity was set for the coming step.
+  uint64_t lastMovedSync = 0;
+  int consecutiveMoves = 0;
+  bool driven = false;
   // Shapes on a child of their body: their pose relative to the body's object.
   b2Transform relPose;
 

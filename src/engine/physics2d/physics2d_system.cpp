@@ -96,31 +96,26 @@ class WakeCallback final : public b2QueryCallback {
   }
 };
 
-// Closest solid fixture a bullet's path crosses.
-class SweepCallback final : public b2RayCastCallback {
- public:
-  SweepCallback(const NativeBody2D& nb, int layer) : m_Body(nb.body), m_Layer(layer) {}
-  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
-                      float fraction) override {
-    if (fixture->IsSensor() || fixture->GetBody() == m_Body) return -1;
-    if (fixture->GetBody()->GetType() == b2_dynamicBody) return -1;  // bodies meet through the solver
-    NativeShape2D* s = ShapeOf(fixture);
-    if (s && !Project().LayersCollide(m_Layer, s->object->Layer())) return -1;
-    hit = fixture;
-    hitPoint = point;
-    hitNormal = normal;
-    hitFraction = fraction;
-    return fraction;
-  }
-  b2Fixture* hit = nullptr;
-  b2Vec2 hitPoint{0, 0};
-  b2Vec2 hitNormal{0, 0};
-  float hitFraction = 1;
+// Consecutive steps a static collider must be moved by hand before its
+// holder becomes a kinematic body.
+constexpr int kMovesBeforeKinematic = 2;
 
- private:
-  b2Body* m_Body;
-  int m_Layer;
-};
+bool SamePose(const b2Transform& a, const b2Transform& b) {
+  return a.p.x == b.p.x && a.p.y == b.p.y && a.q.s == b.q.s && a.q.c == b.q.c;
+}
+
+float WrapAngle(float radians) {
+  constexpr float kPi = 3.14159265358979f;
+  while (radians > kPi) radians -= 2 * kPi;
+  while (radians < -kPi) radians += 2 * kPi;
+  return radians;
+}
+
+bool HasSolidFixture(const NativeShape2D& ns) {
+  for (const b2Fixture* f : ns.fixtures)
+    if (!f->IsSensor()) return true;
+  return false;
+}
 
 // Box2D's heap headroom, taken while a level loads rather than mid-play: the
 // solver's scratch for a big pile of pearls (its fixed stack overflows past a
@@ -172,6 +167,7 @@ void Physics2DSystem::Shutdown() {
 void Physics2DSystem::ReleaseEverything() {
   // Components outlive the system when the engine shuts down: cut their
   // links so that their later OnDisable / OnDestroy find nothing to do.
+  m_Solids.Clear();
   for (NativeBody2D* nb : m_AllBodies) {
     nb->component->native = nullptr;
     delete nb;
@@ -233,6 +229,7 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
   m_Bodies.push_back(nb);
   ApplySettings(*nb);
   Teleport(*nb);
+  GeometryChanged(*nb->body);
 
   // Colliders that entered the world before this body existed (a body added
   // at run time) now ride on it.
@@ -256,6 +253,7 @@ void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
   if (!nb || !nb->inWorld) return;
   // Fires EndContact for every trigger the body is in: the exits are queued.
   nb->body->SetEnabled(false);
+  GeometryChanged(*nb->body);
   SwapRemove(m_Bodies, nb->listIndex, &NativeBody2D::listIndex);
   nb->inWorld = false;
 }
@@ -267,6 +265,7 @@ void Physics2DSystem::BodyDestroyed(Rigidbody2D& rb) {
   if (nb->shapeCount > 0)
     for (NativeShape2D* ns : m_AllShapes)
       if (ns->body == nb) DetachShape(*ns);
+  GeometryChanged(*nb->body);
   m_World->DestroyBody(nb->body);
   SwapRemove(m_AllBodies, nb->allIndex, &NativeBody2D::allIndex);
   rb.native = nullptr;
@@ -281,6 +280,8 @@ void Physics2DSystem::Teleport(NativeBody2D& nb) {
   float angle = angleDeg * kDegToRad;
   nb.body->SetTransform(pos, angle);
   if (nb.body->GetType() != b2_staticBody) nb.body->SetAwake(true);
+  // Kinematic proxies follow after the step; a static body's only on a rebuild.
+  if (nb.body->GetType() == b2_staticBody) m_Solids.MarkDirty();
   nb.z = p.z;
   nb.writtenVersion = t.Version();
   nb.writtenPos = nb.body->GetPosition();
@@ -299,6 +300,7 @@ void Physics2DSystem::ApplySettings(NativeBody2D& nb) {
     body.SetType(ToBox2D(rb.bodyType));
     nb.appliedType = type;
     massDirty = true;
+    m_Solids.MarkDirty();  // it may have joined or left the solid geometry
   }
   if (rb.gravityScale != nb.appliedGravityScale) {
     body.SetGravityScale(rb.gravityScale);
@@ -412,6 +414,7 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
     m_StaticShapes.push_back(&ns);
   }
   BuildColliderFixtures(c, *host, rel, scale, reinterpret_cast<uintptr_t>(&ns), ns.fixtures);
+  GeometryChanged(*host);
   if (ns.body) {
     ApplyMass(*ns.body);
     UpdateSweepRadius(*ns.body);
@@ -423,6 +426,7 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
 
 void Physics2DSystem::DetachShape(NativeShape2D& ns) {
   b2Body* host = ns.body ? ns.body->body : ns.ownBody;
+  GeometryChanged(*host);
   // Destroying a fixture ends its contacts at once (trigger exits queue).
   for (b2Fixture* f : ns.fixtures) host->DestroyFixture(f);
   ns.fixtures.clear();
@@ -452,9 +456,55 @@ void Physics2DSystem::PlaceStaticHolder(NativeShape2D& ns) {
     return;
   }
   b2Transform pose = PoseOf(*ns.object);
-  ns.ownBody->SetTransform(pose.p, pose.q.GetAngle());
   ns.seenVersion = ns.object->GetTransform().Version();
+  b2Body& holder = *ns.ownBody;
+  if (holder.GetType() == b2_kinematicBody) {
+    DriveKinematicHolder(ns, pose);
+    return;
+  }
+  // A parent written with the pose it already had (a resting 3D body)
+  // changes the version, not the place.
+  if (SamePose(holder.GetTransform(), pose)) return;
+  holder.SetTransform(pose.p, pose.q.GetAngle());
+  m_Solids.MarkDirty();
   WakeBodiesAround(ns);
+  ns.consecutiveMoves = ns.lastMovedSync + 1 == m_SyncSerial ? ns.consecutiveMoves + 1 : 1;
+  ns.lastMovedSync = m_SyncSerial;
+  // Solid colliders that keep moving (a shelf on a moving prop, a cup's
+  // container riding the cup) become kinematic: the step moves them and
+  // pushes what they carry. Triggers stay static: a change of body type
+  // would end and begin their overlaps again.
+  if (ns.consecutiveMoves >= kMovesBeforeKinematic && HasSolidFixture(ns)) {
+    holder.SetType(b2_kinematicBody);
+    m_Solids.MarkDirty();
+  }
+}
+
+void Physics2DSystem::DriveKinematicHolder(NativeShape2D& ns, const b2Transform& target) {
+  // Velocities that bring the holder to the target by the end of the coming
+  // step.
+  b2Body& holder = *ns.ownBody;
+  float step = Project().physicsStep > 0 ? Project().physicsStep : m_LastStep;
+  b2Vec2 v = (1.0f / step) * (target.p - holder.GetPosition());
+  float w = WrapAngle(target.q.GetAngle() - holder.GetAngle()) / step;
+  holder.SetLinearVelocity(v);
+  holder.SetAngularVelocity(w);
+  holder.SetAwake(true);
+  ns.driven = true;
+}
+
+void Physics2DSystem::StopKinematicHolder(NativeShape2D& ns) {
+  b2Body& holder = *ns.ownBody;
+  holder.SetLinearVelocity(b2Vec2_zero);
+  holder.SetAngularVelocity(0);
+  // Integration leaves it a rounding error away from where its object is.
+  b2Transform pose = PoseOf(*ns.object);
+  if (!SamePose(holder.GetTransform(), pose)) holder.SetTransform(pose.p, pose.q.GetAngle());
+  ns.driven = false;
+}
+
+void Physics2DSystem::GeometryChanged(const b2Body& host) {
+  if (host.GetType() != b2_dynamicBody) m_Solids.MarkDirty();
 }
 
 void Physics2DSystem::WakeBodiesAround(const NativeShape2D& ns) {
@@ -480,10 +530,14 @@ void Physics2DSystem::SyncToPhysics() {
     nb->prevAngle = nb->body->GetAngle();
     nb->prevCenter = nb->body->GetWorldCenter();
   }
+  ++m_SyncSerial;
   // Index loops: re-attaching moves entries within these lists.
   for (size_t i = 0; i < m_StaticShapes.size(); ++i) {
     NativeShape2D* ns = m_StaticShapes[i];
-    if (ns->object->GetTransform().Version() != ns->seenVersion) PlaceStaticHolder(*ns);
+    if (ns->object->GetTransform().Version() != ns->seenVersion)
+      PlaceStaticHolder(*ns);
+    else if (ns->driven)
+      StopKinematicHolder(*ns);
   }
   for (size_t i = 0; i < m_ChildShapes.size(); ++i) {
     NativeShape2D* ns = m_ChildShapes[i];
@@ -502,6 +556,8 @@ void Physics2DSystem::StepPhysics(float dt) {
   m_World->SetGravity(b2Vec2(0, Project().gravity2D));
   m_World->Step(dt, kVelocityIterations, kPositionIterations);
   m_LastStep = dt;
+  m_Solids.Refresh(*m_World);
+  m_Solids.AfterStep();
   for (NativeBody2D* nb : m_Bodies)
     if (nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake()) SweepBullet(*nb);
 }
@@ -513,22 +569,31 @@ void Physics2DSystem::SweepBullet(NativeBody2D& nb) {
   b2Vec2 d = c1 - c0;
   float len = d.Length();
   float r = nb.sweepRadius;
-  if (r <= 0 || len < 0.5f * r) return;  // cannot have skipped a wall
+  // To end up behind a wall the centre must pass the wall's middle, which
+  // takes a move longer than the body's own extent plus half the wall: a
+  // shorter move (with half the body's extent to spare) cannot have
+  // tunnelled through the thinnest solid collider there is.
+  if (r <= 0 || len < 0.5f * r + m_Solids.ThinnestHalfExtent()) return;
   b2Vec2 dir = (1.0f / len) * d;
-  SweepCallback sweep(nb, nb.object->Layer());
-  m_World->RayCast(&sweep, c0, c1 + r * dir);
-  if (!sweep.hit) return;
+  const int layer = nb.object->Layer();
+  const b2Body* self = nb.body;
+  SolidIndex2D::Hit sweep = m_Solids.RayCast(c0, c1 + r * dir, [&](b2Fixture* f) {
+    if (f->GetBody() == self) return false;
+    NativeShape2D* s = ShapeOf(f);
+    return !s || Project().LayersCollide(layer, s->object->Layer());
+  });
+  if (!sweep.fixture) return;
   // Only a path that ended behind the surface is a tunnel; an overlap in
   // front of it is the solver's to resolve.
-  if (b2Dot(c1 - sweep.hitPoint, sweep.hitNormal) >= 0) return;
-  b2Vec2 center = sweep.hitPoint + (r + b2_linearSlop) * sweep.hitNormal;
+  if (b2Dot(c1 - sweep.point, sweep.normal) >= 0) return;
+  b2Vec2 center = sweep.point + (r + b2_linearSlop) * sweep.normal;
   b2Vec2 v = body.GetLinearVelocity();
-  float vn = b2Dot(v, sweep.hitNormal);
+  float vn = b2Dot(v, sweep.normal);
   if (vn < 0) {
-    float bounce = sweep.hit->GetRestitution();
+    float bounce = sweep.fixture->GetRestitution();
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
       bounce = std::max(bounce, f->GetRestitution());
-    v -= (1.0f + bounce) * vn * sweep.hitNormal;
+    v -= (1.0f + bounce) * vn * sweep.normal;
   }
   body.SetTransform(center - (c1 - body.GetPosition()), body.GetAngle());
   body.SetLinearVelocity(v);

@@ -19,6 +19,7 @@
 
 #include "core/physics/physics2d.h"
 #include "engine/physics2d/native2d.h"
+#include "engine/physics2d/solid_index2d.h"
 #include "engine/physics2d/trigger_tracker2d.h"
 #include "engine/runtime/engine_system.h"
 
@@ -59,6 +60,7 @@ class Physics2DSystem final : public EngineSystem, private b2ContactListener, pr
   b2World& NativeWorld() { return *m_World; }
   float LastStep() const { return m_LastStep; }
   const TriggerTracker2D& Triggers() const { return m_Triggers; }
+  const SolidIndex2D& Solids() const { return m_Solids; }
   size_t SimulatedBodyCount() const { return m_Bodies.size(); }
 
  private:
@@ -73,6 +75,9 @@ class Physics2DSystem final : public EngineSystem, private b2ContactListener, pr
   void AttachShape(NativeShape2D& ns);
   void DetachShape(NativeShape2D& ns);
   void PlaceStaticHolder(NativeShape2D& ns);
+  void DriveKinematicHolder(NativeShape2D& ns, const b2Transform& target);
+  void StopKinematicHolder(NativeShape2D& ns);
+  void GeometryChanged(const b2Body& host);
   void WakeBodiesAround(const NativeShape2D& ns);
   void UpdateSweepRadius(NativeBody2D& nb);
   void SweepBullet(NativeBody2D& nb);
@@ -86,6 +91,8 @@ class Physics2DSystem final : public EngineSystem, private b2ContactListener, pr
   std::vector<NativeShape2D*> m_AllShapes;     // every native shape (owned)
   std::vector<NativeShape2D*> m_StaticShapes;  // in the world without a body
   std::vector<NativeShape2D*> m_ChildShapes;   // on a body, but on another object
+  SolidIndex2D m_Solids;                       // what a bullet body's sweep tests against
+  uint64_t m_SyncSerial = 0;
   float m_LastStep = 0.02f;
   uint32_t m_QueryStamp = 0;
 };

@@ -37,7 +37,9 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
   if (native) native->body->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
-float Rigidbody2D::AngularVelocity() const { return native ? native->body->GetAngularVelocity() * kRadToDeg : 0; }
+float Rigidbody2D::AngularVelocity() const {
+  return native ? native->body->GetAngularVelocity() * kRadToDeg : 0;
+}
 
 void Rigidbody2D::SetAngularVelocity(float degPerSec) {
   if (native) native->body->SetAngularVelocity(degPerSec * kDegToRad);

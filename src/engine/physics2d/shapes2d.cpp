@@ -12,10 +12,13 @@ namespace pf {
 namespace {
 
 void ReportShapeError(const Collider2D& c, const char* what) {
-  ReportError(std::string(c.GetType().name) + " on '" + c.Owner().Name() + "': " + what + "; it has no shape");
+  ReportError(std::string(c.GetType().name) + " on '" + c.Owner().Name() + "': " + what +
+              "; it has no shape");
 }
 
-b2Vec2 Place(const b2Transform& rel, Vec2 scale, Vec2 p) { return b2Mul(rel, b2Vec2(p.x * scale.x, p.y * scale.y)); }
+b2Vec2 Place(const b2Transform& rel, Vec2 scale, Vec2 p) {
+  return b2Mul(rel, b2Vec2(p.x * scale.x, p.y * scale.y));
+}
 
 float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -31,7 +34,8 @@ int ConvexHull(const std::vector<b2Vec2>& input, b2Vec2 (&hull)[b2_maxPolygonVer
     if (unique) pts.push_back(p);
   }
   if (pts.size() < 3) return 0;
-  std::sort(pts.begin(), pts.end(), [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::sort(pts.begin(), pts.end(),
+            [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   std::vector<b2Vec2> h(2 * pts.size());
   size_t k = 0;
   for (size_t i = 0; i < pts.size(); ++i) {

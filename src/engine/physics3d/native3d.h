@@ -58,6 +58,7 @@ struct NativeBody3D {
   int allIndex = -1;
   int layer = 0;
   uint32_t writtenVersion = 0;
+  btTransform writtenPose = btTransform::getIdentity();  // the pose last written back
   bool hasMove = false;
   Vec3 movePosition{};
   bool hasRotate = false;

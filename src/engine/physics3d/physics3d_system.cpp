@@ -685,8 +685,15 @@ void Physics3DSystem::WriteBackFromPhysics() {
     btTransform pose = body.getCenterOfMassTransform() *
                        btTransform(btQuaternion::getIdentity(), nb->centerOfMass).inverse();
     Transform& t = nb->object->GetTransform();
+    // An awake body resting in place: writing the same pose again would only
+    // move the version on and make everything on it (the 2D colliders of a
+    // cup's contents) be placed again.
+    if (t.Version() == nb->writtenVersion && pose.getOrigin() == nb->writtenPose.getOrigin() &&
+        pose.getRotation() == nb->writtenPose.getRotation())
+      continue;
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     nb->writtenVersion = t.Version();
+    nb->writtenPose = pose;
   }
 }
 

@@ -38,11 +38,38 @@ bool Frustum::IntersectsBox(Vec3 c, Vec3 h) const {
 void WorldBounds(const Renderer& r, Vec3& center, Vec3& halfExtents) {
   Vec3 lc, lh;
   r.LocalBounds(lc, lh);
-  const Mat4& m = r.GetTransform().LocalToWorld();
-  center = m.MultiplyPoint(lc);
-  halfExtents = {std::fabs(m.at(0, 0)) * lh.x + std::fabs(m.at(0, 1)) * lh.y + std::fabs(m.at(0, 2)) * lh.z,
-                 std::fabs(m.at(1, 0)) * lh.x + std::fabs(m.at(1, 1)) * lh.y + std::fabs(m.at(1, 2)) * lh.z,
-                 std::fabs(m.at(2, 0)) * lh.x + std::fabs(m.at(2, 1)) * lh.y + std::fabs(m.at(2, 2)) * lh.z};
+  // Most renderers (walls, shelves, the backdrop, resting cups) do not move
+  // from one frame to the next: their bounds are kept until the transform or
+  // the local bounds change.
+  Renderer::WorldBoundsCache& cache = r.BoundsCache();
+  const Transform& t = r.GetTransform();
+  if (cache.valid && cache.transformVersion == t.Version() && cache.localCenter == lc &&
+      cache.localHalf == lh) {
+    center = cache.center;
+    halfExtents = cache.half;
+    return;
+  }
+  // From the world position, rotation and scale (what the world matrix is
+  // made of) without building the matrix: moving pearls are asked for
+  // nothing else.
+  Vec3 p = t.Position(), sc = t.LossyScale();
+  Quat q = t.Rotation();
+  float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  const float rot[3][3] = {{1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy)},
+                           {2 * (xy + wz), 1 - 2 * (xx + zz), 2 * (yz - wx)},
+                           {2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)}};
+  const float scaled[3] = {sc.x * lc.x, sc.y * lc.y, sc.z * lc.z};
+  const float reach[3] = {std::fabs(sc.x) * lh.x, std::fabs(sc.y) * lh.y, std::fabs(sc.z) * lh.z};
+  float out[3], ext[3];
+  for (int i = 0; i < 3; ++i) {
+    out[i] = rot[i][0] * scaled[0] + rot[i][1] * scaled[1] + rot[i][2] * scaled[2];
+    ext[i] =
+        std::fabs(rot[i][0]) * reach[0] + std::fabs(rot[i][1]) * reach[1] + std::fabs(rot[i][2]) * reach[2];
+  }
+  center = {p.x + out[0], p.y + out[1], p.z + out[2]};
+  halfExtents = {ext[0], ext[1], ext[2]};
+  cache = {true, t.Version(), lc, lh, center, halfExtents};
 }
 
 void CollectDrawingCameras(std::vector<Camera*>& out) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/fields/type_builder.h"
+#include "core/time.h"
 #include "engine/physics2d/box2d_memory.h"
 #include "harness/test_game.h"
 
@@ -29,6 +30,19 @@ class Recorder2D : public Component {
   void OnTriggerExit2D(Collider2D& c) override { events.push_back("exit:" + c.Owner().Name()); }
 };
 PF_REGISTER_COMPONENT(Recorder2D, Component) {}
+
+// Moves its object along x at a steady speed every frame, as a prop does.
+class SlideX : public Component {
+  PF_COMPONENT(SlideX)
+ public:
+  float speed = 0;
+  void Update() override {
+    Transform& t = Owner().GetTransform();
+    Vec3 p = t.Position();
+    t.SetPosition({p.x + speed * Time::DeltaTime(), p.y, p.z});
+  }
+};
+PF_REGISTER_COMPONENT(SlideX, Component) { PF_FIELD(speed); }
 
 namespace {
 
@@ -330,6 +344,106 @@ TEST_F(Physics2DTest, BadFieldValueNamesTheField) {
       Scene(R"({"name": "Bad", "components": [{"type": "CircleCollider2D", "radius": [1]}]})")));
   ASSERT_FALSE(game.LoadErrors().empty());
   EXPECT_NE(game.LoadErrors()[0].find("radius"), std::string::npos) << game.LoadErrors()[0];
+}
+
+// ------------------------------------------------------------ the sweep of fast bodies
+
+// A pearl shot along x at a wall: a bullet body never ends up behind it,
+// whatever the wall's thickness or kind; a plain body at the same speed
+// passes a thin wall (which shows the setting is what stops it).
+TEST_F(Physics2DTest, BulletBodyNeverTunnelsThroughSolidColliders) {
+  struct Case {
+    const char* name;
+    float thickness;
+    float speed;
+    bool bullet;
+    const char* wallBody;  // "" (static collider), or a Rigidbody2D's fields
+    bool passes;
+  };
+  const Case cases[] = {
+      {"thin static wall, fast", 0.05f, 80, true, "", false},
+      {"thick static wall, very fast", 0.6f, 200, true, "", false},
+      {"thin kinematic wall", 0.05f, 80, true, R"({"type": "Rigidbody2D", "bodyType": "Kinematic"})", false},
+      {"plain body through a thin wall", 0.05f, 80, false, "", true},
+  };
+  for (const Case& c : cases) {
+    TestGame g{FixtureOptions()};
+    std::string wall = R"({"name": "Wall", "position": [2, 0, 0], "components": [)" +
+                       std::string(c.wallBody) + (c.wallBody[0] ? "," : "") +
+                       R"({"type": "BoxCollider2D", "size": [)" + std::to_string(c.thickness) + R"(, 4]}]})";
+    std::string body = R"(, "gravityScale": 0, "initialVelocity": [)" + std::to_string(c.speed) + ", 0]" +
+                       (c.bullet ? R"(, "bullet": true)" : "");
+    ASSERT_TRUE(g.LoadSceneJson(Scene(wall + "," + Pearl("Pearl", {0, 0}, body))));
+    g.RunSeconds(0.3f);
+    float x = g.Find("Pearl")->GetTransform().Position().x;
+    EXPECT_EQ(x > 2, c.passes) << c.name << ": x = " << x;
+  }
+}
+
+// The sweep's geometry follows the scene: a wall that appears stops a
+// bullet, one that went away no longer does.
+TEST_F(Physics2DTest, SweepSeesWallsAddedAndRemovedDuringPlay) {
+  struct Case {
+    const char* name;
+    bool wallAtStart;
+    bool wallInFlight;
+    bool passes;
+  };
+  for (Case c : {Case{"added", false, true, false}, Case{"removed", true, false, true}}) {
+    TestGame g{FixtureOptions()};
+    ASSERT_TRUE(g.LoadSceneJson(
+        Scene(R"({"name": "Wall", "active": )" + std::string(c.wallAtStart ? "true" : "false") +
+              R"(, "position": [6, 0, 0], "components": [{"type": "BoxCollider2D", "size": [0.05, 4]}]},)" +
+              Pearl("Pearl", {0, 0}, R"(, "gravityScale": 0, "bullet": true, "initialVelocity": [2, 0])"))));
+    g.RunSeconds(0.2f);  // well before the wall, slowly
+    ASSERT_LT(g.Find("Pearl")->GetTransform().Position().x, 1);
+    SceneObject* wall = nullptr;
+    for (SceneObject* o : g.GetWorld().Objects())
+      if (o->Name() == "Wall") wall = o;
+    ASSERT_NE(wall, nullptr);
+    wall->SetActive(c.wallInFlight);
+    g.FindComponent<Rigidbody2D>("Pearl")->SetVelocity({100, 0});
+    g.RunSeconds(0.3f);
+    float x = g.Find("Pearl")->GetTransform().Position().x;
+    EXPECT_EQ(x > 6, c.passes) << c.name << ": x = " << x;
+  }
+}
+
+// A solid collider moved by game code every frame (a shelf on a sliding
+// prop) is carried by the step as a kinematic body: what rests on it rides
+// along, and when it stops it stands exactly where its object is.
+TEST_F(Physics2DTest, SolidColliderMovedEveryFrameCarriesWhatRestsOnIt) {
+  Load(R"({"name": "Shelf", "position": [0, 0, 0], "components": [
+            {"type": "BoxCollider2D", "size": [3, 0.5], "friction": 1}, {"type": "SlideX", "speed": 2}]},)" +
+       Pearl("Pearl", {0, 0.36f}, R"(, "fixedRotation": true)"));
+  game.RunSeconds(1.0f);
+  float shelfX = Pos("Shelf").x;
+  EXPECT_NEAR(shelfX, 2, 0.1f);
+  // Friction has brought the pearl up to the shelf's speed (which, stepped
+  // at 50 Hz from 60 Hz frames, is 1.67 or 3.33 units a second in a given
+  // step), and it is still on it.
+  float vx = Body("Pearl").Velocity().x;
+  EXPECT_TRUE(vx > 1.5f && vx < 3.5f) << "a shelf re-placed under the pearl does not carry it: " << vx;
+  EXPECT_NEAR(Pos("Pearl").x, shelfX, 1.0f);
+  EXPECT_GT(Pos("Pearl").y, 0.2f);
+  game.FindComponent<SlideX>("Shelf")->speed = 0;
+  game.RunSeconds(0.5f);
+  std::vector<Collider2D*> out;
+  Vec3 shelf = Pos("Shelf");
+  // The collider is where the object is: its edges are found at the object's edges.
+  EXPECT_EQ(Physics2D::OverlapCircleAll({shelf.x + 1.45f, shelf.y}, 0.01f, LayerMask::All(), out), 1);
+  EXPECT_EQ(Physics2D::OverlapCircleAll({shelf.x + 1.6f, shelf.y}, 0.01f, LayerMask::All(), out), 0);
+}
+
+// A trigger area that moves every frame keeps its overlaps: a body inside
+// it is entered once and never left.
+TEST_F(Physics2DTest, TriggerMovedEveryFrameKeepsWhatIsInside) {
+  Load(R"({"name": "Area", "position": [0, 0, 0], "components": [
+            {"type": "BoxCollider2D", "isTrigger": true, "size": [4, 4]}, {"type": "Recorder2D"},
+            {"type": "SlideX", "speed": 0.5}]},)" +
+       Pearl("Pearl", {0, 0}, R"(, "gravityScale": 0)"));
+  game.RunSeconds(1.0f);
+  EXPECT_EQ(Rec("Area").events, Events{"enter:Pearl"});
 }
 
 }  // namespace

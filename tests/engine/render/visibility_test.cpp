@@ -1,9 +1,12 @@
 // The "visible in the last frame" flag follows the cameras' view volumes, with
 // or without a GPU.
+#include "engine/render/visibility.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/render/renderer.h"
-#include "engine/render/visibility.h"
 #include "render_fixture.h"
 
 namespace pf::test {
@@ -94,6 +97,56 @@ TEST_P(Visibility, AnyOfSeveralCamerasMakesItVisible) {
 
 INSTANTIATE_TEST_SUITE_P(HeadlessAndDrawn, Visibility, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Drawn" : "Headless"; });
+
+// A renderer's world box encloses its local box as the world matrix places
+// it, under rotated and scaled parents, and follows a change of the local
+// bounds even when the transform stays as it was.
+TEST(WorldBoundsTest, EncloseTheLocalBoxAsTheWorldMatrixPlacesIt) {
+  struct Case {
+    Vec3 parentRotation, parentScale, childPosition, childRotation;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {0, 0, 0}},
+      {{0, 0, 30}, {2, 1, 1}, {1, 0, 0}, {0, 0, 45}},
+      {{10, 20, 30}, {1, 3, 0.5f}, {-2, 1, 4}, {70, -15, 5}},
+      {{0, 90, 0}, {-1, 1, 1}, {0, 0, 2}, {0, 0, -120}},
+  };
+  for (const Case& c : cases) {
+    RenderWorld w(540, 960, false);
+    SceneObject* parent = w.Make("parent", {3, -1, 2});
+    parent->GetTransform().SetLocalEulerAngles(c.parentRotation);
+    parent->GetTransform().SetLocalScale(c.parentScale);
+    SceneObject* child = w.Make("child", {0, 0, 0});
+    child->GetTransform().SetParent(&parent->GetTransform(), false);
+    child->GetTransform().SetLocalPosition(c.childPosition);
+    child->GetTransform().SetLocalEulerAngles(c.childRotation);
+    auto* sprite = child->AddComponent<SpriteRenderer>();
+    sprite->size = {2, 0.5f};
+    w.Activate(parent);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) sprite->size = {0.3f, 4};  // same transform, new local bounds
+      Vec3 lc, lh;
+      sprite->LocalBounds(lc, lh);
+      const Mat4& m = child->GetTransform().LocalToWorld();
+      Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+      for (int corner = 0; corner < 8; ++corner) {
+        Vec3 local{lc.x + (corner & 1 ? lh.x : -lh.x), lc.y + (corner & 2 ? lh.y : -lh.y),
+                   lc.z + (corner & 4 ? lh.z : -lh.z)};
+        Vec3 p = m.MultiplyPoint(local);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+      Vec3 center, half;
+      WorldBounds(*sprite, center, half);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR((&center.x)[i], 0.5f * ((&lo.x)[i] + (&hi.x)[i]), 1e-4f)
+            << "axis " << i << " pass " << pass;
+        EXPECT_NEAR((&half.x)[i], 0.5f * ((&hi.x)[i] - (&lo.x)[i]), 1e-4f)
+            << "axis " << i << " pass " << pass;
+      }
+    }
+  }
+}
 
 TEST(Frustum, BoxTouchingOnlyACornerIntersects) {
   Mat4 vp = Mat4::OrthoLH(1, 1, 0, 10);  // x, y in [-1, 1], z in [0, 10]
