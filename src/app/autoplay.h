@@ -48,7 +48,9 @@ class AutoplayBot {
  public:
   // `seed` drives the human-like bot's hand (the other bots draw nothing).
   AutoplayBot(BotKind kind, std::shared_ptr<ScriptedInput> input, uint64_t seed = 1)
-      : m_Kind(kind), m_Input(std::move(input)), m_Hand(seed) {}
+      : m_Kind(kind), m_Input(std::move(input)), m_Hand(seed) {
+    m_Pearls.reserve(4096);  // looking at the board every frame must not allocate
+  }
   // After every frame: look at the game and queue the next frame's input.
   void AfterFrame();
   const BotResult& Result() const { return m_Result; }

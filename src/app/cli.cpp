@@ -23,12 +23,16 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_flag("--validate", o.validate, "Load every project, scene and template file, print every error");
   app.add_flag("--components", o.listComponents,
                "Print the reference of every component type scene files can place (Markdown)");
+  app.add_flag(
+      "--stats", o.stats,
+      "Show an overlay with the frame rate, ms per frame phase, awake bodies, draw calls and allocations");
   app.add_option("--write-icon", o.iconFile, "Draw the program's icon (256 x 256 PNG) to FILE and stop");
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--capture", o.captureFile, "Write the last frame as a PNG (with --frames N: frame N)");
-  app.add_option("--record-input", o.recordInputFile,
-                 "With --autoplay on the runner course: write the first run's pointer events as an --input script");
+  app.add_option(
+      "--record-input", o.recordInputFile,
+      "With --autoplay on the runner course: write the first run's pointer events as an --input script");
   auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default), human or sky")
                  ->expected(0, 1)
                  ->default_str("aim");

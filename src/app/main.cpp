@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "app/app_icon.h"
 #include "app/autoplay_runs.h"
@@ -12,6 +14,7 @@
 #include "app/options.h"
 #include "app/run_report.h"
 #include "app/session.h"
+#include "app/stats_overlay.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/services/services.h"
@@ -22,6 +25,21 @@
 
 using namespace pf;
 namespace fs = std::filesystem;
+
+// The program counts its heap allocations for the --stats overlay (one
+// increment per allocation; the game runs on one thread).
+namespace {
+uint64_t g_HeapAllocations = 0;
+uint64_t HeapAllocations() { return g_HeapAllocations; }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_HeapAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,6 +69,7 @@ std::string MakeScratchDataDir() {
 }
 
 int RunProgram(int argc, char** argv) {
+  SetHeapAllocationCounter(&HeapAllocations);
   AppOptions opt;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, opt, exitCode)) return exitCode;

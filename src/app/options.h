@@ -18,12 +18,13 @@ struct AppOptions {
   bool validate = false;
   bool listComponents = false;  // print the component reference and stop
   std::string iconFile;         // draw the program's icon to this PNG and stop
+  bool stats = false;           // the figures overlay (frame rate, phases, bodies, draws, allocations)
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;
   std::string captureFile;
   std::string recordInputFile;  // the runner bot's pointer events, written as an --input script
-  std::string autoplay;  // "", "aim", "human" or "sky"
+  std::string autoplay;         // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
   int runs = 1;

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/level_end_watch.h"
+#include "app/stats_overlay.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/render/camera.h"
@@ -34,9 +35,16 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();
   m_Assets.Install(m_Engine->GetWorld());
+  if (opt.stats) {
+    m_Stats = std::make_unique<StatsOverlay>(*m_Engine);
+    m_Engine->afterFrame.push_back([this] { m_Stats->AfterFrame(); });
+  }
 }
 
-Session::~Session() { m_Engine.reset(); }
+Session::~Session() {
+  m_Engine.reset();
+  m_Stats.reset();
+}
 
 bool Session::Start(const std::string& scene) {
   World& world = m_Engine->GetWorld();

@@ -15,6 +15,7 @@ namespace pf {
 class AssetDatabase;
 struct ScriptedInput;
 class RenderSystem;
+class StatsOverlay;
 
 class Session {
  public:
@@ -37,6 +38,7 @@ class Session {
  private:
   std::unique_ptr<Engine> m_Engine;
   RenderSystem* m_Render = nullptr;
+  std::unique_ptr<StatsOverlay> m_Stats;
   AssetDatabase& m_Assets;
 };
 

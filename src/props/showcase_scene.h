@@ -1,10 +1,15 @@
 #pragma once
 // Marks a scene that is not a level, such as the Street. Started from the
 // program, such a scene plays on the game root, and the root greets it like
-// a level: start panel up, play paused until the first tap. When this starts
-// it puts the start panel away, so the props, the crowd and the weather run
-// at once. A scene loaded without the game root (tools, tests) is left as
-// it is.
+// a level: start panel up, play paused until the first tap, the shot and
+// level badges showing. When this starts it puts the start panel away, so the
+// props, the crowd and the weather run at once. It also hides the root's
+// level badges (`c_HiddenHud`, children of the root by name) while the scene
+// lasts and shows them again when it goes. A scene loaded without the game
+// root (tools, tests) is left as it is.
+
+#include <string>
+#include <vector>
 
 #include "core/object/component.h"
 
@@ -13,7 +18,14 @@ namespace pf {
 class ShowcaseScene : public Component {
   PF_COMPONENT(ShowcaseScene)
  public:
+  // Configurable: names of the root's children hidden while the scene lasts.
+  std::vector<std::string> c_HiddenHud{"ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption"};
+
   void OnStart() override;
+  void OnDisable() override;
+
+ private:
+  std::vector<Ref<SceneObject>> m_Hidden;  // what this hid, to show again
 };
 
 }  // namespace pf

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "app/program_fixture.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/services/services.h"
@@ -24,35 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class AutoplayRuns : public ::testing::Test {
+class AutoplayRuns : public test::ProgramFixture {
  protected:
   void SetUp() override {
-    logging::SetConsoleOutput(false);
-    SetErrorConsoleOutput(false);
-    std::random_device rd;
-    for (int i = 0; i < 100 && m_DataDir.empty(); ++i) {
-      fs::path p = fs::temp_directory_path() / ("pearlfall-autoplay-test-" + std::to_string(rd()));
-      if (fs::create_directory(p)) m_DataDir = p.string();
-    }
-    ASSERT_FALSE(m_DataDir.empty());
-    Project() = ProjectSettings{};
-    AssetErrors errors;
-    ASSERT_TRUE(m_Assets.LoadProject(Project(), errors));
-    GetServices().analyticsInitialized = false;
-    ASSERT_TRUE(InstallDesktopServices(m_DataDir));
+    test::ProgramFixture::SetUp();
     m_Out = std::tmpfile();
     ASSERT_NE(m_Out, nullptr);
   }
   void TearDown() override {
     if (m_Out) std::fclose(m_Out);
-    if (m_DataDir.empty()) return;
-    Tween::CancelAll();
-    ShutdownDesktopServices();
-    GetServices().analyticsInitialized = false;
-    UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
-    logging::SetEnabled(true);
-    std::error_code ec;
-    fs::remove_all(m_DataDir, ec);
+    test::ProgramFixture::TearDown();
   }
   std::string Printed() {
     std::rewind(m_Out);
@@ -62,8 +44,6 @@ class AutoplayRuns : public ::testing::Test {
     return text;
   }
 
-  std::string m_DataDir;
-  AssetDatabase m_Assets{PF_SOURCE_ASSETS};
   std::FILE* m_Out = nullptr;
 };
 

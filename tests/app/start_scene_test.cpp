@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "app/program_fixture.h"
 #include "app/session.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -30,24 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StartScene : public ::testing::Test {
+class StartScene : public test::ProgramFixture {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene10.json"))
       GTEST_SKIP() << "no level scenes yet";
-    logging::SetConsoleOutput(false);
-    SetErrorConsoleOutput(false);
-    std::random_device rd;
-    for (int i = 0; i < 100 && m_DataDir.empty(); ++i) {
-      fs::path p = fs::temp_directory_path() / ("pearlfall-start-scene-" + std::to_string(rd()));
-      if (fs::create_directory(p)) m_DataDir = p.string();
-    }
-    ASSERT_FALSE(m_DataDir.empty());
-    Project() = ProjectSettings{};
-    AssetErrors errors;
-    ASSERT_TRUE(m_Assets.LoadProject(Project(), errors));
-    GetServices().analyticsInitialized = false;
-    ASSERT_TRUE(InstallDesktopServices(m_DataDir));
+    test::ProgramFixture::SetUp();
     KeyValueStore::SetInt("levelKey", 5);
     KeyValueStore::Flush();
     m_ErrorSink = AddErrorSink([this](const std::string& line) { m_Errors.push_back(line); });
@@ -57,16 +46,7 @@ class StartScene : public ::testing::Test {
     if (m_DataDir.empty()) return;
     session.reset();
     RemoveErrorSink(m_ErrorSink);
-    Tween::CancelAll();
-    ShutdownDesktopServices();
-    GetServices().analyticsInitialized = false;
-    UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
-    ObjectPool::Instance = {};
-    EventManager::OnUnpause.Clear();
-    Time::SetTimeScale(1);
-    logging::SetEnabled(true);
-    std::error_code ec;
-    fs::remove_all(m_DataDir, ec);
+    test::ProgramFixture::TearDown();
   }
   bool Start(const std::string& scene) {
     session = std::make_unique<Session>(m_Options, m_Assets, input, 1);
@@ -80,12 +60,10 @@ class StartScene : public ::testing::Test {
   }
 
   AppOptions m_Options;
-  AssetDatabase m_Assets{AssetDatabase::DefaultAssetsDir()};
   std::shared_ptr<ScriptedInput> input = std::make_shared<ScriptedInput>();
   std::unique_ptr<Session> session;
   std::vector<std::string> m_Errors;
   int m_ErrorSink = 0;
-  std::string m_DataDir;
 };
 
 TEST_F(StartScene, EveryLaterSceneOfTheBuildPlaysOnTheBootedRootAndLeavesTheStoredLevel) {

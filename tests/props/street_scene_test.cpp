@@ -9,6 +9,7 @@
 
 #include "core/math/quat.h"
 #include "core/object/scene_object.h"
+#include "core/scene.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "props/rainbow.h"
@@ -29,6 +30,13 @@ TEST(StreetScene, RunsTenSecondsWithNothingOnTheErrorChannelAndItsPropsMove) {
   ASSERT_NE(root, nullptr);
   EXPECT_FALSE(root->GetComponent<UIManager>()->c_StartTutorial->ActiveSelf());
   EXPECT_FALSE(UIManager::s_IsPaused);
+  auto badge = [&](const char* name) -> SceneObject& {
+    for (Transform* child : root->GetTransform().Children())
+      if (child->Owner().Name() == name) return child->Owner();
+    throw std::runtime_error(std::string("the root has no ") + name);
+  };
+  EXPECT_FALSE(badge("ShotBadge").ActiveSelf());
+  EXPECT_FALSE(badge("LevelBadge").ActiveSelf());
   auto pose = [&](const char* name) {
     SceneObject* o = game.Find(name);
     if (!o) throw std::runtime_error(std::string("the street has no ") + name);
@@ -65,6 +73,13 @@ TEST(StreetScene, RunsTenSecondsWithNothingOnTheErrorChannelAndItsPropsMove) {
   Vec3 target = pose("Wand Dust Target").first;
   EXPECT_EQ(target, pose("Fairy Dust Target").first);
   EXPECT_EQ(target.z, 0);
+
+  // Leaving the street for a level gives the root its badges back.
+  SceneManager::LoadScene("Scene1", LoadSceneMode::Single);
+  game.RunFrames(2);
+  ASSERT_EQ(game.GetWorld().ActiveScene().name, "Scene1");
+  EXPECT_TRUE(badge("ShotBadge").ActiveSelf());
+  EXPECT_TRUE(badge("LevelCaption").ActiveSelf());
 }
 
 }  // namespace

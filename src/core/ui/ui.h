@@ -177,15 +177,16 @@ class AnimatedText : public Component {
   float CharacterScale(size_t i) const;
   // True while any character is still popping or waiting to pop.
   bool IsAnimating() const;
+  void OnCreate() override;
   void Update() override;
 
  private:
   bool Popping(size_t i) const;  // waiting for or inside its pop
 
-  double m_Clock = 0;  // real seconds since the display began
-  std::vector<uint32_t> m_Shown;     // code points of the text shown last
-  std::vector<double> m_PopStarts;   // per code point: when its pop begins
-  std::vector<uint32_t> m_Scratch;   // the new text while it is compared
+  double m_Clock = 0;               // real seconds since the display began
+  std::vector<uint32_t> m_Shown;    // code points of the text shown last
+  std::vector<double> m_PopStarts;  // per code point: when its pop begins
+  std::vector<uint32_t> m_Scratch;  // the new text while it is compared
   std::string m_Fallback;
 };
 
@@ -197,6 +198,11 @@ class Button : public Component {
  public:
   bool interactable = true;
   EventBinding onClick;  // persistent calls from the scene
+
+  // Room for a few run-time handlers, taken with the scene: a button whose
+  // panel first shows at the end of a level registers its handler then
+  // without touching the heap.
+  Button() { m_Handlers.reserve(4); }
 
   using ClickHandler = std::function<void()>;
   int AddClickHandler(ClickHandler handler);  // registered at run time; returns an id

@@ -39,14 +39,23 @@ struct Saver {
 
   // An object outside the saved trees is written as a reference by tag when
   // its root carries a tag: {"tag": "Canvas", "path": "StartPanel/Hand"}.
+  // Only when that names it again on loading: the root is the first object
+  // with its tag, and each name on the path is the first child of that name.
   static json TagRefJson(const SceneObject& o) {
+    std::vector<const SceneObject*> chain{&o};
+    while (Transform* parent = chain.back()->GetTransform().Parent()) chain.push_back(&parent->Owner());
+    const SceneObject* root = chain.back();
+    if (root->Tag() == "Untagged" || root->GetWorld().FindWithTag(root->Tag()) != root) return nullptr;
     std::string path;
-    const SceneObject* root = &o;
-    while (Transform* parent = root->GetTransform().Parent()) {
-      path = root->Name() + (path.empty() ? "" : "/") + path;
-      root = &parent->Owner();
+    for (size_t i = chain.size() - 1; i-- > 0;) {
+      const SceneObject* parent = chain[i + 1];
+      for (Transform* c : parent->GetTransform().Children())
+        if (c->Owner().Name() == chain[i]->Name()) {
+          if (&c->Owner() != chain[i]) return nullptr;  // an earlier sibling has its name
+          break;
+        }
+      path += (path.empty() ? "" : "/") + chain[i]->Name();
     }
-    if (root->Tag() == "Untagged") return nullptr;
     json j{{"tag", root->Tag()}};
     if (!path.empty()) j["path"] = path;
     return j;

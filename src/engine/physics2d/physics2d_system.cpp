@@ -617,6 +617,12 @@ void Physics2DSystem::WriteBackFromPhysics() {
 
 void Physics2DSystem::DeliverPhysicsReports() { m_Triggers.Deliver(); }
 
+size_t Physics2DSystem::AwakeBodyCount() const {
+  size_t n = 0;
+  for (const NativeBody2D* nb : m_Bodies) n += nb->body->GetType() != b2_staticBody && nb->body->IsAwake();
+  return n;
+}
+
 // ---------------------------------------------------------------- Box2D callbacks
 
 void Physics2DSystem::BeginContact(b2Contact* contact) {

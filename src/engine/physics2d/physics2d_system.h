@@ -62,6 +62,8 @@ class Physics2DSystem final : public EngineSystem, private b2ContactListener, pr
   const TriggerTracker2D& Triggers() const { return m_Triggers; }
   const SolidIndex2D& Solids() const { return m_Solids; }
   size_t SimulatedBodyCount() const { return m_Bodies.size(); }
+  // Simulated bodies that are awake (dynamic or moving kinematic).
+  size_t AwakeBodyCount() const;
 
  private:
   // b2ContactListener / b2ContactFilter.

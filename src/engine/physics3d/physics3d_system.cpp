@@ -699,4 +699,10 @@ void Physics3DSystem::WriteBackFromPhysics() {
 
 void Physics3DSystem::DeliverPhysicsReports() { m_Reports.Deliver(); }
 
+size_t Physics3DSystem::AwakeBodyCount() const {
+  size_t n = 0;
+  for (const NativeBody3D* nb : m_Bodies) n += nb->body->isActive();
+  return n;
+}
+
 }  // namespace pf

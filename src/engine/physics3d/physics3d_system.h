@@ -41,6 +41,10 @@ class Physics3DSystem final : public EngineSystem {
   static Physics3DSystem* For(const World& world);
   static Physics3DSystem* ForCurrentWorld();
 
+  // Bodies in the world, and those of them Bullet keeps awake.
+  size_t SimulatedBodyCount() const { return m_Bodies.size(); }
+  size_t AwakeBodyCount() const;
+
   // Component hooks.
   void BodyEnabled(Rigidbody& rb);
   void BodyDisabled(Rigidbody& rb);

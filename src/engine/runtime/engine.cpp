@@ -110,6 +110,7 @@ void Engine::PhysicsPhase(float scaledDt) {
 }
 
 void Engine::RunFrame() {
+  const int64_t frameStart = NowTicks();
   InitSystems();
   m_World.MakeCurrent();
   TimeState& t = GetTimeState();
@@ -132,7 +133,9 @@ void Engine::RunFrame() {
   m_World.RunStarts();
 
   // 4. Physics phase (uses the scale as it was at the start of the frame).
+  const int64_t physicsStart = NowTicks();
   PhysicsPhase(t.deltaTime);
+  const int64_t physicsEnd = NowTicks();
 
   // 5. UI clicks.
   for (auto& s : m_Systems) s->UIPhase();
@@ -141,12 +144,16 @@ void Engine::RunFrame() {
   // until then they get no update.
   m_World.RunUpdates();
   m_World.Tasks().ResumeFrameWaits();
+  const int64_t tweensStart = NowTicks();
   Tween::AdvanceAll(t.deltaTime);
+  const int64_t tweensEnd = NowTicks();
   m_World.RunLateUpdates();
 
   // 10. Draw (headless: visibility only).
+  const int64_t drawStart = NowTicks();
   float alpha = static_cast<float>(m_Accumulator / Project().physicsStep);
   for (auto& s : m_Systems) s->Draw(std::clamp(alpha, 0.0f, 1.0f));
+  const int64_t drawEnd = NowTicks();
 
   // 11. End-of-frame waits (captures happen here).
   m_World.Tasks().ResumeEndOfFrame();
@@ -157,6 +164,16 @@ void Engine::RunFrame() {
   m_World.EndOfFrame();
   if (loading)
     for (auto& s : m_Systems) s->AfterSceneLoad();
+
+  const int64_t frameEnd = NowTicks();
+  constexpr double kMs = 1e-6;
+  m_LastPhases.physics = static_cast<double>(physicsEnd - physicsStart) * kMs;
+  m_LastPhases.tweens = static_cast<double>(tweensEnd - tweensStart) * kMs;
+  m_LastPhases.draw = static_cast<double>(drawEnd - drawStart) * kMs;
+  m_LastPhases.updates = static_cast<double>((physicsStart - frameStart) + (tweensStart - physicsEnd) +
+                                             (drawStart - tweensEnd)) *
+                         kMs;
+  m_LastPhases.frame = static_cast<double>(frameEnd - frameStart) * kMs;
 
   for (auto& f : afterFrame) f();
 }

@@ -25,10 +25,18 @@ struct EngineConfig {
   float maxFrameTime = 1.0f / 3.0f;     // windowed clock clamp
   int width = 540;
   int height = 960;
-  std::string assetsDir;   // empty: the installed or source-tree assets
-  std::string dataDir;     // empty: the platform's per-user data folder
+  std::string assetsDir;  // empty: the installed or source-tree assets
+  std::string dataDir;    // empty: the platform's per-user data folder
   uint64_t seed = 1;
   bool vsync = true;
+};
+
+// Wall time of the phases of one frame, in milliseconds: physics (the whole
+// physics phase), updates (starts, input, UI clicks, updates, task resumes,
+// late updates), tweens, draw (or the visibility pass headless), and the
+// whole frame.
+struct FramePhaseTimes {
+  double physics = 0, updates = 0, tweens = 0, draw = 0, frame = 0;
 };
 
 class Engine {
@@ -67,6 +75,8 @@ class Engine {
   // Time spent inside the physics steps (seconds, wall clock), for reports.
   double PhysicsWallTime() const { return m_PhysicsWall; }
 
+  const FramePhaseTimes& LastFramePhaseTimes() const { return m_LastPhases; }
+
   // Called after every frame (the app's report, bots).
   std::vector<std::function<void()>> afterFrame;
 
@@ -80,6 +90,7 @@ class Engine {
   double m_Accumulator = 0;
   int64_t m_PhysicsSteps = 0;
   double m_PhysicsWall = 0;
+  FramePhaseTimes m_LastPhases;
   float m_FrameTimeOverride = 0;
   bool m_WallClock = false;
   bool m_QuitRequested = false;

@@ -279,6 +279,29 @@ TEST(BindingsSaver, WritesEveryNewFormBackAsTheLoaderReadsIt) {
   EXPECT_EQ(game.FindComponent<CallRecorder>("Root")->calls, std::vector<std::string>{"SetMood(happy)"});
 }
 
+TEST(BindingsSaver, WritesNoReferenceByTagThatWouldNameAnotherObject) {
+  TestGame game(BareGameOptions(PF_TEST_ASSETS));
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
+    {"name": "Root", "tag": "Canvas", "children": [{"name": "Panel"}, {"name": "Panel"}]},
+    {"name": "Other", "tag": "Canvas"}]})",
+                                 "Boot"));
+  SceneObject* root = game.Find("Root");
+  root->MarkPersistent();
+  game.Find("Other")->MarkPersistent();
+  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [{"name": "R", "components": [{"type": "CallRecorder"}]}]})",
+                                 "Level"));
+  auto* r = game.FindComponent<CallRecorder>("R");
+  auto saved = [&](SceneObject* target) {
+    r->watch = target;
+    return SaveScene({&r->Owner()})["objects"][0]["components"][0].value("watch", nlohmann::json());
+  };
+  EXPECT_EQ(saved(&root->GetTransform().Children()[0]->Owner()),
+            nlohmann::json::parse(R"({"tag": "Canvas", "path": "Panel"})"));
+  EXPECT_TRUE(saved(&root->GetTransform().Children()[1]->Owner()).is_null())
+      << "the first \"Panel\" would be found";
+  EXPECT_TRUE(saved(game.Find("Other")).is_null()) << "\"Root\" is the first object tagged Canvas";
+}
+
 namespace fs = std::filesystem;
 
 TEST(BindingsValidate, ChecksReferencesByTagAgainstTheBootScene) {
