@@ -14,6 +14,7 @@
 #include "core/time.h"
 #include "core/ui/ui.h"
 #include "flow/event_manager.h"
+#include "flow/flow_fixture.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "hud/feedback_manager.h"
@@ -25,13 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ResetClassState() {
-  UIManager::s_IsPaused = false;
-  UIManager::s_IsLevelOver = false;
-  ObjectPool::Instance = {};
-  EventManager::OnUnpause.Clear();
-  Time::SetTimeScale(1);
-}
+using test::ResetClassState;
 
 class ShippedLevel : public ::testing::Test {
  protected:
