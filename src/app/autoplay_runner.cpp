@@ -27,7 +27,7 @@ constexpr long long kDefaultFrameLimit = 60LL * 180;
 // Pearls this close behind the runner's middle count as passed.
 constexpr float kPassedMargin = 0.4f;
 // Barriers closer ahead than this are steered around, this far clear.
-constexpr float kBarrierLookAhead = 7;
+constexpr float kBarrierLookAhead = 4.5f;
 constexpr float kBarrierClearance = 0.7f;
 
 SceneObject* Runner() { return FindWithTag("Player"); }

@@ -24,17 +24,22 @@ Quat CopyMotion::LocalTarget(Vec3 axis, Vec3 secondaryAxis, Quat limb, Quat rest
   return (j.Inverse() * limb.Inverse() * rest * j).Normalized();
 }
 
-void CopyMotion::Update() {
+bool CopyMotion::HasLimb() {
   // Without a limb to copy nothing can be driven; say so once rather than
   // every frame, and pick the limb up again if content sets one later.
-  if (!c_TargetLimb) {
-    if (!m_ToldMissingLimb)
-      ReportError("CopyMotion on '" + Owner().Name() + "': no target limb to copy; the joint is not driven");
-    m_ToldMissingLimb = true;
-    return;
+  if (c_TargetLimb) {
+    m_ToldMissingLimb = false;
+    return true;
   }
-  m_ToldMissingLimb = false;
+  if (!m_ToldMissingLimb)
+    ReportError("CopyMotion on '" + Owner().Name() + "': no target limb to copy; the joint is not driven");
+  m_ToldMissingLimb = true;
+  return false;
+}
+
+void CopyMotion::Update() {
   if (c_MirrorRotation) {
+    if (!HasLimb()) return;
     if (!c_Joint) {
       // The normal mode's log line is not written here; the engine's error
       // channel hears of it once.
@@ -59,6 +64,7 @@ void CopyMotion::Update() {
                          "for a joint in local space");
     m_ToldWorldSpace = true;
   }
+  if (!HasLimb()) return;
   Quat q = c_TargetLimb->GetTransform().LocalRotation();
   c_Joint->targetRotation = LocalTarget(c_Joint->axis, c_Joint->secondaryAxis, q, c_InitialJointRotation);
 }

@@ -29,6 +29,7 @@ class CopyMotion : public Component {
   static Quat LocalTarget(Vec3 axis, Vec3 secondaryAxis, Quat limb, Quat rest);
 
  private:
+  bool HasLimb();  // reports a missing limb once
   bool m_ToldMissingLimb = false;
   bool m_ToldMissingJoint = false;
   bool m_ToldWorldSpace = false;

@@ -14,6 +14,7 @@
 #include "core/time.h"
 #include "core/ui/ui.h"
 #include "flow/event_manager.h"
+#include "flow/flow_fixture.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "hud/feedback_manager.h"
@@ -25,13 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ResetClassState() {
-  UIManager::s_IsPaused = false;
-  UIManager::s_IsLevelOver = false;
-  ObjectPool::Instance = {};
-  EventManager::OnUnpause.Clear();
-  Time::SetTimeScale(1);
-}
+using test::ResetClassState;
 
 class ShippedLevel : public ::testing::Test {
  protected:
@@ -76,7 +71,8 @@ class ShippedLevel : public ::testing::Test {
   }
   int PraisesShowing() {
     int n = 0;
-    for (const Ref<TweenUI>& p : Require(game->GetWorld().FindWithTag("Canvas"))->GetComponent<FeedbackManager>()->c_Feedbacks)
+    for (const Ref<TweenUI>& p :
+         Require(game->GetWorld().FindWithTag("Canvas"))->GetComponent<FeedbackManager>()->c_Feedbacks)
       n += p->Owner().ActiveSelf() ? 1 : 0;
     return n;
   }
@@ -130,8 +126,8 @@ TEST_F(ShippedLevel, RReloadsTheLevelAndASceneOutsideTheBuildListByName) {
   EXPECT_TRUE(RootChild("StartPanel").ActiveSelf());
 
   // A scene of the developer's own, not in the build list.
-  ASSERT_TRUE(game->LoadSceneJson(R"({"objects": [{"name": "Reset", "components": [{"type": "ResetGame"}]}]})",
-                                  "Sandbox"));
+  ASSERT_TRUE(game->LoadSceneJson(
+      R"({"objects": [{"name": "Reset", "components": [{"type": "ResetGame"}]}]})", "Sandbox"));
   ASSERT_EQ(Active().buildIndex, -1);
   const uint32_t sandbox = Active().id;
   game->Key("R");

@@ -209,7 +209,8 @@ TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (Text* t = o->GetComponent<Text>()) panelText += t->text + "\n";
-    if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>()) ++iconParts;
+    if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>())
+      ++iconParts;
     for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Owner());
   }
   EXPECT_NE(panelText.find("LEVEL 3"), std::string::npos) << panelText;

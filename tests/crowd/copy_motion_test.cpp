@@ -133,6 +133,13 @@ TEST_F(CopyMotionComponent, WithoutAJointMirroredModeIsReportedOnceAndLogsNothin
     EXPECT_EQ(l.find("Configurable Joint Check"), std::string::npos);
 }
 
+TEST_F(CopyMotionComponent, WithoutJointOrLimbTheJointCheckComesFirst) {
+  Load("", "");
+  game->RunFrames(2);
+  EXPECT_EQ(game->Logs().Count("Configurable Joint Check: Arm"), 2);
+  EXPECT_TRUE(game->Errors().empty()) << "the limb is never read";
+}
+
 TEST_F(CopyMotionComponent, WithoutALimbItIsReportedOnceAndTheRestRunsOn) {
   Load("");
   int before = game->FindComponent<Probe>("Other")->updates;

@@ -141,3 +141,51 @@ TEST_F(TutorialTest, SlideProgressIsSharedAndCarriesIntoTheNextLevel) {
 
 }  // namespace
 }  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// The level's target moves the root's hand onto itself as the main camera
+// sees it; a joystick hand then swings around that new place.
+TEST(TutorialTarget, PutsTheFingertipOnTheTargetAndTheSwingAroundIt) {
+  Tutorial::t = 0;
+  struct Case {
+    bool withHand;
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    TestGame game(BareGameOptions());
+    json rootChildren = json::array();
+    if (c.withHand)
+      rootChildren.push_back(
+          {{"id", "hand"},
+           {"name", "Hand"},
+           {"components",
+            {{{"type", "RectTransform"}, {"pivot", {0.5, 1}}, {"anchoredPosition", {0, 500, 0}}},
+             {{"type", "Tutorial"}, {"c_TutorialType", "joystick"}, {"c_Hand", {{"ref", "hand"}}}, {"xScale", 50}}}}});
+    json scene = {{"objects",
+                   {{{"name", "Root"}, {"tag", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", rootChildren}},
+                    {{"name", "Cam"},
+                     {"tag", "MainCamera"},
+                     {"position", {0, 0, -10}},
+                     {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 9.6}}}}},
+                    {{"name", "Target"},
+                     {"position", {2.7, -4.8, 0}},
+                     {"components", {{{"type", "TutorialTarget"}, {"c_Offset", {0, -20}}}}}}}}};
+    ASSERT_TRUE(game.LoadSceneJson(scene.dump())) << ::testing::PrintToString(game.LoadErrors());
+    game.RunFrames(1);
+    EXPECT_TRUE(game.Errors().empty()) << game.Errors().front();
+    if (!c.withHand) continue;
+    // 9.6 units of half height over 960 pixels: 100 pixels a unit, and the
+    // 1080 x 1920 screen is the canvas at scale 1.
+    Tutorial& tutorial = *game.FindComponent<Tutorial>("Hand");
+    EXPECT_LT(Distance(tutorial.startPos, Vec3{270, -500, 0}), 0.5f) << ToString(tutorial.startPos);
+    const Vec4 r = game.Find("Hand")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_NEAR(r.x + r.z / 2, 540 + 270, 1);
+    EXPECT_NEAR(r.y + r.w, 960 - 500, 1);
+    game.RunSeconds(1);
+    EXPECT_LT(Distance(game.Find("Hand")->GetTransform().Position(), tutorial.startPos), 60);
+  }
+}
+
+}  // namespace
+}  // namespace pf::test

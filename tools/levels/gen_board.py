@@ -76,7 +76,7 @@ def camera_and_light(clear="#ffe6cf"):
             {"type": "MoveCamera", "c_Position": CAMERA_START},
             {"type": "EndOfLevelView", "c_EndView": ref("endView")},
             {"type": "ScreenshotTool"}]),
-        obj("endView", "End View", position=[0, 5.0, -18.5], rotation=[8, 0, 0]),
+        obj("endView", "End View", position=[0, 7.0, -19.5], rotation=[3, 0, 0]),
         obj("light", "Sun", rotation=[40, -25, 0], components=[
             {"type": "Light", "color": "#fff4e8", "intensity": 1.0, "ambient": "#b9a3b0"}]),
     ]

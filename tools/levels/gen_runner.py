@@ -31,12 +31,15 @@ PICKUPS = (
     [(0, z) for z in (10, 13, 16, 19)]
     + [(-2, z) for z in (26, 29, 32)]
     + [(2, z) for z in (40, 43, 46)]
-    + [(0, z) for z in (52, 55)]
+    + [(0, 52)]
     # A stretch without pearls past the first basket: the streak runs out.
     + [(-2, z) for z in (82, 85, 88)]
     + [(2, z) for z in (97, 100, 103)]
     + [(0, z) for z in (112, 115, 118, 121, 124)]
 )
+
+# Pearls in the air over the dunk pad, picked on the hop: (x, y, z).
+AIR_PICKUPS = [(0, 2.6, 55), (0, 2.6, 57.5)]
 
 # Barriers: (z, x from, x to): low bars that knock the runner back.
 BARRIERS = [(36.5, -LANE_HALF, 0.6), (92.5, -LANE_HALF, 0.6)]
@@ -316,9 +319,9 @@ def floor_objects():
 
 def course_objects():
     objs = []
-    for i, (x, z) in enumerate(PICKUPS):
+    for i, (x, y, z) in enumerate([(x, 0.9, z) for x, z in PICKUPS] + AIR_PICKUPS):
         objs.append({"template": "Runner/Pearl", "id": "pickup%d" % i, "name": "Pickup %d" % i,
-                     "position": r2([x, 0.9, z])})
+                     "position": r2([x, y, z])})
     for i, (z, x0, x1) in enumerate(BARRIERS):
         objs.append(obj("barrier%d" % i, "Barrier %d" % i, layer="Hitable", position=r2([(x0 + x1) / 2, 0.45, z]),
                         scale=r2([x1 - x0, 0.9, 0.5]), components=[

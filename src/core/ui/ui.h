@@ -25,6 +25,7 @@
 namespace pf {
 
 class World;
+class Camera;
 
 enum class CanvasMode : int32_t { ScreenSpace, WorldSpace };
 
@@ -49,6 +50,14 @@ class Canvas : public Component {
   Vec3 CanvasToWorld(Vec2 canvasPoint, float depth = 0) const;
   // A canvas point as screen pixels (world space: through the main camera).
   Vec2 CanvasToScreen(Vec2 canvasPoint) const;
+  // World space: whether a camera sees the canvas from its forward (+z)
+  // side. A canvas reads correctly from its back, so from that side it is
+  // drawn (and pressed) mirrored about its vertical centre line and reads
+  // the same from both sides. Orthographic cameras decide by their view
+  // direction, perspective ones by where they are.
+  static bool SeenFromForwardSide(Vec3 canvasCentre, Vec3 canvasForward, Vec3 cameraPosition,
+                                  Vec3 cameraForward, bool orthographic);
+  bool SeenFromForwardSide(const Camera& camera) const;
 };
 
 // Layout of a UI element relative to its parent rect (or the canvas).
@@ -177,15 +186,16 @@ class AnimatedText : public Component {
   float CharacterScale(size_t i) const;
   // True while any character is still popping or waiting to pop.
   bool IsAnimating() const;
+  void OnCreate() override;
   void Update() override;
 
  private:
   bool Popping(size_t i) const;  // waiting for or inside its pop
 
-  double m_Clock = 0;  // real seconds since the display began
-  std::vector<uint32_t> m_Shown;     // code points of the text shown last
-  std::vector<double> m_PopStarts;   // per code point: when its pop begins
-  std::vector<uint32_t> m_Scratch;   // the new text while it is compared
+  double m_Clock = 0;               // real seconds since the display began
+  std::vector<uint32_t> m_Shown;    // code points of the text shown last
+  std::vector<double> m_PopStarts;  // per code point: when its pop begins
+  std::vector<uint32_t> m_Scratch;  // the new text while it is compared
   std::string m_Fallback;
 };
 
@@ -197,6 +207,11 @@ class Button : public Component {
  public:
   bool interactable = true;
   EventBinding onClick;  // persistent calls from the scene
+
+  // Room for a few run-time handlers, taken with the scene: a button whose
+  // panel first shows at the end of a level registers its handler then
+  // without touching the heap.
+  Button() { m_Handlers.reserve(4); }
 
   using ClickHandler = std::function<void()>;
   int AddClickHandler(ClickHandler handler);  // registered at run time; returns an id

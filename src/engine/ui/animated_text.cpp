@@ -30,6 +30,16 @@ void SplitCharacters(const std::string& s, std::vector<uint32_t>& out) {
 
 }  // namespace
 
+void AnimatedText::OnCreate() {
+  // Room for the texts a HUD shows ("191/100", "x5", a praise word), taken
+  // with the scene: a count changing every frame then never allocates.
+  constexpr size_t kCharacters = 32;
+  m_Shown.reserve(kCharacters);
+  m_Scratch.reserve(kCharacters);
+  m_PopStarts.reserve(kCharacters);
+  if (auto* t = GetComponent<Text>()) t->text.reserve(kCharacters);
+}
+
 void AnimatedText::ShowText(const std::string& text) {
   if (auto* t = GetComponent<Text>())
     t->text = text;
