@@ -333,9 +333,12 @@ void AutoplayBot::AfterFrame() {
   }
 }
 
+// Only pearls let go onto the board count: the contents of a cup that a
+// knocked neighbour pushes off its shelf ride away inside it, unreleased.
 void AutoplayBot::WatchLostPearls() {
   FindAllWithTag("2D_Boba", m_Pearls);
   for (SceneObject* o : m_Pearls) {
+    if (o->GetTransform().Parent()) continue;
     Vec3 p = o->GetTransform().Position();
     if (std::fabs(p.x) > kBoardOuterX || p.y < kBoardBottomY) m_Lost.insert(o);
   }

@@ -38,8 +38,8 @@ struct BotResult {
   long long falseLossFrames = 0;
   float target = 0;          // the collector's target in this level
   long long playFrames = 0;  // from the first tap that starts the level to its end
-  // Pearls that went over the board's edge (out past its frame or under the
-  // collector's floor), each counted once.
+  // Pearls let go onto the board that went over its edge (out past its
+  // frame or under the collector's floor), each counted once.
   int lostPearls = 0;
   std::string scene;
 };
@@ -54,6 +54,8 @@ class AutoplayBot {
   // After every frame: look at the game and queue the next frame's input.
   void AfterFrame();
   const BotResult& Result() const { return m_Result; }
+  // Pearls seen over the board's edge so far in this level.
+  int LostPearls() const { return static_cast<int>(m_Lost.size()); }
   // True once the button was pressed and the next scene has loaded.
   bool Done() const { return m_Done; }
 

@@ -188,7 +188,9 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
       "collector. "
       "Spare: the aiming bot's median pearls over the target. Length: median seconds from the first tap to "
       "the "
-      "level's end. Shots: median shots fired. Lost: pearls that went over the board's edge, all runs. False "
+      "level's end. Shots: median shots fired. Lost: pearls let go onto the board that went over its edge, "
+      "all runs (the contents of a cup that a knocked neighbour pushes away unhit ride off inside it and are "
+      "not counted). False "
       "loss: frames a lose panel showed in levels that ended won, all runs. Errors: lines on the engine's "
       "error "
       "channel, all runs.\n\n";

@@ -136,6 +136,37 @@ TEST(HumanBot, PressesNearACupInReachAfterAMoment) {
   UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
 }
 
+// Pearls let go onto the board that leave it past the frame or under the
+// collector count as lost, each once; a pearl still inside a cup that flies
+// off does not.
+TEST(AutoplayBot, CountsFreePearlsThatLeaveTheBoardOnce) {
+  UIManager::s_IsPaused = true;
+  UIManager::s_IsLevelOver = false;
+  test::TestGameOptions options;
+  options.assetsDir = PF_TEST_ASSETS;
+  options.services = false;
+  test::TestGame game(options);
+  json level = json::parse(TinyLevel(-2, false));
+  auto pearl = [](const std::string& name, float x, float y) {
+    return json{{"name", name}, {"tag", "2D_Boba"}, {"position", {x, y, 0}}};
+  };
+  level["objects"].push_back(pearl("OnBoard", 0, 5));
+  level["objects"].push_back(pearl("PastTheFrame", 9, 12));
+  level["objects"].push_back(pearl("UnderTheBin", 0, -6));
+  json riding = Cup("FlyingCup", 30, 10);
+  riding["children"] = json::array({pearl("InsideACup", 0, 0)});
+  level["objects"].push_back(riding);
+  ASSERT_TRUE(game.LoadSceneJson(level.dump(), "Scene5")) << game.LoadErrors().front();
+  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+  AutoplayBot bot(BotKind::Sky, input);
+  for (int f = 0; f < 3; ++f) {
+    game.RunFrames(1);
+    bot.AfterFrame();
+  }
+  EXPECT_EQ(bot.LostPearls(), 2);
+  UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
+}
+
 TEST(SkyBot, TapsWhereTheShotPassesNoCup) {
   UIManager::s_IsPaused = false;
   UIManager::s_IsLevelOver = false;

@@ -71,7 +71,8 @@ class ShippedLevel : public ::testing::Test {
   }
   int PraisesShowing() {
     int n = 0;
-    for (const Ref<TweenUI>& p : Require(game->GetWorld().FindWithTag("Canvas"))->GetComponent<FeedbackManager>()->c_Feedbacks)
+    for (const Ref<TweenUI>& p :
+         Require(game->GetWorld().FindWithTag("Canvas"))->GetComponent<FeedbackManager>()->c_Feedbacks)
       n += p->Owner().ActiveSelf() ? 1 : 0;
     return n;
   }
@@ -125,8 +126,8 @@ TEST_F(ShippedLevel, RReloadsTheLevelAndASceneOutsideTheBuildListByName) {
   EXPECT_TRUE(RootChild("StartPanel").ActiveSelf());
 
   // A scene of the developer's own, not in the build list.
-  ASSERT_TRUE(game->LoadSceneJson(R"({"objects": [{"name": "Reset", "components": [{"type": "ResetGame"}]}]})",
-                                  "Sandbox"));
+  ASSERT_TRUE(game->LoadSceneJson(
+      R"({"objects": [{"name": "Reset", "components": [{"type": "ResetGame"}]}]})", "Sandbox"));
   ASSERT_EQ(Active().buildIndex, -1);
   const uint32_t sandbox = Active().id;
   game->Key("R");

@@ -209,7 +209,8 @@ TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (Text* t = o->GetComponent<Text>()) panelText += t->text + "\n";
-    if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>()) ++iconParts;
+    if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>())
+      ++iconParts;
     for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Owner());
   }
   EXPECT_NE(panelText.find("LEVEL 3"), std::string::npos) << panelText;
@@ -228,9 +229,9 @@ TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
   game->Tap({540, 1700});
   game->RunFrames(5);
   Hub().EndLevel(false);
-  // Three and a half seconds: the latest the late win came in the shipped
-  // levels, after a last shot whose pearls still had to fall.
-  for (int frame = 0; frame < 210; ++frame) {
+  // 3.8 seconds: the latest the late win came in the shipped levels, after
+  // a last shot whose pearls still had to fall.
+  for (int frame = 0; frame < 230; ++frame) {
     game->RunFrames(1);
     ASSERT_FALSE(LevelEndWatch::LosePanelVisible())
         << "the lose panel showed " << frame + 1 << " frames after the loss";

@@ -35,7 +35,7 @@ def side_chutes(y=6.5, color=TARO):
     lower funnel. Nothing ever comes to rest on a ledge: a pearl lying in a
     pocket would still count as on its way when the collector decides a
     level, so every pearl on the board reaches the collector."""
-    return [((sx * 7.2, y - 0.9), (sx * 5.0, y - 1.6), color) for sx in (-1, 1)]
+    return [((sx * 7.2, y - 0.6), (sx * 5.0, y - 2.0), color) for sx in (-1, 1)]
 
 
 def obstacle(oid, x, y, z, sx, sy, sz):
@@ -72,7 +72,7 @@ LEVELS["Scene3"] = dict(
 #   from side to side; the still cups beside it are the easy part.
 LEVELS["Scene4"] = dict(
     cups=[("c1", "Pink", -5.6, 13.4), ("c4", "Mango", 5.6, 13.4)],
-    moving=[sliding_cup("c2", "MintBig", -3.4, 3.4, 15.2, speed=0.2)],
+    moving=[sliding_cup("c2", "MintBig", -3.4, 3.4, 14.8, speed=0.2)],
     gates=full_row(11.0, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
     walls=centre_funnel() + splitter())
 
@@ -90,23 +90,23 @@ LEVELS["Scene5"] = dict(
 LEVELS["Scene6"] = dict(
     cups=[("c1", "Pink", -5.4, 14.0), ("c2", "Mint", -2.4, 14.8), ("c3", "Taro", 2.4, 14.8), ("c4", "Mango", 5.4, 14.0)],
     gates=[("gl", -3.475, 11.0, 6.85, 2), ("gr", 3.475, 11.0, 6.85, 3)],
-    walls=centre_funnel(y_top=9.0, y_low=7.2, gap=2.4) + [((0.0, 12.6), (0.0, 10.0), "#c3a3f0")])
+    walls=centre_funnel(y_top=10.4, y_low=6.8, gap=2.4) + [((0.0, 12.6), (0.0, 10.0), "#c3a3f0")])
 
 # 7 "Narrow x3": only pearls that fall down the middle are tripled; the
 #   cups at the sides go through x2.
 LEVELS["Scene7"] = dict(
     cups=[("c1", "Taro", -4.8, 14.0), ("c2", "Mango", -1.2, 15.2), ("c3", "Pink", 1.2, 15.2), ("c4", "Mint", 4.8, 14.0),
-          ("c5", "Pink", -6.0, 16.2)],
+          ("c5", "Pink", -6.0, 15.0)],
     gates=[("g0", 0.0, 11.0, 3.0, 3), ("gl", -4.6, 11.0, 4.4, 2), ("gr", 4.6, 11.0, 4.4, 2)],
-    walls=centre_funnel() + splitter())
+    walls=centre_funnel(y_top=10.4, y_low=6.9) + splitter(y=5.9))
 
 # 8 "Spinning gate": a x3 bar turns under the funnel; pearls that meet it
 #   end-on slip past untripled.
 LEVELS["Scene8"] = dict(
-    cups=[("c1", "PinkSmall", -5.3, 14.0), ("c2", "TaroSmall", -2.6, 15.2), ("c3", "Mint", 0.0, 14.0),
-          ("c4", "MangoSmall", 2.6, 15.2), ("c5", "PinkSmall", 5.3, 14.0)],
+    cups=[("c1", "PinkSmall", -5.3, 14.0), ("c2", "TaroSmall", -2.6, 15.0), ("c3", "Mint", 0.0, 14.0),
+          ("c4", "MangoSmall", 2.6, 15.0), ("c5", "PinkSmall", 5.3, 14.0)],
     gates=[],
-    walls=centre_funnel(y_top=9.8, y_low=7.8, gap=2.0),
+    walls=centre_funnel(y_top=11.0, y_low=7.0, gap=2.0),
     extra=[spinning_gate("spin", 0.0, 5.6, 3.6, 3, speed=80)])
 
 # 9 "Bumpers": five cups over a field of posts that scatter the stream;
@@ -126,13 +126,13 @@ LEVELS["Scene10"] = dict(
     moving=[sliding_gate("gm", -4.5, 3.5, 11.4, 4.0, 2, speed=0.35)],
     gates=[("g5", 0.4, 9.2, 1.2, 5)],
     walls=[((-1.0, 10.4), (-0.5, 8.6), "#c3a3f0"), ((1.8, 10.4), (1.3, 8.6), "#c3a3f0")] + side_chutes(y=9.4)
-    + centre_funnel(y_top=7.8, y_low=6.6, gap=2.3))
+    + centre_funnel(y_top=8.4, y_low=5.6, gap=2.3))
 
 # 11 "More cups than shots": seven cups on two heights and six shots; a x2
 #    row, and a x3 that only part of the funnel's stream crosses.
 LEVELS["Scene11"] = dict(
-    cups=[("c1", "MangoSmall", -6.0, 13.4), ("c2", "PinkSmall", -4.0, 15.2), ("c3", "MintSmall", -2.0, 13.4),
-          ("c4", "Taro", 0.0, 15.2), ("c5", "MangoSmall", 2.0, 13.4), ("c6", "PinkSmall", 4.0, 15.2),
+    cups=[("c1", "MangoSmall", -6.0, 13.4), ("c2", "PinkSmall", -4.0, 14.9), ("c3", "MintSmall", -2.0, 13.4),
+          ("c4", "TaroBig", 0.0, 15.2), ("c5", "MangoSmall", 2.0, 13.4), ("c6", "PinkSmall", 4.0, 14.9),
           ("c7", "MintSmall", 6.0, 13.4)],
     gates=full_row(11.0, 2, "g", parts=2),
     walls=centre_funnel(y_top=10.2, y_low=6.8, gap=1.9))
@@ -140,12 +140,12 @@ LEVELS["Scene11"] = dict(
 # 12 "Finale": six cups and six shots, one of them on a sliding shelf, a
 #    spinning x3 under the funnel and a narrow x2 above it.
 LEVELS["Scene12"] = dict(
-    cups=[("c1", "MangoSmall", -5.6, 13.4), ("c2", "TaroSmall", -2.8, 14.6), ("c4", "MintSmall", 2.8, 14.6),
-          ("c5", "PinkSmall", 5.6, 13.4), ("c6", "TaroSmall", 5.6, 16.4)],
-    moving=[sliding_cup("c3", "PinkBig", -1.6, 1.6, 15.8, speed=0.3)],
+    cups=[("c1", "MangoSmall", -5.8, 13.0), ("c2", "TaroSmall", -2.6, 13.0), ("c4", "MintSmall", 2.6, 13.0),
+          ("c5", "PinkSmall", 5.8, 13.0), ("c6", "TaroSmall", -4.6, 15.0)],
+    moving=[sliding_cup("c3", "Pink", -1.6, 1.6, 15.8, speed=0.3)],
     gates=[],
-    walls=side_chutes(y=10.4) + centre_funnel(y_top=9.4, y_low=6.6, gap=2.0),
-    extra=[spinning_gate("spin", 0.0, 5.0, 3.0, 2, speed=110)])
+    walls=side_chutes(y=10.4) + centre_funnel(y_top=9.8, y_low=6.2, gap=2.0),
+    extra=[spinning_gate("spin", 0.0, 5.0, 2.4, 2, speed=110)])
 
 
 def main(argv):

@@ -1,9 +1,9 @@
 """Pieces the twelve level layouts are built from, on top of the shared
 builders: a level's own shot count, shelves that slide, gates that slide or
-spin, bumpers, and the walls that keep a hit's spray on the board."""
+spin, bumpers, small cups, and the level builder."""
 
-from gen_board import backdrop, camera_and_light, collector, cup, frame, gate, level_helpers, lost_pearl_catch, \
-    shooter, wall, world_label, GATE_COLORS, BOARD_Z, LABEL_Z, sprite
+from gen_board import backdrop, camera_and_light, check_cups_clear_of_hud, collector, cup, frame, gate, \
+    level_helpers, lost_pearl_catch, shooter, wall, world_label, GATE_COLORS, BOARD_Z, LABEL_Z, sprite
 from gen_common import CUP_MATERIALS, cup_template, obj, ref, r2, write_json
 
 # The span the sliding props measure their limits in (fractions of it).
@@ -64,18 +64,15 @@ def bumper(oid, x, y, size=0.9, color="#ffb34f"):
         sprite("Disc", color, [size, size], order=3)])
 
 
-def containment(top=17.5, roof=21.8):
-    """A hit pushes the pearls near it outward hard enough to throw them
-    over the frame and above the screen. The side walls go on up past the top
-    of the view and a roof out of sight closes them, so every pearl comes
-    back down onto the board; the catch under the bin removes anything that
-    still gets out."""
-    color = "#ff9ec4"
-    return [
-        wall("frameLTop", (-7.45, top - 0.3), (-7.45, roof), color=color),
-        wall("frameRTop", (7.45, top - 0.3), (7.45, roof), color=color),
-        wall("roof", (-7.6, roof), (7.6, roof), thickness=1.0, visible=False),
-    ] + lost_pearl_catch()
+# A hit pushes the pearls near it outward and up, hard enough to throw some
+# high above the shelves. A roof just out of sight above the view sends them
+# back down at once: from the frame's own lid higher up they come back so late
+# that a level being won shows its lose panel first.
+LOW_ROOF_Y = 21.8
+
+
+def low_roof():
+    return wall("roofLow", (-7.6, LOW_ROOF_Y), (7.6, LOW_ROOF_Y), thickness=1.0, visible=False)
 
 
 def with_shots(controller_object, shots):
@@ -85,6 +82,20 @@ def with_shots(controller_object, shots):
         if c["type"] == "Controller":
             c["c_StartShotCount"] = shots
     return controller_object
+
+
+# Where the camera glides when a level is over. The collector decides a level
+# whose cups have all left the screen with the pearls still to come, and those
+# include the pearls of cups never hit; a view that lost sight of the shelves
+# would turn every loss into a win as soon as one more pearl arrived. So the
+# glide only pulls back a little and keeps every shelf in the picture.
+END_VIEW = dict(position=[0, 7.5, -23.0], rotation=[0, 0, 0])
+
+
+def keep_cups_in_end_view(objects):
+    for o in objects:
+        if o.get("id") == "endView":
+            o.update(END_VIEW)
 
 
 def build_level(name, spec):
@@ -101,6 +112,8 @@ def build_level(name, spec):
         objects.append(wall("w%d" % i, *w))
     objects += spec.get("extra", [])
     objects += frame()
-    objects += containment()
+    objects += [low_roof()] + lost_pearl_catch()
     objects += collector()
+    keep_cups_in_end_view(objects)
+    check_cups_clear_of_hud(name, objects)
     write_json("scenes/%s.json" % name, {"objects": objects})

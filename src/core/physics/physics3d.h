@@ -153,7 +153,8 @@ enum class JointMotion : int32_t { Free, Limited, Locked };
 // enabled) when `configuredInWorldSpace` is set.
 //
 // Angle limits hold the body's turn away from its rest pose, measured in the
-// joint frame as angles about x, then y, then z (the turn is Rx · Ry · Rz):
+// joint frame as angles about x, then y, then z (the turn is Rz · Ry · Rx,
+// x applied first):
 // x between `lowAngularXLimit` and `highAngularXLimit`, y and z within ±
 // their limit (y at most 89°). Degrees. A joint with a limit or a lock and
 // no connected body is limited against the world.

@@ -25,6 +25,7 @@
 namespace pf {
 
 class World;
+class Camera;
 
 enum class CanvasMode : int32_t { ScreenSpace, WorldSpace };
 
@@ -49,6 +50,14 @@ class Canvas : public Component {
   Vec3 CanvasToWorld(Vec2 canvasPoint, float depth = 0) const;
   // A canvas point as screen pixels (world space: through the main camera).
   Vec2 CanvasToScreen(Vec2 canvasPoint) const;
+  // World space: whether a camera sees the canvas from its forward (+z)
+  // side. A canvas reads correctly from its back, so from that side it is
+  // drawn (and pressed) mirrored about its vertical centre line and reads
+  // the same from both sides. Orthographic cameras decide by their view
+  // direction, perspective ones by where they are.
+  static bool SeenFromForwardSide(Vec3 canvasCentre, Vec3 canvasForward, Vec3 cameraPosition,
+                                  Vec3 cameraForward, bool orthographic);
+  bool SeenFromForwardSide(const Camera& camera) const;
 };
 
 // Layout of a UI element relative to its parent rect (or the canvas).

@@ -353,8 +353,8 @@ void UiPass::AddText(const Text& text, const Frame& f, float displayScale, const
 }
 
 bool UiPass::SeenFromBehind(const WorldCanvasRun& run, const ViewState& view) {
-  Vec3 toViewer = view.orthographic ? -view.cameraForward : view.cameraPosition - run.centre;
-  return Dot(toViewer, run.normal) > 0;
+  return Canvas::SeenFromForwardSide(run.centre, run.normal, view.cameraPosition, view.cameraForward,
+                                     view.orthographic);
 }
 
 void UiPass::Mirror(Instance& inst, const WorldCanvasRun& run) {

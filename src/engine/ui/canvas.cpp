@@ -2,6 +2,7 @@
 
 #include "core/fields/type_builder.h"
 #include "core/object/scene_object.h"
+#include "core/object/transform.h"
 #include "core/render/camera.h"
 #include "core/ui/ui.h"
 
@@ -44,6 +45,18 @@ Vec3 Canvas::CanvasToWorld(Vec2 canvasPoint, float depth) const {
   Vec3 local{(canvasPoint.x - half.x) * worldUnitsPerPixel, (canvasPoint.y - half.y) * worldUnitsPerPixel,
              depth * worldUnitsPerPixel};
   return Owner().GetTransform().TransformPoint(local);
+}
+
+bool Canvas::SeenFromForwardSide(Vec3 canvasCentre, Vec3 canvasForward, Vec3 cameraPosition,
+                                 Vec3 cameraForward, bool orthographic) {
+  Vec3 toViewer = orthographic ? -cameraForward : cameraPosition - canvasCentre;
+  return Dot(toViewer, canvasForward) > 0;
+}
+
+bool Canvas::SeenFromForwardSide(const Camera& camera) const {
+  const Transform& view = camera.GetTransform();
+  return SeenFromForwardSide(CanvasToWorld(Size() * 0.5f), GetTransform().Forward(), view.Position(),
+                             view.Forward(), camera.projection == Projection::Orthographic);
 }
 
 Vec2 Canvas::CanvasToScreen(Vec2 canvasPoint) const {

@@ -2,6 +2,7 @@
 
 #include "core/fields/type_builder.h"
 #include "core/object/scene_object.h"
+#include "core/render/camera.h"
 #include "core/ui/ui.h"
 #include "engine/ui/ui_layout.h"
 
@@ -115,6 +116,14 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
     mn = mn * s;
     mx = mx * s;
     return screen.x >= mn.x && screen.x <= mx.x && screen.y >= mn.y && screen.y <= mx.y;
+  }
+  // A canvas seen from its forward side is drawn mirrored; it is pressed
+  // where it is drawn.
+  if (const Camera* cam = Camera::Main(); cam && p.canvas->SeenFromForwardSide(*cam)) {
+    float size = p.canvas->Size().x;
+    float left = size - mx.x, right = size - mn.x;
+    mn.x = left;
+    mx.x = right;
   }
   // A world-space rect seen at an angle is a convex quad on screen.
   Vec2 c[4] = {p.canvas->CanvasToScreen({mn.x, mn.y}), p.canvas->CanvasToScreen({mn.x, mx.y}),

@@ -139,8 +139,9 @@ TEST(JointInWorldSpace, TakesItsAxesAsWorldDirections) {
   EXPECT_NEAR(Angle(l, Quat::Euler(0, 90, 0)), 15, 2.5f) << "turned as far as the limit about world x";
 }
 
-// Upper arm, forearm and hand hang from a torso that sways side to side;
-// gravity, the sway and weak drives fling the chain about for ten seconds.
+// Upper arm, forearm and hand hang from a torso that sways side to side,
+// bobs and rocks toward the camera and back; gravity, the sway and weak
+// drives fling the chain about for ten seconds, against all three limits.
 // Every link stays on its pivot and within its limits the whole time.
 TEST(JointChain, HoldsTogetherForTenSecondsOfPlay) {
   TestGame game(PhysicsOnly());
@@ -172,7 +173,7 @@ TEST(JointChain, HoldsTogetherForTenSecondsOfPlay) {
   float worstGap = 0, gapSum = 0, worstAngle[3] = {0, 0, 0};
   for (int frame = 0; frame < 600; ++frame) {
     float t = static_cast<float>(frame) / 60;
-    torso->MovePosition({1.5f * std::sin(1.5f * t), 5 + 0.3f * std::sin(3 * t), 0});
+    torso->MovePosition({1.5f * std::sin(1.5f * t), 5 + 0.3f * std::sin(3 * t), 1.2f * std::sin(1.1f * t)});
     game.RunFrames(1);
     for (int i = 1; i < 4; ++i) {
       Vec3 p = o[i]->GetTransform().Position();
@@ -195,6 +196,8 @@ TEST(JointChain, HoldsTogetherForTenSecondsOfPlay) {
   EXPECT_LT(worstAngle[0], 30 + 4) << "x";
   EXPECT_LT(worstAngle[1], 20 + 4) << "y";
   EXPECT_LT(worstAngle[2], 60 + 4) << "z";
+  EXPECT_GT(worstAngle[0], 10) << "the chain did twist";
+  EXPECT_GT(worstAngle[1], 10) << "the chain did swing toward the camera";
   EXPECT_GT(worstAngle[2], 10) << "the chain did swing";
   EXPECT_TRUE(game.Errors().empty()) << ::testing::PrintToString(game.Errors());
 }

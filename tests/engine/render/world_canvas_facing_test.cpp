@@ -1,5 +1,5 @@
-// A world-space canvas reads the right way round from either side: a mark
-// on its left stays on the viewer's left whether the canvas is unturned
+// A world-space canvas reads (and is pressed) the right way round from either
+// side: a mark on its left stays on the viewer's left whether the canvas is unturned
 // (read from its back, as the level labels are), turned to point its
 // forward axis at the camera (the emotion billboard) or seen from the side.
 #include <gtest/gtest.h>
@@ -63,6 +63,9 @@ TEST_P(WorldCanvasFacing, AMarkOnTheCanvasLeftShowsOnTheScreenLeft) {
   ASSERT_GT(rightX - leftX, 40) << "the canvas faces the camera, not edge-on";
   EXPECT_LE(ColorDistance(PixelAt(frame, leftX, y), Color::Red()), 8) << "the mark is on the viewer's left";
   EXPECT_LE(ColorDistance(PixelAt(frame, rightX, y), Color::Black()), 8);
+  // It is pressed where it is drawn.
+  EXPECT_TRUE(rt->ContainsScreenPoint({static_cast<float>(leftX), static_cast<float>(y)}));
+  EXPECT_FALSE(rt->ContainsScreenPoint({static_cast<float>(rightX), static_cast<float>(y)}));
   // The tab sits above the right half: up stays up as well.
   bool tabAbove = false, tabBelow = false;
   for (int dy = 8; dy < 60; ++dy) {
