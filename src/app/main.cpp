@@ -88,6 +88,15 @@ int RunProgram(int argc, char** argv) {
 
   AssetDatabase assets(opt.assetsDir.empty() ? AssetDatabase::DefaultAssetsDir() : opt.assetsDir);
   if (opt.validate) return Validate(assets);
+  // A window needs a display; without one SDL would fall back to drawing
+  // offscreen and the game would run on, unseen, until killed.
+  if (!opt.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr,
+                 "pearlfall: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                 "pass --headless to run without a window\n");
+    return 1;
+  }
 
   AssetErrors projectErrors;
   if (!assets.LoadProject(Project(), projectErrors)) {

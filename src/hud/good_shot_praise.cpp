@@ -16,6 +16,10 @@ PF_REGISTER_COMPONENT(GoodShotPraise, Component) {
 
 void GoodShotPraise::OnStart() {
   if (!c_FeedbackManager.IsSet()) c_FeedbackManager = &RequireComponentWithTag<FeedbackManager>("Canvas");
+  // Room for every cup of a level, so the look at the cups every frame
+  // never allocates during play.
+  m_Counted.reserve(64);
+  m_Scratch.reserve(64);
   // Cups the scene starts with already hit are not this player's shots.
   Owner().GetWorld().FindAllWithTag("Cup", m_Scratch);
   for (SceneObject* o : m_Scratch)

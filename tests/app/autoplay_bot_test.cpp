@@ -47,6 +47,18 @@ std::string TinyLevel(float cupAX, bool wallInFrontOfB) {
   return json{{"objects", objects}}.dump();
 }
 
+test::TestGameOptions TinyOptions() {
+  test::TestGameOptions options;
+  options.assetsDir = PF_TEST_ASSETS;
+  options.services = false;
+  return options;
+}
+
+// The bot shares the game's scripted input; the game owns it.
+std::shared_ptr<ScriptedInput> BotInput(test::TestGame& game) {
+  return {std::shared_ptr<ScriptedInput>{}, &game.Input()};
+}
+
 struct AimCase {
   const char* what;
   float cupAX;  // far out: off screen
@@ -66,16 +78,13 @@ TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
     SCOPED_TRACE(c.what);
     UIManager::s_IsPaused = false;
     UIManager::s_IsLevelOver = false;
-    test::TestGameOptions options;
-    options.assetsDir = PF_TEST_ASSETS;
-    options.services = false;
-    test::TestGame game(options);
+    test::TestGame game(TinyOptions());
     ASSERT_TRUE(game.LoadSceneJson(TinyLevel(c.cupAX, c.wallInFrontOfB), "Scene5"))
         << game.LoadErrors().front();
     game.RunFrames(2);  // the cups have started and the visibility pass has seen them
     if (c.cupAHit) game.FindComponent<BobaCup>("CupA")->DirectHit();
 
-    std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+    std::shared_ptr<ScriptedInput> input = BotInput(game);
     AutoplayBot bot(BotKind::Aim, input);
     size_t before = game.Input().Events().size();
     bot.AfterFrame();
@@ -99,14 +108,11 @@ TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
 TEST(HumanBot, PressesNearACupInReachAfterAMoment) {
   UIManager::s_IsPaused = false;
   UIManager::s_IsLevelOver = false;
-  test::TestGameOptions options;
-  options.assetsDir = PF_TEST_ASSETS;
-  options.services = false;
-  test::TestGame game(options);
+  test::TestGame game(TinyOptions());
   ASSERT_TRUE(game.LoadSceneJson(TinyLevel(-2, false), "Scene5")) << game.LoadErrors().front();
   game.RunFrames(2);
   game.FindComponent<BobaCup>("CupB")->DirectHit();  // only CupA is left to aim at
-  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+  std::shared_ptr<ScriptedInput> input = BotInput(game);
   AutoplayBot bot(BotKind::Human, input, 42);
   HumanStyle style;
   int frame = 0, downAt = -1, upAt = -1;
@@ -142,10 +148,7 @@ TEST(HumanBot, PressesNearACupInReachAfterAMoment) {
 TEST(AutoplayBot, CountsFreePearlsThatLeaveTheBoardOnce) {
   UIManager::s_IsPaused = true;
   UIManager::s_IsLevelOver = false;
-  test::TestGameOptions options;
-  options.assetsDir = PF_TEST_ASSETS;
-  options.services = false;
-  test::TestGame game(options);
+  test::TestGame game(TinyOptions());
   json level = json::parse(TinyLevel(-2, false));
   auto pearl = [](const std::string& name, float x, float y) {
     return json{{"name", name}, {"tag", "2D_Boba"}, {"position", {x, y, 0}}};
@@ -157,7 +160,7 @@ TEST(AutoplayBot, CountsFreePearlsThatLeaveTheBoardOnce) {
   riding["children"] = json::array({pearl("InsideACup", 0, 0)});
   level["objects"].push_back(riding);
   ASSERT_TRUE(game.LoadSceneJson(level.dump(), "Scene5")) << game.LoadErrors().front();
-  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+  std::shared_ptr<ScriptedInput> input = BotInput(game);
   AutoplayBot bot(BotKind::Sky, input);
   for (int f = 0; f < 3; ++f) {
     game.RunFrames(1);
@@ -170,13 +173,10 @@ TEST(AutoplayBot, CountsFreePearlsThatLeaveTheBoardOnce) {
 TEST(SkyBot, TapsWhereTheShotPassesNoCup) {
   UIManager::s_IsPaused = false;
   UIManager::s_IsLevelOver = false;
-  test::TestGameOptions options;
-  options.assetsDir = PF_TEST_ASSETS;
-  options.services = false;
-  test::TestGame game(options);
+  test::TestGame game(TinyOptions());
   ASSERT_TRUE(game.LoadSceneJson(TinyLevel(-2, false), "Scene5")) << game.LoadErrors().front();
   game.RunFrames(2);
-  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game.Input());
+  std::shared_ptr<ScriptedInput> input = BotInput(game);
   AutoplayBot bot(BotKind::Sky, input);
   bot.AfterFrame();
   ASSERT_FALSE(game.Input().Events().empty());

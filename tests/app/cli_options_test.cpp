@@ -2,6 +2,7 @@
 // with a usage error instead of a run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ TEST(CommandLine, GoodOptionsSetTheirFields) {
        [](const AppOptions& o) {
          EXPECT_EQ(o.seed, 42u);
          EXPECT_TRUE(o.seedGiven);
+       }},
+      {{"--seed", "18446744073709551615"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, UINT64_MAX); }},
+      {{"--window", "64x8192"},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.windowWidth, 64);
+         EXPECT_EQ(o.windowHeight, 8192);
        }},
       {{"--data-dir", "/tmp/pf", "--scene", "Scene3", "--assets", "/tmp/a", "--report", "r.json", "--capture",
         "c.png", "--input", "in.txt"},
@@ -135,6 +142,16 @@ TEST(CommandLine, BadOptionsStopWithAUsageError) {
       {"--autoplay", "--input", "in.txt"},
       {"--no-such-option"},
       {"--seed", "seven"},
+      // Out of range: beyond 2^64 - 1, negative, a window nobody can show.
+      {"--seed", "18446744073709551616"},
+      {"--seed", "-1"},
+      {"--seed", "+5"},
+      {"--window", "00x00"},
+      {"--window", "63x960"},
+      {"--window", "99999x99999"},
+      {"--window", "8193x100"},
+      {"--autoplay", "--levels", "10000"},
+      {"--data-dir", ""},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -142,7 +159,28 @@ TEST(CommandLine, BadOptionsStopWithAUsageError) {
     SCOPED_TRACE(line);
     Parsed p = Parse(args);
     EXPECT_FALSE(p.run);
-    EXPECT_NE(p.exitCode, 0);
+    EXPECT_EQ(p.exitCode, 2) << "every usage error exits with 2";
+  }
+}
+
+TEST(CommandLine, MessagesNameTheRangeAndQuoteOnlyAShortExcerpt) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--window", "99999x99999"}, "from 64 to 8192 pixels"},
+      {{"--seed", "-1"}, "from 0 to 18446744073709551615"},
+      {{"--autoplay", "--levels", "0-3"}, "1 <= A <= B <= 9999"},
+      {{"--window", std::string(5000, '9')}, "..."},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    Parsed p = Parse(c.args);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(p.run);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_LT(err.size(), 400u) << "the message echoes the whole value";
   }
 }
 

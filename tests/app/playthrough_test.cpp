@@ -229,9 +229,9 @@ TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
   game->Tap({540, 1700});
   game->RunFrames(5);
   Hub().EndLevel(false);
-  // Three and a half seconds: the latest the late win came in the shipped
-  // levels, after a last shot whose pearls still had to fall.
-  for (int frame = 0; frame < 210; ++frame) {
+  // 3.8 seconds: the latest the late win came in the shipped levels, after
+  // a last shot whose pearls still had to fall.
+  for (int frame = 0; frame < 230; ++frame) {
     game->RunFrames(1);
     ASSERT_FALSE(LevelEndWatch::LosePanelVisible())
         << "the lose panel showed " << frame + 1 << " frames after the loss";

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -94,17 +93,12 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
   }
 
   Screen::SetSize(m_Options.screenWidth, m_Options.screenHeight);
-  const char* display = std::getenv("DISPLAY");
-  const bool windowed = m_Options.gpu && display && *display;
   EngineConfig config;
-  config.headless = !windowed;
-  config.vsync = false;
+  config.headless = true;
   config.seed = m_Options.seed;
   config.width = m_Options.screenWidth;
   config.height = m_Options.screenHeight;
   m_Engine = std::make_unique<Engine>(config);
-  // A window measures its frames; tests need the fixed 1/60 s either way.
-  if (windowed) m_Engine->SetFrameTimeOverride(1.0f / 60.0f);
   m_Input = std::make_shared<ScriptedInput>();
   m_Engine->AddSystem(CreateScriptedInputSystem(m_Input));
   if (m_Options.physics) {
@@ -114,8 +108,11 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
   if (m_Options.ui) m_Engine->AddSystem(CreateUISystem());
   RenderSystem* gpuRender = nullptr;
   if (m_Options.gpu) {
-    auto render = std::make_unique<RenderSystem>(!windowed);
-    if (!windowed) render->EnableOffscreen(m_Options.screenWidth, m_Options.screenHeight);
+    // Offscreen even under a display: the frames are the same as a window's,
+    // and no window system (whose libraries keep buffers to the end) is
+    // brought up for a test.
+    auto render = std::make_unique<RenderSystem>(true);
+    render->EnableOffscreen(m_Options.screenWidth, m_Options.screenHeight);
     gpuRender = render.get();
     m_Engine->AddSystem(std::move(render));
   } else if (m_Options.render) {

@@ -31,8 +31,8 @@ struct TestGameOptions {
   bool physics = true;     // 2D and 3D worlds
   bool ui = true;          // button clicks
   bool render = true;      // headless visibility pass
-  // Frames drawn for real (captures work): a window when a display is there
-  // (the suite runs under Xvfb), else an offscreen GL context. Check HasGpu().
+  // Frames drawn for real (captures work) into an offscreen GL context of
+  // the screen's size, as a window would draw them. Check HasGpu().
   bool gpu = false;
   bool services = true;    // store, analytics, haptics in a temp data folder
   std::string assetsDir;   // empty: the source tree's assets

@@ -142,10 +142,10 @@ LEVELS["Scene11"] = dict(
 LEVELS["Scene12"] = dict(
     cups=[("c1", "MangoSmall", -5.8, 13.0), ("c2", "TaroSmall", -2.6, 13.0), ("c4", "MintSmall", 2.6, 13.0),
           ("c5", "PinkSmall", 5.8, 13.0), ("c6", "TaroSmall", -4.6, 15.0)],
-    moving=[sliding_cup("c3", "PinkBig", -1.6, 1.6, 15.8, speed=0.3)],
+    moving=[sliding_cup("c3", "Pink", -1.6, 1.6, 15.8, speed=0.3)],
     gates=[],
     walls=side_chutes(y=10.4) + centre_funnel(y_top=9.8, y_low=6.2, gap=2.0),
-    extra=[spinning_gate("spin", 0.0, 5.0, 3.0, 2, speed=110)])
+    extra=[spinning_gate("spin", 0.0, 5.0, 2.4, 2, speed=110)])
 
 
 def main(argv):

@@ -381,7 +381,12 @@ def build_scene():
                 {"target": ref("dressBar"), "component": "FillBar", "operation": "UpdateScore",
                  "arg": float(PICKUP_GAIN)}]}]},
         {"type": "RunnerCourse", "c_Baskets": baskets}])
-    objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud()]
+    # The root's shots box and level badge belong to the cup levels: the course
+    # hides them while it is loaded (its own bar, timer and counter are its HUD).
+    root_hud = obj("rootHud", "Root HUD For Cups", components=[
+        {"type": "HideWhileLoaded", "c_Objects": [
+            {"tag": "Canvas", "path": name} for name in ("ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption")]}])
+    objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud(), root_hud]
     return {"objects": objects}
 
 

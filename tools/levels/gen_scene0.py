@@ -39,10 +39,10 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
 # last shot calls lost can still be won by the pearls in the air (the late
 # win), and that win must land first and hide the panel, or the player sees
 # "OOPS!" on a level being won and may press RETRY on it. Measured with the
-# aiming bot on the twelve levels, the late win comes up to 0.95 s after a
-# cup ending and up to 3.5 s after a last shot (its pearls still have to
-# fly and fall); a second more is the margin.
-LOSE_PANEL_DELAY = 4.5
+# aiming bot on the twelve levels, the late win comes up to 1.2 s after a
+# cup ending and up to 3.8 s after a last shot (its pearls still have to fly
+# and fall); 1.2 s more is the margin.
+LOSE_PANEL_DELAY = 5.0
 
 REFERENCE = (1080, 1920)
 # The HUD keeps to a thin band at the top of the screen: two badges (shots

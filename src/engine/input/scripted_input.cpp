@@ -21,6 +21,8 @@ void ScriptedInput::Move(int64_t frame, float x, float y) {
 }
 void ScriptedInput::Key(int64_t frame, pf::Key key) { Add({frame, ScriptedEventKind::Key, false, {}, key}); }
 
+ScriptedInput::ScriptedInput() { m_Events.reserve(kDropAppliedAfter + 256); }
+
 void ScriptedInput::Add(const ScriptedEvent& event) {
   ScriptedEvent e = event;
   // A frame already polled cannot be replayed: the event applies next.

@@ -37,6 +37,10 @@ struct ScriptedEvent {
 };
 
 struct ScriptedInput {
+  // Room for the events a bot keeps queued ahead, so driving the pointer
+  // every frame does not allocate.
+  ScriptedInput();
+
   // Programmatic building; frames need not be added in order.
   void Press(int64_t frame, float x, float y);
   void Release(int64_t frame);
