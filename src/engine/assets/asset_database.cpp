@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "core/log.h"
 #include "core/object/world.h"
@@ -13,6 +11,7 @@
 #include "engine/assets/animation_compiler.h"
 #include "engine/assets/external_reference.h"
 #include "engine/assets/prototype_compiler.h"
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 namespace fs = std::filesystem;
@@ -43,14 +42,12 @@ bool ParseJsonText(const std::string& text, const std::string& display, json& ou
 // Reads and parses a JSON file; on failure adds one error naming the file
 // and, for syntax errors, the line and column.
 bool ReadJson(const fs::path& file, const std::string& display, json& out, AssetErrors& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back({display, "", "cannot read the file (missing or not readable)"});
+  std::string text, why;
+  if (!ReadRegularFile(file.string(), text, why)) {
+    errors.push_back({display, "", "cannot read the file: " + why});
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseJsonText(ss.str(), display, out, errors);
+  return ParseJsonText(text, display, out, errors);
 }
 }  // namespace
 
@@ -384,8 +381,9 @@ AssetErrors AssetDatabase::ValidateAll() {
     if (!fs::exists(root)) return;
     std::vector<std::string> names;
     for (auto& e : fs::recursive_directory_iterator(root)) {
-      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-      std::string rel = fs::relative(e.path(), root).replace_extension("").generic_string();
+      if (e.path().extension() != ".json" || e.is_directory()) continue;
+      // Lexically: a symlink is named by where it sits, as the loader names it.
+      std::string rel = e.path().lexically_relative(root).replace_extension("").generic_string();
       names.push_back(rel);
     }
     std::sort(names.begin(), names.end());

@@ -1,5 +1,6 @@
 #include "engine/assets/prototype_compiler.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/fields/type_info.h"
@@ -44,6 +45,12 @@ bool ReadFloats(const json& j, float* out, size_t n) {
   return true;
 }
 }  // namespace
+
+int DepthOf(const Prototype& proto, int index) {
+  int depth = 0;
+  for (int i = index; i >= 0 && depth <= kMaxObjectDepth; i = proto.objects[static_cast<size_t>(i)].parent) ++depth;
+  return depth;
+}
 
 std::string DescribeJson(const json& j) {
   switch (j.type()) {
@@ -140,6 +147,10 @@ bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int pa
                                 std::vector<PendingComponent>& pending) {
   if (!obj.is_object()) {
     Error(path, "expected an object, got " + DescribeJson(obj));
+    return false;
+  }
+  if (DepthOf(out, parent) >= kMaxObjectDepth) {
+    Error(path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     return false;
   }
   if (obj.contains("template")) return ExpandInstance(obj, path, parent, idPrefix, out);
@@ -266,6 +277,12 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
     }
   }
   const Prototype& src = asset->prototype;
+  int deepest = 0;
+  for (size_t i = 0; i < src.objects.size(); ++i) deepest = std::max(deepest, DepthOf(src, static_cast<int>(i)) + 1);
+  if (DepthOf(out, parent) + deepest > kMaxObjectDepth) {
+    Error(path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels with the template's own");
+    return false;
+  }
   int offset = static_cast<int>(out.objects.size());
   for (size_t i = 0; i < src.objects.size(); ++i) {
     ObjectSpec spec = src.objects[i];

@@ -52,6 +52,13 @@ class PrototypeCompiler {
   AssetErrors& m_Errors;
 };
 
+// How deep objects may nest (roots are at depth 1), counting the objects of
+// templates they instance: far above any shipped scene (6), and low enough
+// that every walk of a tree stays well inside the stack.
+inline constexpr int kMaxObjectDepth = 128;
+// The depth of object `index` (a root is 1); -1 (no parent) is 0.
+int DepthOf(const Prototype& proto, int index);
+
 std::string DescribeJson(const nlohmann::json& j);  // "\"three\"", "an object", ...
 // A key as it appears in a JSON path: "a/b" becomes "a~1b".
 std::string JsonPointerEscape(const std::string& key);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 
@@ -20,19 +21,8 @@ struct FontAtlas::Face {
 
 namespace {
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  if (size <= 0) {
-    std::fclose(f);
-    return false;
-  }
-  out.resize(static_cast<size_t>(size));
-  bool ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-  std::fclose(f);
-  return ok;
+  std::string why;
+  return ReadRegularFile(path, out, why) && !out.empty();
 }
 }  // namespace
 

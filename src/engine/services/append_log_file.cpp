@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "core/log.h"
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 
@@ -17,10 +20,17 @@ void AppendLogFile::Close() {
 void AppendLogFile::AppendLine(std::string_view line) {
   if (m_Path.empty() || m_Failed) return;
   if (!m_File) {
-    m_File = std::fopen(m_Path.c_str(), "ab");
+    // Only a regular file: a FIFO in its place would block the game in open.
+    std::string why;
+    int fd = OpenRegularFileForAppend(m_Path, why);
+    m_File = fd < 0 ? nullptr : ::fdopen(fd, "ab");
     if (!m_File) {
+      if (fd >= 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+      }
       m_Failed = true;
-      ReportError("cannot open " + m_Path + " for appending: " + std::strerror(errno));
+      ReportError("cannot open " + m_Path + " for appending: " + why);
       return;
     }
   }
