@@ -76,13 +76,6 @@ bool IsPhysicsType(const TypeInfo& type) {
   return false;
 }
 
-bool Is2DPhysicsType(const TypeInfo& type) {
-  for (const char* name : {"Rigidbody2D", "Collider2D"}) {
-    const TypeInfo* base = TypeRegistry::Get().Find(name);
-    if (base && type.IsA(*base)) return true;
-  }
-  return false;
-}
 }  // namespace
 
 int DepthOf(const Prototype& proto, int index) {
@@ -154,26 +147,6 @@ bool PrototypeCompiler::CheckBounds(const json& j, const std::string& path, doub
   if (!bad) return true;
   Error(path, DescribeJson(*bad) + " is out of bounds (" + what + " within ±" + Bound(limit) + ")");
   return false;
-}
-
-bool PrototypeCompiler::CheckBodyScale(const json& obj, const std::string& path, const ObjectSpec& spec) {
-  bool body = false, flat = true;
-  for (const ComponentSpec& cs : spec.components)
-    if (IsPhysicsType(*cs.type)) {
-      body = true;
-      flat = flat && Is2DPhysicsType(*cs.type);
-    }
-  if (!body) return true;
-  // A 2D body ignores the depth axis.
-  float axes[3] = {spec.scale.x, spec.scale.y, spec.scale.z};
-  for (int a = 0; a < (flat ? 2 : 3); ++a)
-    if (std::fabs(axes[a]) < kMinBodyScale) {
-      Error(path + (obj.contains("scale") ? "/scale" : ""),
-            "a physics body needs a scale of at least " + Bound(kMinBodyScale) + " on each axis, got " +
-                (obj.contains("scale") ? obj["scale"].dump() : std::string("its template's")));
-      return false;
-    }
-  return true;
 }
 
 bool PrototypeCompiler::ParseTransform(const json& obj, const std::string& path, ObjectSpec& spec) {
@@ -309,7 +282,6 @@ bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int pa
       }
     }
   }
-  CheckBodyScale(obj, path, out.objects[static_cast<size_t>(index)]);
   if (obj.contains("children")) {
     const json& kids = obj["children"];
     if (!kids.is_array())
@@ -421,7 +393,6 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
       Error(path + "/active", "expected bool, got " + DescribeJson(obj["active"]));
   }
   ParseTransform(obj, path, root);
-  CheckBodyScale(obj, path, root);
   return true;
 }
 

@@ -48,7 +48,6 @@ class PrototypeCompiler {
   // Refuses a number of `j` above `limit` in magnitude, naming `what` is bounded.
   bool CheckBounds(const nlohmann::json& j, const std::string& path, double limit, const char* what);
   bool CheckValueBounds(const nlohmann::json& j, const std::string& path);
-  bool CheckBodyScale(const nlohmann::json& obj, const std::string& path, const ObjectSpec& spec);
   bool Finish(Prototype& out, std::vector<PendingComponent>& pending, const std::string& idPrefix);
 
   AssetDatabase& m_Db;
@@ -69,7 +68,6 @@ inline constexpr int kMaxObjectDepth = 128;
 inline constexpr double kMaxPosition = 1e5;
 inline constexpr double kMaxRotationDegrees = 1e5;
 inline constexpr double kMaxScale = 1e4;
-inline constexpr double kMinBodyScale = 1e-4;  // a body with a flat scale has no mass
 inline constexpr double kMaxPhysicsValue = 1e6;
 inline constexpr double kMaxFloatValue = 3.4028234663852886e38;
 // The depth of object `index` (a root is 1); -1 (no parent) is 0.

@@ -83,14 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/scale: -1e+38 is out of bounds"},
         BoundsCase{"instance_position", OneObject("\"template\": \"Test/Pair\", \"position\": [1e308, 0, 0]"),
                    "/objects/0/position: 1e+308 is out of bounds"},
-        BoundsCase{"flat_scale_on_a_3d_body",
-                   OneObject("\"scale\": [1, 1, 0], \"components\": [{\"type\": \"Rigidbody\"}, "
-                             "{\"type\": \"BoxCollider\"}]"),
-                   "/objects/0/scale: a physics body needs a scale of at least 0.0001 on each axis, got "
-                   "[1,1,0]"},
-        BoundsCase{"zero_scale_on_a_2d_collider",
-                   OneObject("\"scale\": 0, \"components\": [{\"type\": \"CircleCollider2D\"}]"),
-                   "/objects/0/scale: a physics body needs a scale of at least 0.0001"},
         BoundsCase{"huge_collider_size",
                    OneObject("\"components\": [{\"type\": \"BoxCollider2D\", \"size\": [1e7, 1]}]"),
                    "/objects/0/components/0/size: 10000000.0 is out of bounds (a physics value within "
@@ -114,7 +106,7 @@ TEST(ContentBounds, ValuesWithinTheBoundsLoad) {
   ASSERT_TRUE(game.LoadSceneJson(OneObject(
       "\"position\": [-100000, 0, 99999.5], \"rotation\": [0, 720, 0], \"scale\": [10000, 1, 0], "
       "\"components\": [{\"type\": \"Rigidbody2D\", \"mass\": 1000000}, {\"type\": \"CircleCollider2D\"}]")))
-      << "a 2D body ignores a flat depth axis: " << ::testing::PrintToString(game.LoadErrors());
+      << ::testing::PrintToString(game.LoadErrors());
   ASSERT_NE(game.Find("A"), nullptr);
   EXPECT_FLOAT_EQ(game.Find("A")->GetTransform().Position().x, -100000);
 }
