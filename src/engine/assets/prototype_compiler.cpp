@@ -1,6 +1,8 @@
 #include "engine/assets/prototype_compiler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "core/fields/type_info.h"
@@ -36,19 +38,50 @@ std::string JsonPointerEscape(const std::string& s) {
 
 namespace {
 
+// Reads n numbers; one beyond a float's range reads as 0 here and is
+// refused by OutOfBounds, so no conversion ever overflows.
 bool ReadFloats(const json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    double d = j[i].get<double>();
+    out[i] = std::fabs(d) <= kMaxFloatValue ? static_cast<float>(d) : 0.0f;
   }
   return true;
 }
+
+// The first number of `j` (a number or an array of numbers) whose magnitude
+// is above `limit`, or null.
+const json* OutOfBounds(const json& j, double limit) {
+  if (j.is_number()) return std::fabs(j.get<double>()) > limit ? &j : nullptr;
+  if (j.is_array())
+    for (const json& e : j)
+      if (e.is_number() && std::fabs(e.get<double>()) > limit) return &e;
+  return nullptr;
+}
+
+std::string Bound(double limit) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", limit);
+  return buf;
+}
+
+// Physics components hand their numbers to the physics libraries, which
+// assert on values far smaller than a float's range.
+bool IsPhysicsType(const TypeInfo& type) {
+  for (const char* name : {"Rigidbody2D", "Collider2D", "Rigidbody", "Collider", "ConfigurableJoint"}) {
+    const TypeInfo* base = TypeRegistry::Get().Find(name);
+    if (base && type.IsA(*base)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int DepthOf(const Prototype& proto, int index) {
   int depth = 0;
-  for (int i = index; i >= 0 && depth <= kMaxObjectDepth; i = proto.objects[static_cast<size_t>(i)].parent) ++depth;
+  for (int i = index; i >= 0 && depth <= kMaxObjectDepth; i = proto.objects[static_cast<size_t>(i)].parent)
+    ++depth;
   return depth;
 }
 
@@ -109,9 +142,24 @@ bool PrototypeCompiler::Finish(Prototype& out, std::vector<PendingComponent>& pe
   return true;
 }
 
+bool PrototypeCompiler::CheckBounds(const json& j, const std::string& path, double limit, const char* what) {
+  const json* bad = OutOfBounds(j, limit);
+  if (!bad) return true;
+  Error(path, DescribeJson(*bad) + " is out of bounds (" + what + " within ±" + Bound(limit) + ")");
+  return false;
+}
+
 bool PrototypeCompiler::ParseTransform(const json& obj, const std::string& path, ObjectSpec& spec) {
   bool ok = true;
   float v[3];
+  if (obj.contains("position") &&
+      !CheckBounds(obj["position"], path + "/position", kMaxPosition, "each coordinate"))
+    return false;
+  if (obj.contains("rotation") &&
+      !CheckBounds(obj["rotation"], path + "/rotation", kMaxRotationDegrees, "each angle in degrees"))
+    return false;
+  if (obj.contains("scale") && !CheckBounds(obj["scale"], path + "/scale", kMaxScale, "each axis"))
+    return false;
   if (obj.contains("position")) {
     if (ReadFloats(obj["position"], v, 3))
       spec.position = {v[0], v[1], v[2]};
@@ -278,9 +326,11 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
   }
   const Prototype& src = asset->prototype;
   int deepest = 0;
-  for (size_t i = 0; i < src.objects.size(); ++i) deepest = std::max(deepest, DepthOf(src, static_cast<int>(i)) + 1);
+  for (size_t i = 0; i < src.objects.size(); ++i)
+    deepest = std::max(deepest, DepthOf(src, static_cast<int>(i)) + 1);
   if (DepthOf(out, parent) + deepest > kMaxObjectDepth) {
-    Error(path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels with the template's own");
+    Error(path,
+          "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels with the template's own");
     return false;
   }
   int offset = static_cast<int>(out.objects.size());
@@ -346,6 +396,11 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
   return true;
 }
 
+bool PrototypeCompiler::CheckValueBounds(const json& j, const std::string& path) {
+  if (m_PhysicsValues) return CheckBounds(j, path, kMaxPhysicsValue, "a physics value");
+  return CheckBounds(j, path, kMaxFloatValue, "a float");
+}
+
 int PrototypeCompiler::FindId(const Prototype& proto, const std::string& idPrefix,
                               const std::string& id) const {
   auto it = proto.ids.find(idPrefix + id);
@@ -356,6 +411,7 @@ void PrototypeCompiler::ParseComponentFields(Prototype& out, const PendingCompon
                                              const std::string& idPrefix) {
   ComponentSpec& cs = out.objects[static_cast<size_t>(pc.object)].components[pc.component];
   const TypeInfo* type = cs.type;
+  m_PhysicsValues = IsPhysicsType(*type);
   for (auto it = pc.json->begin(); it != pc.json->end(); ++it) {
     const std::string& key = it.key();
     if (key == "type") continue;
@@ -493,6 +549,7 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
       return true;
     case FieldKind::Float:
       if (!j.is_number()) return expected("float");
+      if (!CheckValueBounds(j, path)) return false;
       out.f = j.get<float>();
       return true;
     case FieldKind::String:
@@ -521,14 +578,17 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
     }
     case FieldKind::Vec2:
       if (!ReadFloats(j, f, 2)) return expected("[x, y]");
+      if (!CheckValueBounds(j, path)) return false;
       out.v = {f[0], f[1], 0};
       return true;
     case FieldKind::Vec3:
       if (!ReadFloats(j, f, 3)) return expected("[x, y, z]");
+      if (!CheckValueBounds(j, path)) return false;
       out.v = {f[0], f[1], f[2]};
       return true;
     case FieldKind::Quat:
       if (!ReadFloats(j, f, 3)) return expected("Euler angles [x, y, z]");
+      if (!CheckBounds(j, path, kMaxRotationDegrees, "each angle in degrees")) return false;
       out.q = Quat::Euler(f[0], f[1], f[2]);
       return true;
     case FieldKind::Color:
@@ -536,6 +596,7 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
         if (Color::FromHex(j.get<std::string>(), out.c)) return true;
         return expected("a colour \"#rrggbb\" or \"#rrggbbaa\"");
       }
+      if (!CheckValueBounds(j, path)) return false;
       if (ReadFloats(j, f, 4)) {
         out.c = {f[0], f[1], f[2], f[3]};
         return true;
@@ -619,9 +680,11 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
             m_Errors.push_back(e);
           }
         }
-        if (inner.empty()) Error(path, "unknown animation " + DescribeJson(j["animation"]));
+        if (inner.empty())
+          Error(path, "unknown animation " + DescribeJson(j["animation"]));
         else if (!inner.front().file.empty())
-          Error(path, "the animation " + DescribeJson(j["animation"]) + " has errors (" + inner.front().file + ")");
+          Error(path,
+                "the animation " + DescribeJson(j["animation"]) + " has errors (" + inner.front().file + ")");
         return false;
       }
       out.animation = a;

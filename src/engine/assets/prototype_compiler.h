@@ -45,17 +45,31 @@ class PrototypeCompiler {
                  const std::string& idPrefix, Value& binding);
   int FindId(const Prototype& proto, const std::string& idPrefix, const std::string& id) const;
   bool ParseTransform(const nlohmann::json& obj, const std::string& path, ObjectSpec& spec);
+  // Refuses a number of `j` above `limit` in magnitude, naming `what` is bounded.
+  bool CheckBounds(const nlohmann::json& j, const std::string& path, double limit, const char* what);
+  bool CheckValueBounds(const nlohmann::json& j, const std::string& path);
   bool Finish(Prototype& out, std::vector<PendingComponent>& pending, const std::string& idPrefix);
 
   AssetDatabase& m_Db;
   std::string m_File;
   AssetErrors& m_Errors;
+  bool m_PhysicsValues = false;  // the component being read is a physics one
 };
 
 // How deep objects may nest (roots are at depth 1), counting the objects of
 // templates they instance: far above any shipped scene (6), and low enough
 // that every walk of a tree stays well inside the stack.
 inline constexpr int kMaxObjectDepth = 128;
+// Bounds of the numbers a scene may hold. Transforms: far beyond any level
+// (shipped ones stay within ±150 units and a scale of 160) and well inside
+// what the physics libraries take when a body sits there. Physics component
+// values (sizes, masses, velocities, limits) share one bound; any other float
+// only has to be a float.
+inline constexpr double kMaxPosition = 1e5;
+inline constexpr double kMaxRotationDegrees = 1e5;
+inline constexpr double kMaxScale = 1e4;
+inline constexpr double kMaxPhysicsValue = 1e6;
+inline constexpr double kMaxFloatValue = 3.4028234663852886e38;
 // The depth of object `index` (a root is 1); -1 (no parent) is 0.
 int DepthOf(const Prototype& proto, int index);
 

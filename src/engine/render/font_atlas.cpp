@@ -32,8 +32,9 @@ bool FontAtlas::Init(const std::string& regularPath, const std::string& boldPath
   Destroy();
   for (const std::string* path : {&regularPath, &boldPath}) {
     auto face = std::make_unique<Face>();
-    bool ok = ReadFile(*path, face->data) &&
-              stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0));
+    bool ok =
+        ReadFile(*path, face->data) &&
+        stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0));
     if (!ok) {
       if (m_Faces.empty()) {
         ReportError("Render: the UI font " + *path + " could not be read; texts are not drawn");
@@ -85,7 +86,8 @@ float FontAtlas::Descent(bool bold) const { return m_Faces.empty() ? 0 : FaceOf(
 float FontAtlas::Kerning(uint32_t a, uint32_t b, bool bold) const {
   if (m_Faces.empty()) return 0;
   const Face& f = FaceOf(bold);
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b))) *
          f.scale;
 }
 
@@ -109,9 +111,9 @@ bool FontAtlas::Bake(Face& face, uint32_t codepoint, GlyphInfo& g) {
   stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(codepoint), &advance, &lsb);
   g.advance = static_cast<float>(advance) * face.scale;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
-                                             static_cast<unsigned char>(kEdgeValue), kDistanceScale, &w, &h,
-                                             &xoff, &yoff);
+  unsigned char* sdf =
+      stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
+                            static_cast<unsigned char>(kEdgeValue), kDistanceScale, &w, &h, &xoff, &yoff);
   if (!sdf) return false;  // a blank (space): advance only
   if (m_ShelfX + w + 1 > m_Size) {
     m_ShelfX = 1;

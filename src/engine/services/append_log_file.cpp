@@ -1,9 +1,9 @@
 #include "engine/services/append_log_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "core/log.h"
 #include "engine/assets/regular_file.h"

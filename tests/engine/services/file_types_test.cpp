@@ -91,12 +91,13 @@ TEST_P(FileTypes, AreRefusedAsScenesAndLogsWithoutBlocking) {
   if (sock >= 0) ::close(sock);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FileTypes,
-                         ::testing::Values(FileTypeCase{"fifo", Kind::Fifo, "not a regular file (a FIFO)"},
-                                           FileTypeCase{"socket", Kind::Socket, "not a regular file (a socket)"},
-                                           FileTypeCase{"device", Kind::Device, "not a regular file (a device)"},
-                                           FileTypeCase{"folder", Kind::Folder, "a folder"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileTypes,
+    ::testing::Values(FileTypeCase{"fifo", Kind::Fifo, "not a regular file (a FIFO)"},
+                      FileTypeCase{"socket", Kind::Socket, "not a regular file (a socket)"},
+                      FileTypeCase{"device", Kind::Device, "not a regular file (a device)"},
+                      FileTypeCase{"folder", Kind::Folder, "a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegularFile, ReadsAndAppendsRegularFiles) {
   TempFolder temp;
