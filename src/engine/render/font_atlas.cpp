@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "engine/assets/regular_file.h"
+#include "engine/render/font_atlas_check.h"
 
 namespace pf {
 
@@ -32,14 +33,17 @@ bool FontAtlas::Init(const std::string& regularPath, const std::string& boldPath
   Destroy();
   for (const std::string* path : {&regularPath, &boldPath}) {
     auto face = std::make_unique<Face>();
-    bool ok =
-        ReadFile(*path, face->data) &&
-        stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0));
+    // The rasteriser trusts the file's offsets: its tables are checked first.
+    std::string why = "the file cannot be read";
+    bool ok = ReadFile(*path, face->data) && CheckFontTables(face->data, why) &&
+              stbtt_InitFont(&face->info, face->data.data(), 0);
     if (!ok) {
       if (m_Faces.empty()) {
-        ReportError("Render: the UI font " + *path + " could not be read; texts are not drawn");
+        ReportError("Render: the UI font " + *path + " could not be read (" + why + "); texts are not drawn");
         return false;
       }
+      ReportError("Render: the bold UI font " + *path + " could not be read (" + why +
+                  "); bold texts use the regular one");
       m_Faces.push_back(nullptr);  // bold falls back to regular
       continue;
     }
@@ -75,6 +79,15 @@ void FontAtlas::Destroy() {
   m_Full = false;
 }
 
+namespace {
+// The glyph of a codepoint; a cmap naming a glyph the font does not have
+// reads as missing (0), since the metrics tables hold only real glyphs.
+int GlyphIndex(const stbtt_fontinfo& info, uint32_t codepoint) {
+  int g = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+  return g > 0 && g < info.numGlyphs ? g : 0;
+}
+}  // namespace
+
 FontAtlas::Face& FontAtlas::FaceOf(bool bold) const {
   if (bold && m_Faces.size() > 1 && m_Faces[1]) return *m_Faces[1];
   return *m_Faces[0];
@@ -87,7 +100,7 @@ float FontAtlas::Kerning(uint32_t a, uint32_t b, bool bold) const {
   if (m_Faces.empty()) return 0;
   const Face& f = FaceOf(bold);
   return static_cast<float>(
-             stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b))) *
+             stbtt_GetGlyphKernAdvance(&f.info, GlyphIndex(f.info, a), GlyphIndex(f.info, b))) *
          f.scale;
 }
 
@@ -99,21 +112,27 @@ const GlyphInfo& FontAtlas::Glyph(uint32_t codepoint, bool bold) {
   auto it = m_Glyphs.find(key);
   if (it != m_Glyphs.end()) return it->second;
   Face& face = FaceOf(bold);
-  if (codepoint != '?' && stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)) == 0)
-    return m_Glyphs[key] = Glyph('?', bold);
+  if (codepoint != '?' && GlyphIndex(face.info, codepoint) == 0) return m_Glyphs[key] = Glyph('?', bold);
   GlyphInfo g;
   Bake(face, codepoint, g);
   return m_Glyphs[key] = g;
 }
 
 bool FontAtlas::Bake(Face& face, uint32_t codepoint, GlyphInfo& g) {
+  int glyph = GlyphIndex(face.info, codepoint);
   int advance = 0, lsb = 0;
-  stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(codepoint), &advance, &lsb);
+  stbtt_GetGlyphHMetrics(&face.info, glyph, &advance, &lsb);
   g.advance = static_cast<float>(advance) * face.scale;
+  // A glyph box larger than the atlas (a damaged font) is not baked at all.
+  int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  if (stbtt_GetGlyphBox(&face.info, glyph, &bx0, &by0, &bx1, &by1) &&
+      (static_cast<float>(bx1 - bx0) * face.scale > static_cast<float>(m_Size) ||
+       static_cast<float>(by1 - by0) * face.scale > static_cast<float>(m_Size)))
+    return false;
   int w = 0, h = 0, xoff = 0, yoff = 0;
   unsigned char* sdf =
-      stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
-                            static_cast<unsigned char>(kEdgeValue), kDistanceScale, &w, &h, &xoff, &yoff);
+      stbtt_GetGlyphSDF(&face.info, face.scale, glyph, kPadding, static_cast<unsigned char>(kEdgeValue),
+                        kDistanceScale, &w, &h, &xoff, &yoff);
   if (!sdf) return false;  // a blank (space): advance only
   if (m_ShelfX + w + 1 > m_Size) {
     m_ShelfX = 1;
