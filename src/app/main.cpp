@@ -110,10 +110,11 @@ int RunProgram(int argc, char** argv) {
 
   AssetDatabase assets(opt.assetsDir.empty() ? AssetDatabase::DefaultAssetsDir() : opt.assetsDir);
   if (opt.validate) return Validate(assets);
-  // A window needs a display; without one SDL would fall back to drawing
-  // offscreen and the game would run on, unseen, until killed.
-  if (!opt.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-      !std::getenv("SDL_VIDEODRIVER")) {
+  // A window for a player needs a display; without one SDL would fall back
+  // to drawing offscreen and the game would run on, unseen, until killed.
+  // (The bots play without one, as they always have.)
+  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty() && !std::getenv("DISPLAY") &&
+      !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     std::fprintf(stderr,
                  "pearlfall: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                  "pass --headless to run without a window\n");
