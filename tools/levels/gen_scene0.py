@@ -136,7 +136,7 @@ def panel(oid, title, title_color, body, children, active=False, tint="#3a1d2a99
     kids.extend(children)
     comps = [rect((0, 0), (1, 1), (0, 0), (0, 0)), {"type": "Image", "color": tint, "shape": "Rect", "raycastTarget": False}]
     if entrance:
-        comps.append(entrance)
+        comps.extend(entrance if isinstance(entrance, list) else [entrance])
     return obj(oid, oid, layer="UI", active=active, components=comps, children=kids)
 
 
@@ -198,7 +198,9 @@ def build():
             {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
         label("EndHighScore", "", 60, (0, -160 + e), (800, 90), color=FONT_DARK, outline=None),
         button("RetryButton", "RETRY", (0, -300 + e), [{"type": "PlayAgainButton", "isGameOver": True}]),
-    ], entrance=slide_in(LOSE_PANEL_DELAY), card_y=e)
+    # After its delay the lose panel also waits while pearls are still
+    # falling (a late win may still come), for at most 9 s after the end.
+    ], entrance=[slide_in(LOSE_PANEL_DELAY), {"type": "LosePanelPatience"}], card_y=e)
     over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
