@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log.h"
 #include "core/math/mathf.h"
 #include "core/object/world.h"
 #include "core/project.h"
@@ -55,13 +56,42 @@ float PlanarAngleDeg(Quat q, Quat& tilt, bool& tilted) {
 
 Quat ZRotation(float radians) { return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)}; }
 
+// Box2D asserts on a pose that is not finite. Scene values are bounded at
+// load, but a deep tree of large scales can still compose one: such a pose is
+// held to the edge of the world (a NaN to its centre) and said once.
+constexpr float kMaxWorldCoordinate = 1e6f;
+
+float HeldCoordinate(float v, bool& held) {
+  if (std::isnan(v)) {
+    held = true;
+    return 0;
+  }
+  if (std::fabs(v) <= kMaxWorldCoordinate) return v;
+  held = true;
+  return v < 0 ? -kMaxWorldCoordinate : kMaxWorldCoordinate;
+}
+
+b2Vec2 HeldPoint(const SceneObject& obj, Vec3 p) {
+  bool held = false;
+  b2Vec2 out(HeldCoordinate(p.x, held), HeldCoordinate(p.y, held));
+  static const SceneObject* s_LastReported = nullptr;
+  if (held && s_LastReported != &obj) {
+    s_LastReported = &obj;
+    ReportError("Physics2D: '" + obj.Name() +
+                "' is placed beyond the world's bounds (±1000000); its body is held at the edge");
+  }
+  return out;
+}
+
+float HeldAngle(float radians) { return std::isfinite(radians) ? radians : 0.0f; }
+
 b2Transform PoseOf(const SceneObject& obj) {
   const Transform& t = obj.GetTransform();
   Vec3 p = t.Position();
   Quat tilt;
   bool tilted;
   float angle = PlanarAngleDeg(t.Rotation(), tilt, tilted);
-  return b2Transform(b2Vec2(p.x, p.y), b2Rot(angle * kDegToRad));
+  return b2Transform(HeldPoint(obj, p), b2Rot(HeldAngle(angle * kDegToRad)));
 }
 
 Vec2 PlanarScale(const SceneObject& obj) {
@@ -276,8 +306,8 @@ void Physics2DSystem::Teleport(NativeBody2D& nb) {
   Transform& t = nb.object->GetTransform();
   Vec3 p = t.Position();
   float angleDeg = PlanarAngleDeg(t.Rotation(), nb.tilt, nb.tilted);
-  b2Vec2 pos(p.x, p.y);
-  float angle = angleDeg * kDegToRad;
+  b2Vec2 pos = HeldPoint(*nb.object, p);
+  float angle = HeldAngle(angleDeg * kDegToRad);
   nb.body->SetTransform(pos, angle);
   if (nb.body->GetType() != b2_staticBody) nb.body->SetAwake(true);
   // Kinematic proxies follow after the step; a static body's only on a rebuild.

@@ -448,3 +448,28 @@ TEST_F(Physics2DTest, TriggerMovedEveryFrameKeepsWhatIsInside) {
 
 }  // namespace
 }  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// Every value is inside the load bounds, but twelve parents scaled by 10,000
+// place the body beyond any float: the body is held at the world's edge and
+// the game runs on instead of the physics library asserting.
+TEST_F(Physics2DTest, APoseComposedBeyondTheBoundsIsHeldAtTheEdge) {
+  std::string chain;
+  for (int i = 0; i < 12; ++i)
+    chain += R"({"name": "L", "scale": 10000, "position": [100000, 0, 0], "children": [)";
+  chain += R"({"name": "Far", "position": [100000, 100000, 0],
+               "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D"}]})";
+  for (int i = 0; i < 12; ++i) chain += "]}";
+  Load(chain);
+  game.RunSeconds(0.2f);
+  ASSERT_NE(game.Find("Far"), nullptr);
+  std::string all;
+  for (const std::string& e : game.Errors()) all += e + "\n";
+  EXPECT_NE(all.find("Physics2D: 'Far' is placed beyond the world's bounds (±1000000)"), std::string::npos)
+      << all;
+}
+
+}  // namespace
+}  // namespace pf::test
