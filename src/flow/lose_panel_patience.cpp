@@ -16,7 +16,6 @@ PF_REGISTER_COMPONENT(LosePanelPatience, Component) {
 
 void LosePanelPatience::OnEnable() {
   if (!c_Tween.IsSet()) c_Tween = GetComponent<TweenUI>();
-  m_Pearls.reserve(1024);
   m_ShownAt = Time::GameTime();
   m_Holding = true;
 }

@@ -26,6 +26,10 @@ class LosePanelPatience : public Component {
   float c_StillSpeed = 0.5f;  // units per second below which a pearl counts as settled
   float c_MaxWait = 9;        // scaled seconds after the panel was shown
 
+  // The room for the look at the pearls is taken with the scene, not when
+  // the panel first shows at the end of a level.
+  LosePanelPatience() { m_Pearls.reserve(1024); }
+
   void OnEnable() override;
   void Update() override;
 

@@ -155,7 +155,7 @@ void ReserveBox2DHeadroom() {
   ReserveBox2DBlocks(kSolverScratchBytes, 2);
   ReserveBox2DBlocks(kSolverScratchBytes / 2, 1);
   ReserveBox2DBlocks(kSolverScratchBytes / 4, 1);
-  ReserveBox2DBlocks(kContactChunkBytes, 16);
+  ReserveBox2DBlocks(kContactChunkBytes, 40);
 }
 
 }  // namespace
