@@ -81,7 +81,7 @@ LEVELS["Scene4"] = dict(
 LEVELS["Scene5"] = dict(
     cups=[("c1", "Mint", -4.8, 14.2), ("c2", "Pink", -1.6, 14.2), ("c3", "Mango", 1.6, 14.2),
           ("c4", "Taro", 4.8, 14.2)],
-    gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.2, 1.2, 2)],
+    gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.2, 0.7, 2)],
     walls=centre_funnel(y_top=10.2, y_low=7.2, gap=2.0),
     extra=[obstacle("sign", -1.6, 16.4, -4.0, 1.2, 2.6, 0.4)])
 
