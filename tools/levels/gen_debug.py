@@ -60,10 +60,9 @@ def build():
             ui_rect((0, 360), (1000, 120), anchor=(0.5, 0)),
             ui_text("R reloads, 3 takes a screenshot", 48)]),
     ])
-    # The game root's start panel and cup-level HUD mean nothing here: hidden
-    # while this scene is loaded.
+    # The game root's start panel and cup-level HUD mean nothing here: put
+    # away while this scene is loaded.
     root_hud = obj("rootHud", "Root HUD For Cups", components=[
-        {"type": "HideWhileLoaded", "c_Objects": [
-            {"tag": "Canvas", "path": name}
-            for name in ("StartPanel", "ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption", "ScoreImage")]}])
+        {"type": "ShowcaseScene",
+         "c_HiddenHud": ["ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption", "ScoreImage"]}])
     write_json("scenes/Debug.json", {"objects": [camera] + bodies + tools + [hud, root_hud]})

@@ -382,10 +382,10 @@ def build_scene():
                  "arg": float(PICKUP_GAIN)}]}]},
         {"type": "RunnerCourse", "c_Baskets": baskets}])
     # The root's shots box and level badge belong to the cup levels: the course
-    # hides them while it is loaded (its own bar, timer and counter are its HUD).
+    # hides them while it is loaded (its own bar, timer and counter are its HUD);
+    # its start panel stays, since the first touch starts the run.
     root_hud = obj("rootHud", "Root HUD For Cups", components=[
-        {"type": "HideWhileLoaded", "c_Objects": [
-            {"tag": "Canvas", "path": name} for name in ("ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption")]}])
+        {"type": "ShowcaseScene", "c_PutStartPanelAway": False}])
     objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud(), root_hud]
     return {"objects": objects}
 

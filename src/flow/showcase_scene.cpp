@@ -1,4 +1,4 @@
-#include "props/showcase_scene.h"
+#include "flow/showcase_scene.h"
 
 #include <algorithm>
 
@@ -9,12 +9,16 @@
 
 namespace pf {
 
-PF_REGISTER_COMPONENT(ShowcaseScene, Component) { PF_FIELD(c_HiddenHud); }
+PF_REGISTER_COMPONENT(ShowcaseScene, Component) {
+  PF_FIELD(c_HiddenHud);
+  PF_FIELD(c_PutStartPanelAway);
+}
 
 void ShowcaseScene::OnStart() {
   SceneObject* root = FindWithTag("Canvas");
   if (!root) return;
-  if (UIManager* hub = root->GetComponent<UIManager>()) hub->InitStartTutorial(false);
+  if (c_PutStartPanelAway)
+    if (UIManager* hub = root->GetComponent<UIManager>()) hub->InitStartTutorial(false);
   for (Transform* child : root->GetTransform().Children()) {
     SceneObject& o = child->Owner();
     bool listed = std::find(c_HiddenHud.begin(), c_HiddenHud.end(), o.Name()) != c_HiddenHud.end();

@@ -1,6 +1,6 @@
 // Objects of the persistent game root that a scene has no use for are
 // hidden while that scene is loaded and come back as they were when it goes.
-#include "flow/hide_while_loaded.h"
+#include "flow/showcase_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,9 @@ namespace pf::test {
 namespace {
 
 constexpr const char* kHidingScene = R"({"objects": [
-  {"name": "Course", "components": [{"type": "HideWhileLoaded", "c_Objects": [
-    {"tag": "Canvas", "path": "Badge"}, {"tag": "Canvas", "path": "Hint"}]}]}]})";
+  {"name": "Course", "components": [{"type": "ShowcaseScene", "c_HiddenHud": ["Badge", "Hint"]}]}]})";
 
-TEST(HideWhileLoaded, HidesRootObjectsWhileItsSceneIsLoadedAndGivesBackTheirFlags) {
+TEST(ShowcaseScene, HidesRootObjectsWhileItsSceneIsLoadedAndGivesBackTheirFlags) {
   TestGame game;
   SceneObject& root = game.MakeObject("Root");
   root.SetTag("Canvas");

@@ -1,0 +1,34 @@
+#pragma once
+// Marks a scene that is not a cup level, such as the Street, the runner
+// course or the Debug scene. Started from the program, such a scene plays on
+// the game root, and the root greets it like a level: start panel up, play
+// paused until the first tap, the shot and level badges showing. When this
+// starts it puts the start panel away (unless `c_PutStartPanelAway` is off,
+// as on the runner course, where the first touch starts the run), so the
+// scene runs at once. It also hides the root's children named in
+// `c_HiddenHud` while the scene lasts and shows them again when it goes; one
+// already hidden stays hidden. A scene loaded without the game root (tools,
+// tests) is left as it is.
+
+#include <string>
+#include <vector>
+
+#include "core/object/component.h"
+
+namespace pf {
+
+class ShowcaseScene : public Component {
+  PF_COMPONENT(ShowcaseScene)
+ public:
+  // Configurable: names of the root's children hidden while the scene lasts.
+  std::vector<std::string> c_HiddenHud{"ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption"};
+  bool c_PutStartPanelAway = true;
+
+  void OnStart() override;
+  void OnDisable() override;
+
+ private:
+  std::vector<Ref<SceneObject>> m_Hidden;  // what this hid, to show again
+};
+
+}  // namespace pf
