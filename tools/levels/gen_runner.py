@@ -384,10 +384,16 @@ def build_scene():
                  "arg": float(PICKUP_GAIN)}]}]},
         {"type": "RunnerCourse", "c_Baskets": baskets}])
     # The root's shots box and level badge belong to the cup levels: the course
-    # hides them while it is loaded (its own bar, timer and counter are its HUD);
-    # its start panel stays, since the first touch starts the run.
+    # hides them while it is loaded (its own bar, timer and counter are its HUD).
+    # Its start panel stays, since the first touch starts the run, but in the
+    # course's own words and without the cup icon and the hand tapping a cup.
     root_hud = obj("rootHud", "Root HUD For Cups", components=[
-        {"type": "ShowcaseScene", "c_PutStartPanelAway": False}])
+        {"type": "ShowcaseScene", "c_PutStartPanelAway": False,
+         "c_HiddenHud": ["ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption",
+                         "StartPanel/StartHint", "StartPanel/TutorialHand"],
+         "c_StartTitle": "LET'S RUN!",
+         "c_StartBody": "Hold and drag to steer. Pick up pearls, dodge the barriers and reach the finish "
+                        "before the clock runs out!"}])
     objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud(), root_hud]
     return {"objects": objects}
 
