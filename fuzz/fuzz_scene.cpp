@@ -3,8 +3,10 @@
 // other as a scene.
 //
 // Checked: no crash or sanitizer report; a failed compile reports at least
-// one error, each naming the file; a successful one reports none and keeps
-// every promise of a prototype and loads.
+// one error, each naming the file, and one that names a place in the text
+// names a place the text has; a successful one reports none, keeps every
+// promise of a prototype, holds every transform and number within the
+// loader's bounds, and loads.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Prototype proto;
     PrototypeCompiler compiler(db, "<fuzz template>", errors);
     bool ok = compiler.CompileTemplate(doc, proto);
-    fuzz::CheckErrors(errors);
+    fuzz::CheckErrors(errors, "<fuzz template>", doc);
     if (ok != errors.empty()) fuzz::Fail("template compile result and errors disagree");
     if (!ok) return 0;
     fuzz::CheckPrototype(proto);
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (roots.size() != 1) fuzz::Fail("a template copy has " + std::to_string(roots.size()) + " roots");
   } else {
     const Prototype* proto = db.CompileSceneText("Fuzz", text, errors);
-    fuzz::CheckErrors(errors);
+    fuzz::CheckErrors(errors, "<Fuzz>", doc);
     if ((proto != nullptr) != errors.empty()) fuzz::Fail("scene compile result and errors disagree");
     if (!proto) return 0;
     fuzz::CheckPrototype(*proto);

@@ -1,10 +1,12 @@
 #include "fuzz_world.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/log.h"
 #include "core/project.h"
+#include "engine/assets/prototype_compiler.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/system_factories.h"
 
@@ -46,6 +48,65 @@ void Fail(const std::string& what) {
 }
 
 namespace {
+bool Within(float x, double limit) { return std::isfinite(x) && std::fabs(x) <= limit; }
+
+std::string Show(float x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(x));
+  return text;
+}
+
+void CheckWithin(float x, double limit, const std::string& where) {
+  if (!Within(x, limit)) Fail(where + " holds " + Show(x) + ", beyond ±" + Show(static_cast<float>(limit)));
+}
+
+void CheckRotation(const Quat& q, const std::string& where) {
+  for (float c : {q.x, q.y, q.z, q.w}) CheckWithin(c, 1.001, where);
+  float norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (std::fabs(norm - 1.0f) > 1e-3f) Fail(where + " is a rotation of length " + Show(norm));
+}
+
+// Every number a value holds is finite and within `limit` (a float's range,
+// or the physics bound on a physics component).
+void CheckNumbers(const Value& v, double limit, const std::string& where) {
+  switch (v.kind) {
+    case FieldKind::Float:
+      CheckWithin(v.f, limit, where);
+      break;
+    case FieldKind::Vec2:
+    case FieldKind::Vec3:
+      for (float c : {v.v.x, v.v.y, v.v.z}) CheckWithin(c, limit, where);
+      break;
+    case FieldKind::Quat:
+      CheckRotation(v.q, where);
+      break;
+    case FieldKind::Color:
+      for (float c : {v.c.r, v.c.g, v.c.b, v.c.a}) CheckWithin(c, kMaxFloatValue, where);
+      break;
+    default:
+      break;
+  }
+  for (const Value& e : v.elements) CheckNumbers(e, limit, where);
+  for (const auto& m : v.members) CheckNumbers(m.value, limit, where + "." + (m.field ? m.field->name : "?"));
+  for (const CallSpec& c : v.calls) CheckNumbers(c.arg, limit, where + " (call argument)");
+}
+
+// Components whose numbers reach the physics libraries.
+bool IsPhysics(const TypeInfo& type) {
+  for (const char* name : {"Rigidbody2D", "Collider2D", "Rigidbody", "Collider", "ConfigurableJoint"}) {
+    const TypeInfo* base = TypeRegistry::Get().Find(name);
+    if (base && type.IsA(*base)) return true;
+  }
+  return false;
+}
+
+void CheckTransform(const ObjectSpec& o, const std::string& where) {
+  for (float c : {o.position.x, o.position.y, o.position.z})
+    CheckWithin(c, kMaxPosition, where + " position");
+  for (float c : {o.scale.x, o.scale.y, o.scale.z}) CheckWithin(c, kMaxScale, where + " scale");
+  CheckRotation(o.rotation, where + " rotation");
+}
+
 void CheckValue(const Prototype& proto, const Value& v, const std::string& where) {
   int n = static_cast<int>(proto.objects.size());
   if (v.objectIndex >= n || v.objectIndex < -1) Fail(where + ": reference out of range");
@@ -68,14 +129,18 @@ void CheckPrototype(const Prototype& proto) {
   for (size_t i = 0; i < proto.objects.size(); ++i) {
     const ObjectSpec& o = proto.objects[i];
     if (o.parent >= static_cast<int>(i)) Fail("object " + std::to_string(i) + " comes before its parent");
-    if (o.layer < 0 || o.layer > 31)
-      Fail("object " + std::to_string(i) + " has layer " + std::to_string(o.layer));
+    std::string where = "object " + std::to_string(i);
+    if (o.layer < 0 || o.layer > 31) Fail(where + " has layer " + std::to_string(o.layer));
+    CheckTransform(o, where);
+    if (DepthOf(proto, static_cast<int>(i)) > kMaxObjectDepth)
+      Fail(where + " nests deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     for (const ComponentSpec& c : o.components) {
-      if (!c.type || !c.type->create)
-        Fail("object " + std::to_string(i) + " has a component that cannot be made");
+      if (!c.type || !c.type->create) Fail(where + " has a component that cannot be made");
+      double limit = IsPhysics(*c.type) ? kMaxPhysicsValue : kMaxFloatValue;
       for (const FieldSetting& s : c.settings) {
         if (!s.field) Fail("a setting without a field");
-        CheckValue(proto, s.value, "object " + std::to_string(i) + " field " + s.field->name);
+        CheckValue(proto, s.value, where + " field " + s.field->name);
+        CheckNumbers(s.value, limit, where + " " + c.type->name + "." + s.field->name);
       }
     }
   }
@@ -83,10 +148,19 @@ void CheckPrototype(const Prototype& proto) {
     if (index < 0 || index >= static_cast<int>(proto.objects.size())) Fail("id \"" + id + "\" out of range");
 }
 
-void CheckErrors(const AssetErrors& errors) {
+void CheckErrors(const AssetErrors& errors, const std::string& file, const nlohmann::json& doc) {
   for (const AssetError& e : errors) {
     if (e.file.empty()) Fail("an error names no file: " + e.Text());
     if (e.message.empty()) Fail("an error says nothing: " + e.Text());
+    if (e.file != file || e.path.empty()) continue;
+    // A place in the file read is a JSON pointer to a value that is there.
+    if (doc.is_discarded()) Fail("an error in a file that is not JSON names a place in it: " + e.Text());
+    try {
+      if (!doc.contains(nlohmann::json::json_pointer(e.path)))
+        Fail("an error names a place the file does not have: " + e.Text());
+    } catch (const nlohmann::json::exception&) {
+      Fail("an error's place is not a JSON pointer: " + e.Text());
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // that abort (so libFuzzer records the input) when a loader breaks a rule.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/asset_database.h"
@@ -31,11 +32,14 @@ class FuzzEngine {
 // Aborts with a message: the fuzzer keeps the input that led here.
 [[noreturn]] void Fail(const std::string& what);
 
-// The invariants a compiled prototype promises (see prototype.h).
+// The invariants a compiled prototype promises (see prototype.h), and the
+// loader's bounds: every transform and number within them, no object nested
+// deeper than allowed.
 void CheckPrototype(const Prototype& proto);
 
-// Every error names a file and says what is wrong.
-void CheckErrors(const AssetErrors& errors);
+// Every error names a file and says what is wrong; one in `file` (whose
+// parsed text is `doc`) that names a place names one `doc` has.
+void CheckErrors(const AssetErrors& errors, const std::string& file = "", const nlohmann::json& doc = {});
 
 // Frames to run after loading (PF_FUZZ_FRAMES, default 0): the load itself
 // runs create and enable; frames also reach the game's own handlers.

@@ -11,6 +11,16 @@ out=${1:-/dev/stdout}
     printf '"\\"%s\\""\n' "$k"
   done
   printf '"{\\"ref\\": \\"\\"}"\n"[0, 0, 0]"\n"#ff00ff80"\n"1e39"\n"-2147483649"\n"4294967296"\n'
+  # The loader's bounds and the numbers on either side of them: transforms
+  # (position, rotation 1e5, scale 1e4), physics values (1e6), floats.
+  for n in 100000 100000.01 -100001 10000 10000.5 -10001 1000000 1000000.5 -1e6 1e5 1e4 3.4028234e38 3.5e38 \
+           1e308 -0.0 1e-45 0.0000001; do
+    printf '"%s"\n' "$n"
+  done
+  # Templates, materials and animations by the names scenes use for them.
+  for kind in templates materials animations; do
+    (cd "$root/assets/$kind" && find . -name '*.json' | sed 's|^\./||; s|\.json$||; s|^|"\\"|; s|$|\\""|')
+  done
   # Component types ("## Name") and field names ("| `name` |").
   sed -n 's/^## \([A-Za-z0-9_]*\)$/"\\"\1\\""/p' "$root/docs/components.md"
   sed -n 's/^| `\([A-Za-z0-9_]*\)` |.*/"\\"\1\\""/p' "$root/docs/components.md" | sort -u
