@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from gen_common import ASSETS, mat, obj, particles, r2, ref, write_json  # noqa: E402
+import gen_common  # noqa: E402
+from gen_common import SOURCE_ASSETS, mat, obj, particles, r2, ref, write_json  # noqa: E402
 
 # ---------------------------------------------------------------- the course
 
@@ -201,7 +202,8 @@ def clothes_parts():
 
 def buddy_template():
     """The boba buddy rig with the clothes on its body and head bones."""
-    with open(os.path.join(ASSETS, "templates", "Characters", "BobaBuddy.json")) as f:
+    # The committed rig (tools/characters/gen_characters.py writes it).
+    with open(os.path.join(SOURCE_ASSETS, "templates", "Characters", "BobaBuddy.json")) as f:
         rig = json.load(f)["root"]
     rig = copy.deepcopy(rig)
     body_clothes, head_clothes = clothes_parts()
@@ -396,7 +398,8 @@ def build_scene():
     return {"objects": objects}
 
 
-def main():
+def main(argv):
+    gen_common.take_out_option(argv, "gen_runner.py")
     for name, m in MATERIALS.items():
         write_json(os.path.join("materials", name + ".json"), m)
     write_json("templates/Runner/Pearl.json", pearl_template())
@@ -413,4 +416,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)
