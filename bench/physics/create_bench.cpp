@@ -1,7 +1,9 @@
 // Building and tearing down many bodies, as a big scene's load and unload do:
 // N bodies with colliders are built (untimed), put in play in one pass and
 // stepped once (timed: BM_CreateBodies*), or, once in play, taken out of the
-// simulation one by one and stepped once (timed: BM_DisableBodies*).
+// simulation one by one and stepped once (timed: BM_DisableBodies*), or
+// destroyed one by one, which takes effect at the end of one frame (timed:
+// BM_DestroyBodies*).
 //   2D: N pearls (dynamic circle each) above a static floor.
 //   3D: N cups (dynamic body with a cylinder and, on a child object, a box
 //       handle) standing on one static floor, so every cup overlaps it.
@@ -10,6 +12,7 @@
 // walks every body.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,18 +95,33 @@ Scene Build3D(int n) {
   return s;
 }
 
+double Milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Also reports the two halves: putting the trees in play (components enabled,
+// bodies and colliders made) and the first frame (bodies entering the
+// broad-phase, the first step and its contacts).
 void CreateBodies(benchmark::State& state, Scene (*build)(int)) {
   int n = static_cast<int>(state.range(0));
+  double activateMs = 0, frameMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Scene s = build(n);
     state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     s.engine->GetWorld().ActivateTrees(s.roots);
+    auto t1 = std::chrono::steady_clock::now();
     s.engine->RunFrame();
+    auto t2 = std::chrono::steady_clock::now();
+    activateMs += Milliseconds(t0, t1);
+    frameMs += Milliseconds(t1, t2);
     state.PauseTiming();
     s.engine.reset();
     state.ResumeTiming();
   }
+  state.counters["activate_ms"] = benchmark::Counter(activateMs, benchmark::Counter::kAvgIterations);
+  state.counters["first_frame_ms"] = benchmark::Counter(frameMs, benchmark::Counter::kAvgIterations);
   state.SetComplexityN(n);
 }
 
@@ -124,10 +142,29 @@ void DisableBodies(benchmark::State& state, Scene (*build)(int)) {
   state.SetComplexityN(n);
 }
 
+void DestroyBodies(benchmark::State& state, Scene (*build)(int)) {
+  int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene s = build(n);
+    s.engine->GetWorld().ActivateTrees(s.roots);
+    s.engine->RunFrame();
+    state.ResumeTiming();
+    for (SceneObject* o : s.bodies) Destroy(*o);
+    s.engine->RunFrame();
+    state.PauseTiming();
+    s.engine.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
 void BM_CreateBodies2D(benchmark::State& state) { CreateBodies(state, Build2D); }
 void BM_CreateBodies3D(benchmark::State& state) { CreateBodies(state, Build3D); }
 void BM_DisableBodies2D(benchmark::State& state) { DisableBodies(state, Build2D); }
 void BM_DisableBodies3D(benchmark::State& state) { DisableBodies(state, Build3D); }
+void BM_DestroyBodies2D(benchmark::State& state) { DestroyBodies(state, Build2D); }
+void BM_DestroyBodies3D(benchmark::State& state) { DestroyBodies(state, Build3D); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
@@ -137,6 +174,8 @@ BENCHMARK(BM_CreateBodies2D)->Apply(Sizes);
 BENCHMARK(BM_CreateBodies3D)->Apply(Sizes);
 BENCHMARK(BM_DisableBodies2D)->Apply(Sizes);
 BENCHMARK(BM_DisableBodies3D)->Apply(Sizes);
+BENCHMARK(BM_DestroyBodies2D)->Apply(Sizes);
+BENCHMARK(BM_DestroyBodies3D)->Apply(Sizes);
 
 }  // namespace
 }  // namespace pf::bench

@@ -199,6 +199,7 @@ void Physics3DSystem::MakeAnchor(NativeJoint3D& nj) {
   AngularLimit(*c, 1, j.angularYMotion, -l.y, l.y);
   AngularLimit(*c, 2, j.angularZMotion, -l.z, l.z);
   c->setOverrideNumSolverIterations(kJointSolverIterations);
+  AddPendingBodies();  // both bodies are in Bullet's world before it holds them
   m_World->addConstraint(c.get(), true);
   nj.anchor = std::move(c);
 }

@@ -17,7 +17,11 @@
 //    collider within it;
 //  - a body's listIndex is its slot in the system's bodies while it is in
 //    the world (inWorld), -1 otherwise; a collider in the world that names a
-//    body is listed in that body's riders, and only then.
+//    body is listed in that body's riders, and only then;
+//  - a body entering the world is placed and built first and joins Bullet's
+//    world once, at the next step or query (inWorld && !inBullet: listed as
+//    pending); so a scene's bodies each enter Bullet's broad-phase once,
+//    where they stand, however many colliders they get.
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
@@ -78,8 +82,10 @@ struct NativeBody3D {
   std::vector<NativeCollider3D*> colliders;  // solid colliders riding on this body, by serial
   SlotList<NativeCollider3D, &NativeCollider3D::riderSlot> riders;  // every collider naming this body
   btVector3 centerOfMass{0, 0, 0};                                  // in the object's frame
-  bool inWorld = false;
+  bool inWorld = false;    // simulated: listed among the system's bodies
+  bool inBullet = false;   // added to Bullet's world (see the invariants)
   bool shapeDirty = true;  // compound, mass or centre need rebuilding
+  int pendingSlot = -1;    // slot in the bodies waiting to join Bullet's world
   int listIndex = -1;      // slot in the system's bodies in the world
   int allIndex = -1;       // slot in the system's list of every body it owns
   int layer = 0;

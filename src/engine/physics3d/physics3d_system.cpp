@@ -124,8 +124,9 @@ void Physics3DSystem::ReleaseWorld() {
   for (auto& nc : m_AllColliders)
     if (nc->own && nc->inWorld) m_World->removeCollisionObject(nc->own.get());
   CutComponentLinks(m_AllColliders);
+  m_PendingBodies.clear();
   for (auto& nb : m_AllBodies) {
-    if (nb->inWorld) m_World->removeRigidBody(nb->body.get());
+    if (nb->inBullet) m_World->removeRigidBody(nb->body.get());
     nb->riders.clear();
   }
   CutComponentLinks(m_AllBodies);
@@ -158,8 +159,8 @@ void Physics3DSystem::BodyEnabled(Rigidbody& rb) {
   }
   nb->shapeDirty = true;
   RebuildIfDirty(*nb);
-  AddBody(*nb);
   TeleportBody(*nb);
+  EnterWorld(*nb);
 
   // Colliders that entered the world before this body (a body added at run
   // time, or enabled after its colliders) now ride on it.
@@ -209,18 +210,37 @@ void Physics3DSystem::BodyDestroyed(Rigidbody& rb) {
   FreeRecord(m_AllBodies, rb);
 }
 
-void Physics3DSystem::AddBody(NativeBody3D& nb) {
+// The body is simulated from now on; Bullet's world takes it at the next
+// step or query, with the shape and pose it has then: the colliders enabled
+// after it (a scene or template being put in play) do not each take it out of
+// the broad-phase and back.
+void Physics3DSystem::EnterWorld(NativeBody3D& nb) {
   if (nb.inWorld) return;
-  m_World->addRigidBody(nb.body.get(), 1, -1);
-  ApplyGravitySetting(nb);
   nb.inWorld = true;
   m_Bodies.Add(&nb);
+  m_PendingBodies.Add(&nb);
+}
+
+void Physics3DSystem::AddToBullet(NativeBody3D& nb) {
+  assert(nb.inWorld && !nb.inBullet && "only a simulated body joins Bullet's world, once");
+  m_World->addRigidBody(nb.body.get(), 1, -1);
+  nb.inBullet = true;
+  ApplyGravitySetting(nb);
+}
+
+void Physics3DSystem::AddPendingBodies() {
+  for (auto& nb : m_PendingBodies) AddToBullet(*nb);
+  m_PendingBodies.clear();
 }
 
 void Physics3DSystem::RemoveBody(NativeBody3D& nb) {
   if (!nb.inWorld) return;
   RemoveAnchorsOf(nb);
-  m_World->removeRigidBody(nb.body.get());
+  if (nb.inBullet)
+    m_World->removeRigidBody(nb.body.get());
+  else
+    m_PendingBodies.Remove(nb);
+  nb.inBullet = false;
   assert(m_Bodies.Contains(nb) && "a body in the world is listed");
   m_Bodies.Remove(nb);
   nb.inWorld = false;
@@ -231,7 +251,7 @@ void Physics3DSystem::TeleportBody(NativeBody3D& nb) {
   btTransform com = PoseOf(*nb.object) * btTransform(btQuaternion::getIdentity(), nb.centerOfMass);
   nb.body->setCenterOfMassTransform(com);
   nb.body->setInterpolationWorldTransform(com);
-  if (nb.inWorld) m_World->updateSingleAabb(nb.body.get());
+  if (nb.inBullet) m_World->updateSingleAabb(nb.body.get());
   if (!nb.kinematic) nb.body->activate(true);
   nb.writtenVersion = nb.object->GetTransform().Version();
 }
@@ -258,14 +278,15 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   ++nb.shapeRebuilds;
   const Rigidbody& rb = *nb.component;
   btRigidBody& body = *nb.body;
-  bool wasInWorld = nb.inWorld;
-  // Bullet caches pairs and inertia per shape: the body leaves the world
-  // while its shape changes (its pair list is rebuilt on re-entry; the
-  // reports compare touching pairs, so this makes no new enters).
-  if (wasInWorld) {
+  // Bullet caches pairs and inertia per shape: a body in its world leaves
+  // it while its shape changes (its pair list is rebuilt on re-entry; the
+  // reports compare touching pairs, so this makes no new enters). A body
+  // still waiting to join is built where it is.
+  bool wasInBullet = nb.inBullet;
+  if (wasInBullet) {
     m_World->removeRigidBody(&body);
+    nb.inBullet = false;
     m_Bodies.Remove(nb);
-    nb.inWorld = false;
   }
   btTransform objectPose =
       body.getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), nb.centerOfMass).inverse();
@@ -335,10 +356,12 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   btTransform com = objectPose * btTransform(btQuaternion::getIdentity(), center);
   body.setCenterOfMassTransform(com);
   body.setInterpolationWorldTransform(com);
-  if (wasInWorld)
-    AddBody(nb);
-  else
+  if (wasInBullet) {
+    m_Bodies.Add(&nb);
+    AddToBullet(nb);
+  } else {
     ApplyGravitySetting(nb);
+  }
 }
 
 // ---------------------------------------------------------------- colliders
@@ -470,6 +493,7 @@ void Physics3DSystem::RefreshFilters() {
   m_AppliedMatrix = Project().layerCollisions;
   // Pairs the broadphase already made were filtered with the old matrix, and
   // it only looks again at pairs that newly overlap: everything re-enters.
+  AddPendingBodies();
   for (auto& nb : m_Bodies) {
     m_World->removeRigidBody(nb->body.get());
     m_World->addRigidBody(nb->body.get(), 1, -1);
@@ -486,6 +510,7 @@ void Physics3DSystem::RefreshFilters() {
 
 void Physics3DSystem::SyncToPhysics() {
   if (!m_World) return;
+  AddPendingBodies();
   // Index loops: a rebuild may move entries within these lists.
   for (size_t i = 0; i < m_Bodies.size(); ++i) {
     NativeBody3D& nb = m_Bodies[i];

@@ -60,11 +60,16 @@ class Physics3DSystem final : public PhysicsSystemBase<Physics3DSystem> {
   int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                     QueryTriggers triggers);
 
-  btDiscreteDynamicsWorld& NativeWorld() { return *m_World; }
+  btDiscreteDynamicsWorld& NativeWorld() {
+    AddPendingBodies();
+    return *m_World;
+  }
   float LastStep() const { return m_LastStep; }
 
  private:
-  void AddBody(NativeBody3D& nb);
+  void EnterWorld(NativeBody3D& nb);
+  void AddToBullet(NativeBody3D& nb);
+  void AddPendingBodies();
   void RemoveBody(NativeBody3D& nb);
   void TeleportBody(NativeBody3D& nb);
   void AttachCollider(NativeCollider3D& nc);
@@ -86,6 +91,7 @@ class Physics3DSystem final : public PhysicsSystemBase<Physics3DSystem> {
   btEmptyShape m_EmptyShape;
   ContactReports3D m_Reports;
   SlotList<NativeBody3D, &NativeBody3D::listIndex> m_Bodies;                 // in the world
+  SlotList<NativeBody3D, &NativeBody3D::pendingSlot> m_PendingBodies;        // not yet in Bullet's world
   OwnedSlots<NativeBody3D, &NativeBody3D::allIndex> m_AllBodies;             // every body
   SlotList<NativeCollider3D, &NativeCollider3D::ownIndex> m_OwnObjects;      // static colliders, triggers
   OwnedSlots<NativeCollider3D, &NativeCollider3D::allIndex> m_AllColliders;  // every collider

@@ -93,6 +93,7 @@ bool Physics3DSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance
   hit = {};
   Vec3 dir = ray.direction.Normalized();
   if (!m_World || dir.SqrLength() == 0 || !Finite(ray.origin) || !(maxDistance > 0)) return false;
+  AddPendingBodies();
   // No length limit: the ray still needs an end, so it ends beyond
   // everything in the world.
   btVector3 lo, hi;
@@ -115,6 +116,7 @@ int Physics3DSystem::OverlapSphere(Vec3 center, float radius, LayerMask mask, st
                                    QueryTriggers triggers) {
   out.clear();
   if (!m_World || !(radius >= 0) || !Finite(center) || !std::isfinite(radius)) return 0;
+  AddPendingBodies();
   // Callers keep their result list: one allocation on first use, not a
   // chain of growths through the first big hit.
   if (out.capacity() < kOverlapReserve) out.reserve(kOverlapReserve);
