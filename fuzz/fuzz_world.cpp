@@ -20,7 +20,6 @@ AssetDatabase& Assets() {
     if (!d->LoadProject(Project(), errors)) Fail("the shipped project.json does not load");
     return d;
   }();
-  db->MakeCurrent();
   return *db;
 }
 

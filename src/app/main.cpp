@@ -146,7 +146,9 @@ int RunProgram(int argc, char** argv) {
     }
   }
   if (dataDir.empty()) dataDir = DefaultDataDir();
-  if (!InstallDesktopServices(dataDir)) return 1;
+  // A data folder that cannot be made or written is said, and play goes on
+  // with what cannot be saved kept for the run.
+  InstallDesktopServices(dataDir);
 
   RunReport report;
   int result = 0;

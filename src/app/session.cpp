@@ -30,7 +30,7 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
   m_Engine->AddSystem(CreatePhysics3DSystem());
   m_Engine->AddSystem(CreateUISystem());
   m_Engine->AddSystem(CreateRenderSystem(opt.headless));
-  m_Render = m_Engine->FindSystem<RenderSystem>();
+  m_Render = m_Engine->GetWorld().Find<RenderSystem>();
   if (opt.headless && !opt.captureFile.empty() && m_Render)
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();

@@ -67,9 +67,9 @@ void StatsOverlay::AfterFrame() {
   double frameMs = Time::UnscaledDeltaTime() * 1000.0;
   m_SmoothedFrameMs = m_SmoothedFrameMs == 0 ? frameMs : 0.9 * m_SmoothedFrameMs + 0.1 * frameMs;
   double fps = m_SmoothedFrameMs > 0 ? 1000.0 / m_SmoothedFrameMs : 0;
-  const auto* p2 = m_Engine.FindSystem<Physics2DSystem>();
-  const auto* p3 = m_Engine.FindSystem<Physics3DSystem>();
-  const auto* render = m_Engine.FindSystem<RenderSystem>();
+  const auto* p2 = m_Engine.GetWorld().Find<Physics2DSystem>();
+  const auto* p3 = m_Engine.GetWorld().Find<Physics3DSystem>();
+  const auto* render = m_Engine.GetWorld().Find<RenderSystem>();
   long long allocations = -1;
   if (g_Counter) {
     uint64_t now = g_Counter();

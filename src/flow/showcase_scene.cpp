@@ -1,10 +1,13 @@
 #include "flow/showcase_scene.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/fields/type_builder.h"
+#include "core/log.h"
 #include "core/object/scene_object.h"
 #include "core/object/world.h"
+#include "core/ui/ui.h"
 #include "flow/ui_manager.h"
 
 namespace pf {
@@ -12,27 +15,67 @@ namespace pf {
 PF_REGISTER_COMPONENT(ShowcaseScene, Component) {
   PF_FIELD(c_HiddenHud);
   PF_FIELD(c_PutStartPanelAway);
+  PF_FIELD(c_StartTitle);
+  PF_FIELD(c_StartBody);
 }
+
+namespace {
+
+// The object at `path` ("A/B/C", names of children) below `root`, or null.
+SceneObject* FindBelow(SceneObject& root, std::string_view path) {
+  SceneObject* at = &root;
+  while (at && !path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    SceneObject* next = nullptr;
+    for (Transform* child : at->GetTransform().Children())
+      if (child->Owner().Name() == name) {
+        next = &child->Owner();
+        break;
+      }
+    at = next;
+  }
+  return at;
+}
+
+}  // namespace
 
 void ShowcaseScene::OnStart() {
   SceneObject* root = FindWithTag("Canvas");
   if (!root) return;
   if (c_PutStartPanelAway)
     if (UIManager* hub = root->GetComponent<UIManager>()) hub->InitStartTutorial(false);
-  for (Transform* child : root->GetTransform().Children()) {
-    SceneObject& o = child->Owner();
-    bool listed = std::find(c_HiddenHud.begin(), c_HiddenHud.end(), o.Name()) != c_HiddenHud.end();
-    if (!listed || !o.ActiveSelf()) continue;
-    o.SetActive(false);
-    m_Hidden.emplace_back(&o);
+  for (const std::string& path : c_HiddenHud) {
+    SceneObject* o = FindBelow(*root, path);
+    if (!o || !o->ActiveSelf()) continue;
+    o->SetActive(false);
+    m_Hidden.emplace_back(o);
   }
+  ReplaceText(*root, kStartTitlePath, c_StartTitle);
+  ReplaceText(*root, kStartBodyPath, c_StartBody);
 }
 
-// The root outlives the scene: the next level gets its badges back.
+void ShowcaseScene::ReplaceText(SceneObject& root, const char* path, const std::string& words) {
+  if (words.empty()) return;
+  SceneObject* o = FindBelow(root, path);
+  Text* text = o ? o->GetComponent<Text>() : nullptr;
+  if (!text) {
+    ReportError(std::string("ShowcaseScene: the game root has no text at '") + path + "' to reword");
+    return;
+  }
+  m_Replaced.push_back({text, text->text});
+  text->text = words;
+}
+
+// The root outlives the scene: the next level gets its badges and words back.
 void ShowcaseScene::OnDisable() {
   for (const Ref<SceneObject>& o : m_Hidden)
     if (o) o->SetActive(true);
   m_Hidden.clear();
+  for (const ReplacedText& r : m_Replaced)
+    if (r.text) r.text->text = r.original;
+  m_Replaced.clear();
 }
 
 }  // namespace pf

@@ -7,15 +7,22 @@
 // as on the runner course, where the first touch starts the run), so the
 // scene runs at once. It also hides the root's children named in
 // `c_HiddenHud` while the scene lasts and shows them again when it goes; one
-// already hidden stays hidden. A scene loaded without the game root (tools,
-// tests) is left as it is.
+// already hidden stays hidden. An entry may be a path below the root
+// ("StartPanel/StartHint"). A scene that keeps the start panel can give it
+// its own words: `c_StartTitle` and `c_StartBody`, when not empty, replace
+// the panel's title and body while the scene lasts (the cup levels' words
+// come back after). A scene loaded without the game root (tools, tests) is
+// left as it is.
 
 #include <string>
 #include <vector>
 
 #include "core/object/component.h"
+#include "core/object/handle.h"
 
 namespace pf {
+
+class Text;
 
 class ShowcaseScene : public Component {
   PF_COMPONENT(ShowcaseScene)
@@ -23,12 +30,25 @@ class ShowcaseScene : public Component {
   // Configurable: names of the root's children hidden while the scene lasts.
   std::vector<std::string> c_HiddenHud{"ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption"};
   bool c_PutStartPanelAway = true;
+  std::string c_StartTitle;  // empty: the root's own
+  std::string c_StartBody;
+
+  // Where the start panel's words live below the root.
+  static constexpr const char* kStartTitlePath = "StartPanel/StartPanelTitle";
+  static constexpr const char* kStartBodyPath = "StartPanel/StartBody";
 
   void OnStart() override;
   void OnDisable() override;
 
  private:
+  struct ReplacedText {
+    Ref<Text> text;
+    std::string original;
+  };
+  void ReplaceText(SceneObject& root, const char* path, const std::string& words);
+
   std::vector<Ref<SceneObject>> m_Hidden;  // what this hid, to show again
+  std::vector<ReplacedText> m_Replaced;    // what this reworded, to give back
 };
 
 }  // namespace pf

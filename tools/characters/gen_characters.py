@@ -15,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
+import gen_common  # noqa: E402
 from gen_common import write_json  # noqa: E402  (the levels' writer: same folder, same layout)
 
 
@@ -188,7 +189,8 @@ def ragdoll_template():
     return {"root": root}
 
 
-def main():
+def main(argv):
+    gen_common.take_out_option(argv, "gen_characters.py")
     for name, m in MATERIALS.items():
         write_json(os.path.join("materials", name + ".json"), m)
     write_json("templates/Characters/BobaBuddy.json", buddy_template())
@@ -197,4 +199,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

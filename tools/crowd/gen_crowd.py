@@ -12,7 +12,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
-from gen_common import ASSETS, obj, ref, write_json  # noqa: E402
+import gen_common  # noqa: E402
+from gen_common import SOURCE_ASSETS, obj, ref, write_json  # noqa: E402
 
 
 def mesh(kind, material):
@@ -263,9 +264,9 @@ def street_groups():
 
 
 def fill_street():
-    """Writes the Crowd and Weather groups into Street.json, nothing else."""
-    path = os.path.join(ASSETS, "scenes", "Street.json")
-    with open(path) as f:
+    """Writes the Crowd and Weather groups into Street.json, nothing else: the
+    rest is read from the committed scene."""
+    with open(os.path.join(SOURCE_ASSETS, "scenes", "Street.json")) as f:
         scene = json.load(f)
     crowd, weather = street_groups()
     groups = {o.get("id"): o for o in scene["objects"]}
@@ -274,6 +275,8 @@ def fill_street():
             groups[gid] = {"id": gid, "name": name, "children": []}
             scene["objects"].append(groups[gid])
         groups[gid]["children"] = children
+    path = os.path.join(gen_common.ASSETS, "scenes", "Street.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         json.dump(scene, f, indent=2)
         f.write("\n")
@@ -285,7 +288,8 @@ MATERIALS = {
 }
 
 
-def main():
+def main(argv):
+    gen_common.take_out_option(argv, "gen_crowd.py")
     for name, m in MATERIALS.items():
         write_json("materials/%s.json" % name, m)
     write_json("templates/Crowd/EmotionBuddy.json", buddy())
@@ -295,4 +299,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

@@ -1,31 +1,64 @@
 #!/bin/sh
 # Fails when a committed scene, template or material under assets/ is not
-# byte for byte what the level generator writes: runs the generator into a
-# temporary folder and compares every file it wrote with the committed one.
+# byte for byte what its generator writes: runs each generator into a
+# temporary folder of its own and compares every file it wrote with the
+# committed one. A file in a folder that a generator owns whole, which the
+# generator no longer writes, is stale too.
+#
+#   check_generated.sh            every generator
+#   check_generated.sh NAME...    only these (levels, runner, crowd, characters)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-python3 "$root/tools/levels/gen_levels.py" --out "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 status=0
-cd "$out"
-for f in $(find . -type f | sort); do
-  if ! diff -u "$root/assets/$f" "$f" > "$out.diff" 2>&1; then
-    echo "assets/${f#./} differs from what tools/levels/gen_levels.py writes:"
-    head -40 "$out.diff"
+
+# check NAME SCRIPT OWNED...: OWNED are the committed files (globs below
+# assets/) that only SCRIPT writes.
+check() {
+  name=$1 script=$2
+  shift 2
+  out="$work/$name"
+  mkdir -p "$out"
+  if ! python3 "$root/$script" --out "$out"; then
+    echo "$script failed"
     status=1
+    return
   fi
+  for f in $(cd "$out" && find . -type f | sort); do
+    f=${f#./}
+    if ! diff -u "$root/assets/$f" "$out/$f" > "$work/diff" 2>&1; then
+      echo "assets/$f differs from what $script writes:"
+      head -40 "$work/diff"
+      echo "run: python3 $script, and commit what it writes"
+      status=1
+    fi
+  done
+  for pattern in "$@"; do
+    for f in "$root"/assets/$pattern; do
+      [ -f "$f" ] || continue
+      f=${f#"$root/assets/"}
+      if [ ! -f "$out/$f" ]; then
+        echo "assets/$f is not written by $script"
+        status=1
+      fi
+    done
+  done
+}
+
+want() {
+  [ $# -eq 0 ] && return 0
+  for w in "$@"; do [ "$w" = "$name" ] && return 0; done
+  return 1
+}
+
+for name in levels runner crowd characters; do
+  want "$@" || continue
+  case $name in
+    levels) check levels tools/levels/gen_levels.py 'scenes/Scene*.json' 'templates/Cups/*.json' ;;
+    runner) check runner tools/levels/gen_runner.py 'templates/Runner/*.json' ;;
+    crowd) check crowd tools/crowd/gen_crowd.py 'templates/Crowd/*.json' ;;
+    characters) check characters tools/characters/gen_characters.py 'templates/Characters/*.json' ;;
+  esac
 done
-rm -f "$out.diff"
-# A level scene the generator no longer writes is stale too.
-for f in "$root"/assets/scenes/Scene*.json; do
-  name=$(basename "$f")
-  if [ ! -f "scenes/$name" ]; then
-    echo "assets/scenes/$name is not written by tools/levels/gen_levels.py"
-    status=1
-  fi
-done
-if [ "$status" -ne 0 ]; then
-  echo "run: python3 tools/levels/gen_levels.py, and commit what it writes"
-fi
 exit "$status"

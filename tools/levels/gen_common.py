@@ -3,15 +3,30 @@ templates every level reuses. Run gen_levels.py to rewrite assets/."""
 
 import json
 import os
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+# Where the committed assets are (what generators read), and where
+# write_json writes: the same folder unless --out names another.
+SOURCE_ASSETS = os.path.join(ROOT, "assets")
+ASSETS = SOURCE_ASSETS
 
 PEARL_RADIUS = 0.11
 TEA_RADIUS = 0.075
 # Board walls stay at least this thick: a falling pearl moves up to ~0.4
 # units per physics step and would slip through anything thinner.
 WALL = 0.6
+
+
+def take_out_option(argv, script):
+    """`script [--out DIR]`: with --out, write_json writes below DIR instead
+    of assets/ (the generator check compares that folder with the committed
+    one)."""
+    global ASSETS
+    if len(argv) == 3 and argv[1] == "--out":
+        ASSETS = os.path.abspath(argv[2])
+    elif len(argv) != 1:
+        sys.exit("usage: %s [--out DIR]" % script)
 
 
 def write_json(rel, data):

@@ -2,7 +2,6 @@
 """Writes the boot scene, the twelve level scenes, their templates and
 materials into assets/. The JSON it writes is committed; rerun after edits."""
 
-import os
 import sys
 
 import gen_common
@@ -149,12 +148,7 @@ LEVELS["Scene12"] = dict(
 
 
 def main(argv):
-    # --out DIR writes the assets into another folder (the generator check
-    # compares that folder with the committed one).
-    if len(argv) == 3 and argv[1] == "--out":
-        gen_common.ASSETS = os.path.abspath(argv[2])
-    elif len(argv) != 1:
-        sys.exit("usage: gen_levels.py [--out DIR]")
+    gen_common.take_out_option(argv, "gen_levels.py")
     write_materials()
     write_effect_templates()
     write_cup_templates()

@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from gen_common import ASSETS, mat, obj, particles, r2, ref, write_json  # noqa: E402
+import gen_common  # noqa: E402
+from gen_common import SOURCE_ASSETS, mat, obj, particles, r2, ref, write_json  # noqa: E402
 
 # ---------------------------------------------------------------- the course
 
@@ -201,7 +202,8 @@ def clothes_parts():
 
 def buddy_template():
     """The boba buddy rig with the clothes on its body and head bones."""
-    with open(os.path.join(ASSETS, "templates", "Characters", "BobaBuddy.json")) as f:
+    # The committed rig (tools/characters/gen_characters.py writes it).
+    with open(os.path.join(SOURCE_ASSETS, "templates", "Characters", "BobaBuddy.json")) as f:
         rig = json.load(f)["root"]
     rig = copy.deepcopy(rig)
     body_clothes, head_clothes = clothes_parts()
@@ -382,15 +384,22 @@ def build_scene():
                  "arg": float(PICKUP_GAIN)}]}]},
         {"type": "RunnerCourse", "c_Baskets": baskets}])
     # The root's shots box and level badge belong to the cup levels: the course
-    # hides them while it is loaded (its own bar, timer and counter are its HUD);
-    # its start panel stays, since the first touch starts the run.
+    # hides them while it is loaded (its own bar, timer and counter are its HUD).
+    # Its start panel stays, since the first touch starts the run, but in the
+    # course's own words and without the cup icon and the hand tapping a cup.
     root_hud = obj("rootHud", "Root HUD For Cups", components=[
-        {"type": "ShowcaseScene", "c_PutStartPanelAway": False}])
+        {"type": "ShowcaseScene", "c_PutStartPanelAway": False,
+         "c_HiddenHud": ["ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption",
+                         "StartPanel/StartHint", "StartPanel/TutorialHand"],
+         "c_StartTitle": "LET'S RUN!",
+         "c_StartBody": "Hold and drag to steer. Pick up pearls, dodge the barriers and reach the finish "
+                        "before the clock runs out!"}])
     objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud(), root_hud]
     return {"objects": objects}
 
 
-def main():
+def main(argv):
+    gen_common.take_out_option(argv, "gen_runner.py")
     for name, m in MATERIALS.items():
         write_json(os.path.join("materials", name + ".json"), m)
     write_json("templates/Runner/Pearl.json", pearl_template())
@@ -407,4 +416,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

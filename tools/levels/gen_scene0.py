@@ -51,6 +51,8 @@ REFERENCE = (1080, 1920)
 BADGE_Y, BADGE_H, CAPTION_Y, CAPTION_H = -85, 110, -165, 40
 SHOT_BADGE_X, SHOT_BADGE_W = 150, 250     # from the left edge
 LEVEL_BADGE_X, LEVEL_BADGE_W = -180, 300  # from the right edge
+# Centred, between the two: wide enough for a runner score of 9,999,999.
+SCORE_BADGE_W = 400
 HUD_MARGIN = 12
 
 
@@ -231,10 +233,10 @@ def build():
         # The score, top middle: the hub shows it only while there is a
         # score to read (modes that score; the main mode does not).
         obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
-            rect((0.5, 1), (0.5, 1), (0, BADGE_Y), (300, BADGE_H)),
+            rect((0.5, 1), (0.5, 1), (0, BADGE_Y), (SCORE_BADGE_W, BADGE_H)),
             {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50}], children=[
-            label("ScoreText", "", 80, (0, 0), (280, 110), anim=True),
-            label("ScoreCaption", "SCORE", 34, (0, CAPTION_Y - BADGE_Y), (300, CAPTION_H), color=FONT_DARK,
+            label("ScoreText", "", 80, (0, 0), (SCORE_BADGE_W - 20, 110), anim=True),
+            label("ScoreCaption", "SCORE", 34, (0, CAPTION_Y - BADGE_Y), (SCORE_BADGE_W, CAPTION_H), color=FONT_DARK,
                   outline="#fff5ec")]),
     ]
 

@@ -16,8 +16,7 @@ const TypeInfo& Component::StaticType() {
 }
 
 Component::~Component() {
-  if (m_TaskCount > 0)
-    if (Scheduler* s = Scheduler::Current()) s->StopAllOwnedBy(this);
+  if (m_TaskCount > 0 && m_Owner) m_Owner->GetWorld().Tasks().StopAllOwnedBy(this);
 }
 
 Transform& Component::GetTransform() const { return m_Owner->GetTransform(); }

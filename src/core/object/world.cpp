@@ -35,10 +35,7 @@ World::~World() {
 }
 
 World* World::Current() { return g_Current; }
-void World::MakeCurrent() {
-  g_Current = this;
-  m_Scheduler.MakeCurrent();
-}
+void World::MakeCurrent() { g_Current = this; }
 
 void World::ReportEntryPointError(const Component& c, const char* entryPoint, const char* what) {
   ReportError(std::string(entryPoint) + " of " + c.GetType().name + " on '" + c.Owner().Name() +

@@ -1,7 +1,8 @@
 #pragma once
 // The world: every scene object of the running game, the component lists the
-// frame loop walks, the task scheduler, and the scene currently active.
-// One world is current at a time (tests make their own).
+// frame loop walks, the task scheduler, the scene currently active and the
+// subsystems it runs with. One world is current at a time (tests make their
+// own); code with no world at hand reaches it through World::Current().
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "core/object/component.h"
 #include "core/object/scene_object.h"
+#include "core/object/subsystem_table.h"
 #include "core/scene.h"
 #include "core/task/scheduler.h"
 
@@ -87,6 +89,19 @@ class World {
 
   Scheduler& Tasks() { return m_Scheduler; }
 
+  // The subsystems this world runs with, by type: Find is null without one,
+  // Get throws. The engine registers its systems, the asset database and the
+  // render device here; see subsystem_table.h.
+  template <class T>
+  T* Find() const {
+    return m_Subsystems.Find<T>();
+  }
+  template <class T>
+  T& Get() const {
+    return m_Subsystems.Get<T>();
+  }
+  SubsystemTable& Subsystems() { return m_Subsystems; }
+
   // Frame phases, called by the frame loop in order.
   void RunStarts();
   void RunUpdates();
@@ -145,6 +160,7 @@ class World {
   // finds the object by binary search; the dead leave at compaction).
   std::unordered_map<std::string, std::vector<SceneObject*>> m_ByTag;
   Scheduler m_Scheduler;
+  SubsystemTable m_Subsystems;
   Scene m_ActiveScene;
   Scene m_PersistentScene;
   uint32_t m_NextSceneId = 1;

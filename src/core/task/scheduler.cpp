@@ -8,8 +8,6 @@
 
 namespace pf {
 namespace {
-Scheduler* g_Current = nullptr;
-
 uint64_t Pack(uint32_t slot, uint32_t gen) { return (static_cast<uint64_t>(gen) << 32) | slot; }
 }  // namespace
 
@@ -22,13 +20,7 @@ Scheduler::Scheduler() {
   m_Scratch.reserve(256);
 }
 
-Scheduler::~Scheduler() {
-  StopAll();
-  if (g_Current == this) g_Current = nullptr;
-}
-
-Scheduler* Scheduler::Current() { return g_Current; }
-void Scheduler::MakeCurrent() { g_Current = this; }
+Scheduler::~Scheduler() { StopAll(); }
 
 TaskHandle Scheduler::Start(Component* owner, Task task) {
   Task::Handle h = task.Release();

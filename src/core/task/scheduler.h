@@ -24,9 +24,6 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
-  static Scheduler* Current();
-  void MakeCurrent();
-
   TaskHandle Start(Component* owner, Task task);
   bool IsRunning(uint32_t slot, uint32_t generation) const;
   void Stop(uint32_t slot, uint32_t generation);
@@ -36,8 +33,8 @@ class Scheduler {
 
   // Frame points.
   void BeginFrame(int64_t frame, double scaledTime, double realTime);
-  void ResumeFrameWaits();    // next frame, scaled and real seconds
-  void ResumeEndOfFrame();    // end of frame
+  void ResumeFrameWaits();                    // next frame, scaled and real seconds
+  void ResumeEndOfFrame();                    // end of frame
   void ResumePhysicsStep(int64_t stepIndex);  // after each physics step
   void SetPhysicsStepIndex(int64_t stepIndex) { m_PhysicsStep = stepIndex; }
 

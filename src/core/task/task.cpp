@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/log.h"
+#include "core/object/world.h"
 #include "core/task/scheduler.h"
 
 namespace pf {
@@ -60,8 +61,17 @@ void Task::promise_type::operator delete(void* p, std::size_t size) noexcept {
   std::free(p);
 }
 
+namespace {
+// Tasks run in the current world's scheduler (the frame loop makes its world
+// current before it resumes any).
+Scheduler* CurrentScheduler() {
+  World* world = World::Current();
+  return world ? &world->Tasks() : nullptr;
+}
+}  // namespace
+
 void Task::promise_type::unhandled_exception() noexcept {
-  if (Scheduler* s = Scheduler::Current())
+  if (Scheduler* s = CurrentScheduler())
     s->OnUnhandledException(*this);
   else
     ReportError("timed task stopped by an error outside any scheduler");
@@ -81,16 +91,16 @@ Task::~Task() {
 }
 
 bool TaskHandle::IsRunning() const {
-  Scheduler* s = Scheduler::Current();
+  Scheduler* s = CurrentScheduler();
   return s && s->IsRunning(m_Slot, m_Gen);
 }
 
 void TaskHandle::Stop() {
-  if (Scheduler* s = Scheduler::Current()) s->Stop(m_Slot, m_Gen);
+  if (Scheduler* s = CurrentScheduler()) s->Stop(m_Slot, m_Gen);
 }
 
 void TaskWait::await_suspend(Task::Handle h) const {
-  if (Scheduler* s = Scheduler::Current()) s->Suspend(h, kind, seconds);
+  if (Scheduler* s = CurrentScheduler()) s->Suspend(h, kind, seconds);
 }
 
 }  // namespace pf

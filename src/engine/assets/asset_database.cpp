@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-AssetDatabase* g_Current = nullptr;
-
 // Parses JSON text; on failure adds one error naming the file and, for
 // syntax errors, the line and column. Any library exception counts: a number
 // too large for a double ("1e400") is refused with out_of_range, not
@@ -68,15 +66,9 @@ AssetDatabase::AssetDatabase(std::string assetsDir) {
   m_Dir = (ec ? fs::path(assetsDir) : p).string();
   m_DisplayRoot = fs::path(m_Dir).filename().string();
   if (m_DisplayRoot.empty()) m_DisplayRoot = "assets";
-  MakeCurrent();
 }
 
-AssetDatabase::~AssetDatabase() {
-  if (g_Current == this) g_Current = nullptr;
-}
-
-AssetDatabase* AssetDatabase::Current() { return g_Current; }
-void AssetDatabase::MakeCurrent() { g_Current = this; }
+AssetDatabase::~AssetDatabase() = default;
 
 std::string AssetDatabase::DefaultAssetsDir() {
   // Next to an installed program first (<prefix>/bin/pearlfall →
@@ -430,6 +422,7 @@ AssetErrors AssetDatabase::ValidateAll() {
 }
 
 void AssetDatabase::Install(World& world) {
+  world.Subsystems().Register(*this);
   world.SetSceneBuilder([this](World& w, const std::string& name, Scene&) {
     AssetErrors errors;
     const Prototype* proto = GetScene(name, errors);

@@ -28,8 +28,6 @@ class AssetDatabase {
 
   // The assets folder installed with the program, else the source tree's.
   static std::string DefaultAssetsDir();
-  static AssetDatabase* Current();
-  void MakeCurrent();
 
   const std::string& Dir() const { return m_Dir; }
 
@@ -45,13 +43,15 @@ class AssetDatabase {
 
   // Compiles a scene given as JSON text (tests, tools); the result is owned
   // by the database under `name`.
-  const Prototype* CompileSceneText(const std::string& name, const std::string& jsonText, AssetErrors& errors);
+  const Prototype* CompileSceneText(const std::string& name, const std::string& jsonText,
+                                    AssetErrors& errors);
 
   // Every project, scene, template, material and animation file; returns
   // all errors.
   AssetErrors ValidateAll();
 
-  // Installs this database as the world's scene builder and template copier.
+  // Installs this database as the world's scene builder and template copier,
+  // and registers it among the world's subsystems. It must outlive the world.
   void Install(class World& world);
 
   // The file name shown in messages: "assets/scenes/Scene3.json".

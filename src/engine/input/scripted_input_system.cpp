@@ -21,10 +21,12 @@ class ScriptedInputSystem final : public EngineSystem {
 
   const char* Name() const override { return "ScriptedInput"; }
 
+  void Init(Engine& engine) override { m_Engine = &engine; }
+
   void PollInput() override {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
       SDL_Event event;
-      while (SDL_PollEvent(&event)) HandleWindowEvent(event);
+      while (SDL_PollEvent(&event)) HandleWindowEvent(event, m_Engine);
     }
     m_Frame.BeginFrame();
     while (const ScriptedEvent* e = m_Script->TakeDueEvent()) Apply(*e);
@@ -55,6 +57,7 @@ class ScriptedInputSystem final : public EngineSystem {
 
   std::shared_ptr<ScriptedInput> m_Script;
   InputFrameBuilder m_Frame;
+  Engine* m_Engine = nullptr;
 };
 
 }  // namespace

@@ -20,7 +20,8 @@ class SdlInputSystem final : public EngineSystem {
  public:
   const char* Name() const override { return "SdlInput"; }
 
-  void Init(Engine&) override {
+  void Init(Engine& engine) override {
+    m_Engine = &engine;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
       ReportError(std::string("input: SDL events could not be started: ") + SDL_GetError());
       return;
@@ -50,7 +51,7 @@ class SdlInputSystem final : public EngineSystem {
   }
 
   void Handle(const SDL_Event& e) {
-    if (HandleWindowEvent(e)) return;
+    if (HandleWindowEvent(e, m_Engine)) return;
     int w = 0, h = 0;
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
@@ -95,6 +96,7 @@ class SdlInputSystem final : public EngineSystem {
 
   DeviceInputRouter m_Router;
   bool m_EventsStarted = false;
+  Engine* m_Engine = nullptr;
 };
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 namespace pf {
 
-bool HandleWindowEvent(const SDL_Event& event) {
+bool HandleWindowEvent(const SDL_Event& event, Engine* engine) {
   if (event.type == SDL_QUIT) {
-    if (Engine* engine = Engine::Current()) engine->RequestQuit();
+    if (engine) engine->RequestQuit();
     return true;
   }
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -6,8 +6,11 @@
 
 namespace pf {
 
-// Handles SDL_QUIT (asks the running engine to quit) and window size
-// changes (Screen::SetSize). Returns true when the event was one of them.
-bool HandleWindowEvent(const SDL_Event& event);
+class Engine;
+
+// Handles SDL_QUIT (asks `engine`, the one polling, to quit; none: ignored)
+// and window size changes (Screen::SetSize). Returns true when the event was
+// one of them.
+bool HandleWindowEvent(const SDL_Event& event, Engine* engine);
 
 }  // namespace pf

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "engine/physics2d/recycling_pool.h"
+#include "engine/physics/recycling_pool.h"
 
 namespace pf {
 

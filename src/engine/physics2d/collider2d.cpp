@@ -1,6 +1,7 @@
 // The 2D collider components: their fields, and entering and leaving the world.
 #include "core/fields/type_builder.h"
 #include "core/physics/physics2d.h"
+#include "engine/physics/body_search.h"
 #include "engine/physics2d/physics2d_system.h"
 
 namespace pf {
@@ -20,10 +21,7 @@ PF_REGISTER_COMPONENT(EdgeCollider2D, Collider2D) { PF_FIELD(points); }
 
 Rigidbody2D* Collider2D::AttachedBody() const {
   if (native && native->inWorld) return native->body ? native->body->component : nullptr;
-  for (const Transform* t = &Owner().GetTransform(); t; t = t->Parent())
-    if (auto* rb = t->Owner().GetComponent<Rigidbody2D>())
-      if (rb->Enabled()) return rb;
-  return nullptr;
+  return NearestEnabledBody<Rigidbody2D>(Owner());
 }
 
 void Collider2D::OnEnable() {

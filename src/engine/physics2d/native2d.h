@@ -11,7 +11,11 @@
 //    for a collider without a body, on a static b2Body of its own that
 //    follows the collider's transform;
 //  - writtenVersion is the transform version the engine itself produced; any
-//    other version means user code or a parent moved the object.
+//    other version means user code or a parent moved the object;
+//  - a body's listIndex is its slot in the system's simulated bodies while
+//    it is in the world (inWorld), -1 otherwise; a shape in the world sits
+//    on exactly one host: its body (listed in the body's `shapes`) or its
+//    static holder (listed among the system's static shapes).
 
 #include <box2d/box2d.h>
 
@@ -20,21 +24,56 @@
 
 #include "core/math/quat.h"
 #include "core/math/vector.h"
+#include "engine/physics/slot_list.h"
 
 namespace pf {
 
 class Rigidbody2D;
 class Collider2D;
 class SceneObject;
+struct NativeBody2D;
+
+struct NativeShape2D {
+  Collider2D* component = nullptr;
+  SceneObject* object = nullptr;
+  uint64_t serial = 0;  // creation serial of the component: the deterministic order
+  bool inWorld = false;
+  std::vector<b2Fixture*> fixtures;
+  NativeBody2D* body = nullptr;  // attached body, or null
+  b2Body* ownBody = nullptr;     // static holder when there is no body
+  int allIndex = -1;             // slot in the system's list of every shape it owns
+  int staticIndex = -1;          // slot in the list of static shapes (follow their transform)
+  int childIndex = -1;           // slot in the list of shapes offset from their body's object
+  int bodySlot = -1;             // slot in its body's list of shapes
+
+  // Static shapes: the transform state the holder was placed from.
+  uint32_t seenVersion = 0;
+  Vec2 seenScale{1, 1};
+  // A holder moved on consecutive syncs becomes a kinematic body that the
+  // step moves (instead of being re-placed by hand every step): the sync
+  // serial of its last move, the run of consecutive moves, and whether a
+  // velocity was set for the coming step.
+  uint64_t lastMovedSync = 0;
+  int consecutiveMoves = 0;
+  bool driven = false;
+  // Shapes on a child of their body: their pose relative to the body's object.
+  b2Transform relPose;
+
+  // Trigger pairs in which this shape is the non-trigger side (or the later
+  // of two triggers): indices into the system's pair table.
+  std::vector<int> pairs;
+
+  uint32_t queryStamp = 0;  // de-duplicates multi-fixture colliders in queries
+};
 
 struct NativeBody2D {
   Rigidbody2D* component = nullptr;
   SceneObject* object = nullptr;
   b2Body* body = nullptr;
   bool inWorld = false;
-  int listIndex = -1;  // in the system's list of simulated bodies
-  int allIndex = -1;   // in the system's list of every body it owns
-  int shapeCount = 0;  // colliders attached
+  int listIndex = -1;  // slot in the system's list of simulated bodies
+  int allIndex = -1;   // slot in the system's list of every body it owns
+  SlotList<NativeShape2D, &NativeShape2D::bodySlot> shapes;  // colliders attached
   bool bullet = false;
 
   // Transform bookkeeping.
@@ -60,38 +99,6 @@ struct NativeBody2D {
 
   // Smallest extent of the body's solid fixtures, for the bullet sweep.
   float sweepRadius = 0;
-};
-
-struct NativeShape2D {
-  Collider2D* component = nullptr;
-  SceneObject* object = nullptr;
-  uint64_t serial = 0;  // creation serial of the component: the deterministic order
-  bool inWorld = false;
-  std::vector<b2Fixture*> fixtures;
-  NativeBody2D* body = nullptr;  // attached body, or null
-  b2Body* ownBody = nullptr;     // static holder when there is no body
-  int allIndex = -1;             // in the system's list of every shape it owns
-  int staticIndex = -1;          // in the list of static shapes (follow their transform)
-  int childIndex = -1;           // in the list of shapes offset from their body's object
-
-  // Static shapes: the transform state the holder was placed from.
-  uint32_t seenVersion = 0;
-  Vec2 seenScale{1, 1};
-  // A holder moved on consecutive syncs becomes a kinematic body that the
-  // step moves (instead of being re-placed by hand every step): the sync
-  // serial of its last move, the run of consecutive moves, and whether a
-  // velocity was set for the coming step.
-  uint64_t lastMovedSync = 0;
-  int consecutiveMoves = 0;
-  bool driven = false;
-  // Shapes on a child of their body: their pose relative to the body's object.
-  b2Transform relPose;
-
-  // Trigger pairs in which this shape is the non-trigger side (or the later
-  // of two triggers): indices into the system's pair table.
-  std::vector<int> pairs;
-
-  uint32_t queryStamp = 0;  // de-duplicates multi-fixture colliders in queries
 };
 
 }  // namespace pf

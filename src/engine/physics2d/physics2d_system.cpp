@@ -1,12 +1,15 @@
 #include "engine/physics2d/physics2d_system.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/log.h"
 #include "core/math/mathf.h"
 #include "core/object/world.h"
 #include "core/project.h"
+#include "engine/physics/body_search.h"
+#include "engine/physics/native_records.h"
 #include "engine/physics2d/box2d_memory.h"
 #include "engine/physics2d/shapes2d.h"
 #include "engine/runtime/engine.h"
@@ -20,11 +23,6 @@ constexpr size_t kSolverScratchBytes = 128 * 1024;
 constexpr size_t kContactChunkBytes = 16 * 1024;  // Box2D's block allocator chunk
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
-
-std::vector<Physics2DSystem*>& Registry() {
-  static std::vector<Physics2DSystem*> systems;
-  return systems;
-}
 
 NativeShape2D* ShapeOf(b2Fixture* f) { return reinterpret_cast<NativeShape2D*>(f->GetUserData().pointer); }
 
@@ -99,22 +97,16 @@ Vec2 PlanarScale(const SceneObject& obj) {
   return {s.x, s.y};
 }
 
-// The nearest enabled Rigidbody2D on the collider's object or above it.
-Rigidbody2D* FindBodyFor(const Collider2D& c) {
-  for (const Transform* t = &c.Owner().GetTransform(); t; t = t->Parent())
-    if (auto* rb = t->Owner().GetComponent<Rigidbody2D>())
-      if (rb->Enabled()) return rb;
-  return nullptr;
-}
+Rigidbody2D* FindBodyFor(const Collider2D& c) { return NearestEnabledBody<Rigidbody2D>(c.Owner()); }
 
-template <class T>
-void SwapRemove(std::vector<T*>& list, int& index, int T::*indexField) {
-  if (index < 0) return;
-  T* last = list.back();
-  list[index] = last;
-  last->*indexField = index;
-  list.pop_back();
-  index = -1;
+// The two engine shapes of a contact in which either fixture is a trigger.
+bool TriggerShapes(b2Contact& contact, NativeShape2D*& a, NativeShape2D*& b) {
+  b2Fixture* fa = contact.GetFixtureA();
+  b2Fixture* fb = contact.GetFixtureB();
+  if (!fa->IsSensor() && !fb->IsSensor()) return false;
+  a = ShapeOf(fa);
+  b = ShapeOf(fb);
+  return a && b;
 }
 
 class WakeCallback final : public b2QueryCallback {
@@ -181,52 +173,21 @@ Physics2DSystem::~Physics2DSystem() { Shutdown(); }
 // The load filled the world and used up the headroom: play gets it back.
 void Physics2DSystem::AfterSceneLoad() { ReserveBox2DHeadroom(); }
 
-void Physics2DSystem::Init(Engine& engine) {
-  m_Game = &engine.GetWorld();
-  auto& r = Registry();
-  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
-
-void Physics2DSystem::Shutdown() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  ReleaseEverything();
-  m_Game = nullptr;
-}
-
-void Physics2DSystem::ReleaseEverything() {
-  // Components outlive the system when the engine shuts down: cut their
-  // links so that their later OnDisable / OnDestroy find nothing to do.
+void Physics2DSystem::ReleaseWorld() {
   m_Solids.Clear();
-  for (NativeBody2D* nb : m_AllBodies) {
-    nb->component->native = nullptr;
-    delete nb;
-  }
-  for (NativeShape2D* ns : m_AllShapes) {
-    ns->component->native = nullptr;
-    delete ns;
-  }
-  m_AllBodies.clear();
-  m_AllShapes.clear();
+  CutComponentLinks(m_AllBodies);
+  CutComponentLinks(m_AllShapes);
   m_Bodies.clear();
   m_StaticShapes.clear();
   m_ChildShapes.clear();
+  for (auto& nb : m_AllBodies) nb->shapes.clear();
+  m_AllShapes.clear();
+  m_AllBodies.clear();
   m_Triggers.Clear();
   if (m_World) {
     m_World->SetContactListener(nullptr);
     m_World.reset();
   }
-}
-
-Physics2DSystem* Physics2DSystem::For(const World& world) {
-  for (Physics2DSystem* s : Registry())
-    if (s->m_Game == &world) return s;
-  return nullptr;
-}
-
-Physics2DSystem* Physics2DSystem::ForCurrentWorld() {
-  World* w = World::Current();
-  return w ? For(*w) : nullptr;
 }
 
 // ---------------------------------------------------------------- bodies
@@ -235,9 +196,7 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
   if (!m_World) return;
   NativeBody2D* nb = rb.native;
   if (!nb) {
-    nb = new NativeBody2D;
-    nb->component = &rb;
-    nb->object = &rb.Owner();
+    nb = &MakeRecord(m_AllBodies, rb);
     b2BodyDef def;
     def.type = ToBox2D(rb.bodyType);
     b2Transform pose = PoseOf(*nb->object);
@@ -246,45 +205,35 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
     def.linearVelocity = b2Vec2(rb.initialVelocity.x, rb.initialVelocity.y);
     def.userData.pointer = reinterpret_cast<uintptr_t>(nb);
     nb->body = m_World->CreateBody(&def);
-    nb->allIndex = static_cast<int>(m_AllBodies.size());
-    m_AllBodies.push_back(nb);
-    rb.native = nb;
   } else if (nb->inWorld) {
     return;
   } else {
     nb->body->SetEnabled(true);
   }
   nb->inWorld = true;
-  nb->listIndex = static_cast<int>(m_Bodies.size());
-  m_Bodies.push_back(nb);
+  m_Bodies.Add(nb);
   ApplySettings(*nb);
   Teleport(*nb);
   GeometryChanged(*nb->body);
 
   // Colliders that entered the world before this body existed (a body added
   // at run time) now ride on it.
-  struct Reattach {
-    static void Walk(Physics2DSystem& sys, SceneObject& obj, Rigidbody2D& rb) {
-      for (const auto& c : obj.Components())
-        if (auto* col = dynamic_cast<Collider2D*>(c.get()))
-          if (col->native && col->native->inWorld && !col->native->body && FindBodyFor(*col) == &rb) {
-            sys.DetachShape(*col->native);
-            sys.AttachShape(*col->native);
-          }
-      for (Transform* child : obj.GetTransform().Children())
-        if (child->Owner().ActiveInHierarchy()) Walk(sys, child->Owner(), rb);
+  ForEachColliderBelow<Collider2D>(*nb->object, [&](Collider2D& col) {
+    if (col.native && col.native->inWorld && !col.native->body && FindBodyFor(col) == &rb) {
+      DetachShape(*col.native);
+      AttachShape(*col.native);
     }
-  };
-  Reattach::Walk(*this, *nb->object, rb);
+  });
 }
 
 void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
   NativeBody2D* nb = rb.native;
   if (!nb || !nb->inWorld) return;
+  assert(m_Bodies.Contains(*nb) && "a body in the world is listed as simulated");
   // Fires EndContact for every trigger the body is in: the exits are queued.
   nb->body->SetEnabled(false);
   GeometryChanged(*nb->body);
-  SwapRemove(m_Bodies, nb->listIndex, &NativeBody2D::listIndex);
+  m_Bodies.Remove(*nb);
   nb->inWorld = false;
 }
 
@@ -292,14 +241,11 @@ void Physics2DSystem::BodyDestroyed(Rigidbody2D& rb) {
   NativeBody2D* nb = rb.native;
   if (!nb) return;
   BodyDisabled(rb);
-  if (nb->shapeCount > 0)
-    for (NativeShape2D* ns : m_AllShapes)
-      if (ns->body == nb) DetachShape(*ns);
+  // Last first: each detach takes its shape out of the body's list.
+  while (!nb->shapes.empty()) DetachShape(nb->shapes[nb->shapes.size() - 1]);
   GeometryChanged(*nb->body);
   m_World->DestroyBody(nb->body);
-  SwapRemove(m_AllBodies, nb->allIndex, &NativeBody2D::allIndex);
-  rb.native = nullptr;
-  delete nb;
+  FreeRecord(m_AllBodies, rb);
 }
 
 void Physics2DSystem::Teleport(NativeBody2D& nb) {
@@ -384,14 +330,9 @@ void Physics2DSystem::ColliderEnabled(Collider2D& c) {
   if (!m_World) return;
   NativeShape2D* ns = c.native;
   if (!ns) {
-    ns = new NativeShape2D;
-    ns->component = &c;
-    ns->object = &c.Owner();
+    ns = &MakeRecord(m_AllShapes, c);
     ns->serial = c.CreationSerial();
     ns->pairs.reserve(4);
-    ns->allIndex = static_cast<int>(m_AllShapes.size());
-    m_AllShapes.push_back(ns);
-    c.native = ns;
   }
   if (ns->inWorld) return;
   AttachShape(*ns);
@@ -406,9 +347,7 @@ void Physics2DSystem::ColliderDestroyed(Collider2D& c) {
   if (!ns) return;
   if (ns->inWorld) DetachShape(*ns);
   m_Triggers.FlushShape(ns);
-  SwapRemove(m_AllShapes, ns->allIndex, &NativeShape2D::allIndex);
-  c.native = nullptr;
-  delete ns;
+  FreeRecord(m_AllShapes, c);
 }
 
 void Physics2DSystem::AttachShape(NativeShape2D& ns) {
@@ -422,13 +361,12 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
   if (rb && rb->native) {
     NativeBody2D& nb = *rb->native;
     ns.body = &nb;
-    ++nb.shapeCount;
+    nb.shapes.Add(&ns);
     host = nb.body;
     if (ns.object != nb.object) {
       rel = b2MulT(PoseOf(*nb.object), PoseOf(*ns.object));
       ns.relPose = rel;
-      ns.childIndex = static_cast<int>(m_ChildShapes.size());
-      m_ChildShapes.push_back(&ns);
+      m_ChildShapes.Add(&ns);
     }
   } else {
     b2BodyDef def;
@@ -440,8 +378,7 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
     host = ns.ownBody;
     ns.seenVersion = ns.object->GetTransform().Version();
     ns.seenScale = scale;
-    ns.staticIndex = static_cast<int>(m_StaticShapes.size());
-    m_StaticShapes.push_back(&ns);
+    m_StaticShapes.Add(&ns);
   }
   BuildColliderFixtures(c, *host, rel, scale, reinterpret_cast<uintptr_t>(&ns), ns.fixtures);
   GeometryChanged(*host);
@@ -455,6 +392,8 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
 }
 
 void Physics2DSystem::DetachShape(NativeShape2D& ns) {
+  assert(ns.inWorld && "only a shape in the world is detached");
+  assert((ns.body == nullptr) == (ns.ownBody != nullptr) && "a shape sits on its body or on its own holder");
   b2Body* host = ns.body ? ns.body->body : ns.ownBody;
   GeometryChanged(*host);
   // Destroying a fixture ends its contacts at once (trigger exits queue).
@@ -463,18 +402,18 @@ void Physics2DSystem::DetachShape(NativeShape2D& ns) {
   if (ns.ownBody) {
     m_World->DestroyBody(ns.ownBody);
     ns.ownBody = nullptr;
-    SwapRemove(m_StaticShapes, ns.staticIndex, &NativeShape2D::staticIndex);
+    m_StaticShapes.Remove(ns);
   }
-  SwapRemove(m_ChildShapes, ns.childIndex, &NativeShape2D::childIndex);
+  m_ChildShapes.Remove(ns);
   ns.inWorld = false;
   if (NativeBody2D* nb = ns.body) {
     ns.body = nullptr;
-    --nb->shapeCount;
+    nb->shapes.Remove(ns);
     ApplyMass(*nb);
     UpdateSweepRadius(*nb);
     // A body that a collider brought into the world before its own
     // component was enabled leaves with its last collider.
-    if (nb->inWorld && !nb->component->IsLive() && nb->shapeCount == 0) BodyDisabled(*nb->component);
+    if (nb->inWorld && !nb->component->IsLive() && nb->shapes.empty()) BodyDisabled(*nb->component);
   }
 }
 
@@ -553,7 +492,7 @@ void Physics2DSystem::WakeBodiesAround(const NativeShape2D& ns) {
 
 void Physics2DSystem::SyncToPhysics() {
   if (!m_World) return;
-  for (NativeBody2D* nb : m_Bodies) {
+  for (auto& nb : m_Bodies) {
     ApplySettings(*nb);
     if (nb->object->GetTransform().Version() != nb->writtenVersion) Teleport(*nb);
     nb->prevPos = nb->body->GetPosition();
@@ -563,14 +502,14 @@ void Physics2DSystem::SyncToPhysics() {
   ++m_SyncSerial;
   // Index loops: re-attaching moves entries within these lists.
   for (size_t i = 0; i < m_StaticShapes.size(); ++i) {
-    NativeShape2D* ns = m_StaticShapes[i];
+    NativeShape2D* ns = &m_StaticShapes[i];
     if (ns->object->GetTransform().Version() != ns->seenVersion)
       PlaceStaticHolder(*ns);
     else if (ns->driven)
       StopKinematicHolder(*ns);
   }
   for (size_t i = 0; i < m_ChildShapes.size(); ++i) {
-    NativeShape2D* ns = m_ChildShapes[i];
+    NativeShape2D* ns = &m_ChildShapes[i];
     b2Transform rel = b2MulT(PoseOf(*ns->body->object), PoseOf(*ns->object));
     if (b2DistanceSquared(rel.p, ns->relPose.p) > 1e-10f || std::fabs(rel.q.s - ns->relPose.q.s) > 1e-6f ||
         std::fabs(rel.q.c - ns->relPose.q.c) > 1e-6f) {
@@ -588,7 +527,7 @@ void Physics2DSystem::StepPhysics(float dt) {
   m_LastStep = dt;
   m_Solids.Refresh(*m_World);
   m_Solids.AfterStep();
-  for (NativeBody2D* nb : m_Bodies)
+  for (auto& nb : m_Bodies)
     if (nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake()) SweepBullet(*nb);
 }
 
@@ -630,7 +569,7 @@ void Physics2DSystem::SweepBullet(NativeBody2D& nb) {
 }
 
 void Physics2DSystem::WriteBackFromPhysics() {
-  for (NativeBody2D* nb : m_Bodies) {
+  for (auto& nb : m_Bodies) {
     const b2Body& body = *nb->body;
     if (body.GetType() == b2_staticBody) continue;
     const b2Vec2& p = body.GetPosition();
@@ -649,28 +588,20 @@ void Physics2DSystem::DeliverPhysicsReports() { m_Triggers.Deliver(); }
 
 size_t Physics2DSystem::AwakeBodyCount() const {
   size_t n = 0;
-  for (const NativeBody2D* nb : m_Bodies) n += nb->body->GetType() != b2_staticBody && nb->body->IsAwake();
+  for (const auto& nb : m_Bodies) n += nb->body->GetType() != b2_staticBody && nb->body->IsAwake();
   return n;
 }
 
 // ---------------------------------------------------------------- Box2D callbacks
 
 void Physics2DSystem::BeginContact(b2Contact* contact) {
-  b2Fixture* fa = contact->GetFixtureA();
-  b2Fixture* fb = contact->GetFixtureB();
-  if (!fa->IsSensor() && !fb->IsSensor()) return;
-  NativeShape2D* sa = ShapeOf(fa);
-  NativeShape2D* sb = ShapeOf(fb);
-  if (sa && sb) m_Triggers.Begin(sa, sb);
+  NativeShape2D *sa, *sb;
+  if (TriggerShapes(*contact, sa, sb)) m_Triggers.Begin(sa, sb);
 }
 
 void Physics2DSystem::EndContact(b2Contact* contact) {
-  b2Fixture* fa = contact->GetFixtureA();
-  b2Fixture* fb = contact->GetFixtureB();
-  if (!fa->IsSensor() && !fb->IsSensor()) return;
-  NativeShape2D* sa = ShapeOf(fa);
-  NativeShape2D* sb = ShapeOf(fb);
-  if (sa && sb) m_Triggers.End(sa, sb);
+  NativeShape2D *sa, *sb;
+  if (TriggerShapes(*contact, sa, sb)) m_Triggers.End(sa, sb);
 }
 
 bool Physics2DSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {

@@ -18,32 +18,29 @@
 #include <vector>
 
 #include "core/physics/physics2d.h"
+#include "engine/physics/physics_system_base.h"
+#include "engine/physics/slot_list.h"
 #include "engine/physics2d/native2d.h"
 #include "engine/physics2d/solid_index2d.h"
 #include "engine/physics2d/trigger_tracker2d.h"
-#include "engine/runtime/engine_system.h"
 
 namespace pf {
 
 class World;
 
-class Physics2DSystem final : public EngineSystem, private b2ContactListener, private b2ContactFilter {
+class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
+                              private b2ContactListener,
+                              private b2ContactFilter {
  public:
   Physics2DSystem();
   ~Physics2DSystem() override;
 
   const char* Name() const override { return "Physics2D"; }
-  void Init(Engine& engine) override;
-  void Shutdown() override;
   void SyncToPhysics() override;
   void StepPhysics(float dt) override;
   void WriteBackFromPhysics() override;
   void DeliverPhysicsReports() override;
   void AfterSceneLoad() override;
-
-  // The system serving a game world (null when it has none).
-  static Physics2DSystem* For(const World& world);
-  static Physics2DSystem* ForCurrentWorld();
 
   // Component hooks.
   void BodyEnabled(Rigidbody2D& rb);
@@ -83,17 +80,16 @@ class Physics2DSystem final : public EngineSystem, private b2ContactListener, pr
   void WakeBodiesAround(const NativeShape2D& ns);
   void UpdateSweepRadius(NativeBody2D& nb);
   void SweepBullet(NativeBody2D& nb);
-  void ReleaseEverything();
+  void ReleaseWorld() override;
 
   std::unique_ptr<b2World> m_World;
-  World* m_Game = nullptr;
   TriggerTracker2D m_Triggers;
-  std::vector<NativeBody2D*> m_Bodies;         // simulated (enabled) bodies
-  std::vector<NativeBody2D*> m_AllBodies;      // every native body (owned)
-  std::vector<NativeShape2D*> m_AllShapes;     // every native shape (owned)
-  std::vector<NativeShape2D*> m_StaticShapes;  // in the world without a body
-  std::vector<NativeShape2D*> m_ChildShapes;   // on a body, but on another object
-  SolidIndex2D m_Solids;                       // what a bullet body's sweep tests against
+  SlotList<NativeBody2D, &NativeBody2D::listIndex> m_Bodies;            // simulated (enabled) bodies
+  OwnedSlots<NativeBody2D, &NativeBody2D::allIndex> m_AllBodies;        // every native body
+  OwnedSlots<NativeShape2D, &NativeShape2D::allIndex> m_AllShapes;      // every native shape
+  SlotList<NativeShape2D, &NativeShape2D::staticIndex> m_StaticShapes;  // in the world without a body
+  SlotList<NativeShape2D, &NativeShape2D::childIndex> m_ChildShapes;    // on a body, but on another object
+  SolidIndex2D m_Solids;  // what a bullet body's sweep tests against
   uint64_t m_SyncSerial = 0;
   float m_LastStep = 0.02f;
   uint32_t m_QueryStamp = 0;

@@ -4,6 +4,7 @@
 
 #include "core/object/world.h"
 #include "core/physics/physics2d.h"
+#include "engine/physics/report_delivery.h"
 #include "engine/physics2d/native2d.h"
 
 namespace pf {
@@ -170,25 +171,18 @@ void TriggerTracker2D::Send(NativeShape2D* a, NativeShape2D* b, Kind kind) {
 }
 
 void TriggerTracker2D::SendTo(SceneObject& obj, Collider2D& other, Kind kind) {
-  World& world = obj.GetWorld();
-  const auto& components = obj.Components();
-  // Index loop: a handler may add components to the object.
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i].get();
-    if (!c->IsLive()) continue;
-    switch (kind) {
-      case Kind::Enter:
-        world.Guard(*c, "OnTriggerEnter2D", [&] { c->OnTriggerEnter2D(other); });
-        break;
-      case Kind::Stay:
-        world.Guard(*c, "OnTriggerStay2D", [&] { c->OnTriggerStay2D(other); });
-        break;
-      case Kind::Exit:
-        world.Guard(*c, "OnTriggerExit2D", [&] { c->OnTriggerExit2D(other); });
-        break;
-      case Kind::Done:
-        return;
-    }
+  switch (kind) {
+    case Kind::Enter:
+      DeliverToLiveComponents(obj, "OnTriggerEnter2D", [&](Component& c) { c.OnTriggerEnter2D(other); });
+      break;
+    case Kind::Stay:
+      DeliverToLiveComponents(obj, "OnTriggerStay2D", [&](Component& c) { c.OnTriggerStay2D(other); });
+      break;
+    case Kind::Exit:
+      DeliverToLiveComponents(obj, "OnTriggerExit2D", [&](Component& c) { c.OnTriggerExit2D(other); });
+      break;
+    case Kind::Done:
+      break;
   }
 }
 

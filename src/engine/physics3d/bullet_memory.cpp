@@ -4,19 +4,13 @@
 
 #include <mutex>
 
+#include "engine/physics/library_pool.h"
+
 namespace pf {
 namespace {
 
-constexpr size_t kRetainCap = size_t{8} << 20;
-
-RecyclingPool& BulletPool() {
-  // Never destroyed: Bullet objects may be freed after static destructors ran.
-  static RecyclingPool* pool = new RecyclingPool(kRetainCap);
-  return *pool;
-}
-
-void* BulletAlloc(size_t bytes) { return BulletPool().Allocate(bytes); }
-void BulletFree(void* block) { BulletPool().Release(block); }
+void* BulletAlloc(size_t bytes) { return LibraryPool(PhysicsLibrary::Bullet).Allocate(bytes); }
+void BulletFree(void* block) { LibraryPool(PhysicsLibrary::Bullet).Release(block); }
 
 }  // namespace
 
@@ -26,6 +20,6 @@ void InstallBulletMemory() {
   std::call_once(once, [] { btAlignedAllocSetCustom(BulletAlloc, BulletFree); });
 }
 
-RecyclingPoolStats BulletMemoryStats() { return BulletPool().Stats(); }
+RecyclingPoolStats BulletMemoryStats() { return LibraryPool(PhysicsLibrary::Bullet).Stats(); }
 
 }  // namespace pf

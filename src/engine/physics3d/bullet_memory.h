@@ -5,7 +5,7 @@
 // cup or a projectile re-entering the world does not reach the system heap
 // once the first of its kind has been met.
 
-#include "engine/physics2d/recycling_pool.h"
+#include "engine/physics/recycling_pool.h"
 
 namespace pf {
 

@@ -1,6 +1,7 @@
 // The 3D collider components: their fields, and entering and leaving the world.
 #include "core/fields/type_builder.h"
 #include "core/physics/physics3d.h"
+#include "engine/physics/body_search.h"
 #include "engine/physics3d/physics3d_system.h"
 
 namespace pf {
@@ -26,10 +27,7 @@ PF_REGISTER_COMPONENT(CylinderCollider, Collider) {
 
 Rigidbody* Collider::AttachedBody() const {
   if (native && native->inWorld) return native->body ? native->body->component : nullptr;
-  for (const Transform* t = &Owner().GetTransform(); t; t = t->Parent())
-    if (auto* rb = t->Owner().GetComponent<Rigidbody>())
-      if (rb->Enabled()) return rb;
-  return nullptr;
+  return NearestEnabledBody<Rigidbody>(Owner());
 }
 
 SceneObject* Collision::OtherObject() const { return collider ? &collider->Owner() : nullptr; }

@@ -3,32 +3,14 @@
 #include <algorithm>
 
 #include "core/object/world.h"
+#include "engine/physics/report_delivery.h"
 #include "engine/physics3d/bt_convert.h"
 #include "engine/physics3d/native3d.h"
 
 namespace pf {
 namespace {
 
-NativeCollider3D* ColliderOf(const btCollisionObject* obj, int index) {
-  const btCollisionShape* shape = obj->getCollisionShape();
-  if (shape->isCompound()) {
-    auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (index < 0 || index >= compound->getNumChildShapes()) return nullptr;
-    shape = compound->getChildShape(index);
-  }
-  return static_cast<NativeCollider3D*>(shape->getUserPointer());
-}
-
 Vec3 VelocityOf(const NativeCollider3D& c) { return c.body ? FromBt(c.body->stepStartVelocity) : Vec3{}; }
-
-template <class F>
-void ForEachLiveComponent(SceneObject& obj, F&& f) {
-  const auto& components = obj.Components();
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i].get();
-    if (c->IsLive()) f(*c);
-  }
-}
 
 // The objects a report goes to: the collider's, and its body's if that is
 // another one.
@@ -59,8 +41,8 @@ void ContactReports3D::Gather(btDispatcher& dispatcher) {
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > 0) continue;
-      NativeCollider3D* c0 = ColliderOf(o0, pt.m_index0);
-      NativeCollider3D* c1 = ColliderOf(o1, pt.m_index1);
+      NativeCollider3D* c0 = ColliderAt(o0, pt.m_index0);
+      NativeCollider3D* c1 = ColliderAt(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       RawPoint r;
       r.seq = seq++;
@@ -152,19 +134,14 @@ void ContactReports3D::SendCollision(const Pair& p) {
 }
 
 void ContactReports3D::SendCollisionTo(SceneObject& obj, const Collision& c) {
-  World& world = obj.GetWorld();
-  ForEachLiveComponent(obj, [&](Component& comp) {
-    world.Guard(comp, "OnCollisionEnter", [&] { comp.OnCollisionEnter(c); });
-  });
+  DeliverToLiveComponents(obj, "OnCollisionEnter", [&](Component& comp) { comp.OnCollisionEnter(c); });
 }
 
 void ContactReports3D::SendTrigger(NativeCollider3D& self, NativeCollider3D& other) {
   Collider& otherCollider = *other.component;
   auto send = [&](SceneObject& obj) {
-    World& world = obj.GetWorld();
-    ForEachLiveComponent(obj, [&](Component& comp) {
-      world.Guard(comp, "OnTriggerEnter", [&] { comp.OnTriggerEnter(otherCollider); });
-    });
+    DeliverToLiveComponents(obj, "OnTriggerEnter",
+                            [&](Component& comp) { comp.OnTriggerEnter(otherCollider); });
   };
   SceneObject* bodyObj = BodyObjectIfOther(self);
   send(*self.object);

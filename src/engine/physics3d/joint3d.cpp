@@ -146,11 +146,9 @@ void Physics3DSystem::JointEnabled(ConfigurableJoint& j) {
   }
   BodyEnabled(*rb);
   if (!rb->native) return;
-  auto* nj = new NativeJoint3D;
+  NativeJoint3D* nj = &m_Joints.Make();
   nj->component = &j;
   nj->body = rb->native;
-  nj->listIndex = static_cast<int>(m_Joints.size());
-  m_Joints.push_back(nj);
   j.native = nj;
   NativeBody3D* other = j.connectedBody.Get() ? j.connectedBody.Get()->native : nullptr;
   if (other == nj->body) other = nullptr;
@@ -201,6 +199,7 @@ void Physics3DSystem::MakeAnchor(NativeJoint3D& nj) {
   AngularLimit(*c, 1, j.angularYMotion, -l.y, l.y);
   AngularLimit(*c, 2, j.angularZMotion, -l.z, l.z);
   c->setOverrideNumSolverIterations(kJointSolverIterations);
+  AddPendingBodies();  // both bodies are in Bullet's world before it holds them
   m_World->addConstraint(c.get(), true);
   nj.anchor = std::move(c);
 }
@@ -209,24 +208,14 @@ void Physics3DSystem::JointDisabled(ConfigurableJoint& j) {
   NativeJoint3D* nj = j.native;
   if (!nj) return;
   if (nj->anchor && m_World) m_World->removeConstraint(nj->anchor.get());
-  SwapRemove3D(nj);
   j.native = nullptr;
-  delete nj;
-}
-
-void Physics3DSystem::SwapRemove3D(NativeJoint3D* nj) {
-  int i = nj->listIndex;
-  if (i < 0) return;
-  m_Joints[i] = m_Joints.back();
-  m_Joints[i]->listIndex = i;
-  m_Joints.pop_back();
-  nj->listIndex = -1;
+  m_Joints.Destroy(*nj);
 }
 
 void Physics3DSystem::RemoveAnchorsOf(const NativeBody3D& nb) {
   // An anchor must not outlive either of its bodies' time in the world; it
   // is made again from its frames when both are back (DriveJoints).
-  for (NativeJoint3D* nj : m_Joints) {
+  for (auto& nj : m_Joints) {
     if (!nj->anchor) continue;
     if (&nj->anchor->getRigidBodyA() == nb.body.get() || &nj->anchor->getRigidBodyB() == nb.body.get()) {
       m_World->removeConstraint(nj->anchor.get());
@@ -236,7 +225,7 @@ void Physics3DSystem::RemoveAnchorsOf(const NativeBody3D& nb) {
 }
 
 void Physics3DSystem::DriveJoints() {
-  for (NativeJoint3D* nj : m_Joints) {
+  for (auto& nj : m_Joints) {
     const ConfigurableJoint& j = *nj->component;
     NativeBody3D& nb = *nj->body;
     if (!nb.inWorld || !j.IsActiveAndEnabled()) continue;

@@ -14,7 +14,14 @@
 //  - a rider's seenChain holds the local poses from its object up to (not
 //    including) its body's object, as last used for inBody: a transform
 //    version that moved while these stayed means the body moved, not the
-//    collider within it.
+//    collider within it;
+//  - a body's listIndex is its slot in the system's bodies while it is in
+//    the world (inWorld), -1 otherwise; a collider in the world that names a
+//    body is listed in that body's riders, and only then;
+//  - a body entering the world is placed and built first and joins Bullet's
+//    world once, at the next step or query (inWorld && !inBullet: listed as
+//    pending); so a scene's bodies each enter Bullet's broad-phase once,
+//    where they stand, however many colliders they get.
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
@@ -25,6 +32,7 @@
 
 #include "core/math/quat.h"
 #include "core/math/vector.h"
+#include "engine/physics/slot_list.h"
 
 namespace pf {
 
@@ -33,7 +41,7 @@ class Collider;
 class ConfigurableJoint;
 class SceneObject;
 class Transform;
-struct NativeCollider3D;
+struct NativeBody3D;
 
 // One step of the parent chain between a collider's object and its body's.
 struct ChainLink3D {
@@ -43,32 +51,6 @@ struct ChainLink3D {
   Quat rotation{};
   Vec3 scale{1, 1, 1};
   bool operator==(const ChainLink3D&) const = default;
-};
-
-struct NativeBody3D {
-  Rigidbody* component = nullptr;
-  SceneObject* object = nullptr;
-  std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<NativeCollider3D*> colliders;  // solid colliders riding on this body
-  btVector3 centerOfMass{0, 0, 0};           // in the object's frame
-  bool inWorld = false;
-  bool shapeDirty = true;  // compound, mass or centre need rebuilding
-  int listIndex = -1;
-  int allIndex = -1;
-  int layer = 0;
-  uint32_t writtenVersion = 0;
-  btTransform writtenPose = btTransform::getIdentity();  // the pose last written back
-  bool hasMove = false;
-  Vec3 movePosition{};
-  bool hasRotate = false;
-  Quat moveRotation{};
-  btVector3 stepStartVelocity{0, 0, 0};  // for the reports of this step
-  bool kinematic = false;                // as last given to Bullet
-  bool movedThisStep = false;            // a move was applied: write the pose back
-  bool dirtyQueued = false;              // in the system's list of dirty bodies
-  float thinness = 0;                    // half the smallest extent of its solid colliders
-  int shapeRebuilds = 0;                 // times the compound was rebuilt (diagnostics)
 };
 
 struct NativeCollider3D {
@@ -86,9 +68,38 @@ struct NativeCollider3D {
   Vec3 seenScale{1, 1, 1};
   std::vector<ChainLink3D> seenChain;  // see the invariants above
   int layer = 0;
-  int ownIndex = -1;  // in the list of own collision objects
-  int allIndex = -1;
+  int ownIndex = -1;   // slot in the system's own collision objects
+  int allIndex = -1;   // slot in the system's list of every collider it owns
+  int riderSlot = -1;  // slot in its body's riders
   uint32_t queryStamp = 0;
+};
+
+struct NativeBody3D {
+  Rigidbody* component = nullptr;
+  SceneObject* object = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<NativeCollider3D*> colliders;  // solid colliders riding on this body, by serial
+  SlotList<NativeCollider3D, &NativeCollider3D::riderSlot> riders;  // every collider naming this body
+  btVector3 centerOfMass{0, 0, 0};                                  // in the object's frame
+  bool inWorld = false;    // simulated: listed among the system's bodies
+  bool inBullet = false;   // added to Bullet's world (see the invariants)
+  bool shapeDirty = true;  // compound, mass or centre need rebuilding
+  int pendingSlot = -1;    // slot in the bodies waiting to join Bullet's world
+  int listIndex = -1;      // slot in the system's bodies in the world
+  int allIndex = -1;       // slot in the system's list of every body it owns
+  int layer = 0;
+  uint32_t writtenVersion = 0;
+  btTransform writtenPose = btTransform::getIdentity();  // the pose last written back
+  bool hasMove = false;
+  Vec3 movePosition{};
+  bool hasRotate = false;
+  Quat moveRotation{};
+  btVector3 stepStartVelocity{0, 0, 0};  // for the reports of this step
+  bool kinematic = false;                // as last given to Bullet
+  bool movedThisStep = false;            // a move was applied: write the pose back
+  float thinness = 0;                    // half the smallest extent of its solid colliders
+  int shapeRebuilds = 0;                 // times the compound was rebuilt (diagnostics)
 };
 
 // A joint: the drive acts every step; the anchor (a six-degree constraint:
@@ -109,7 +120,19 @@ struct NativeJoint3D {
   Quat startRelative{};  // body rotation relative to the connected body at enable
   bool toWorld = false;  // enabled without a connected body: limits act against the world
   bool wantsAnchor = false;
-  int listIndex = -1;
+  int listIndex = -1;  // slot in the system's enabled joints
 };
+
+// The collider behind a collision object's shape, or behind child
+// `childIndex` of a body's compound (null when there is none such).
+inline NativeCollider3D* ColliderAt(const btCollisionObject* obj, int childIndex) {
+  const btCollisionShape* shape = obj->getCollisionShape();
+  if (shape->isCompound()) {
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<NativeCollider3D*>(shape->getUserPointer());
+}
 
 }  // namespace pf

@@ -1,10 +1,13 @@
 #include "engine/physics3d/physics3d_system.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/object/world.h"
 #include "core/project.h"
+#include "engine/physics/body_search.h"
+#include "engine/physics/native_records.h"
 #include "engine/physics3d/bt_convert.h"
 #include "engine/physics3d/bullet_memory.h"
 #include "engine/physics3d/pair_filter3d.h"
@@ -14,11 +17,6 @@
 namespace pf {
 namespace {
 
-std::vector<Physics3DSystem*>& Registry() {
-  static std::vector<Physics3DSystem*> systems;
-  return systems;
-}
-
 btTransform PoseOf(const SceneObject& obj) {
   const Transform& t = obj.GetTransform();
   return ToBt(t.Position(), t.Rotation());
@@ -26,23 +24,7 @@ btTransform PoseOf(const SceneObject& obj) {
 
 Vec3 ScaleOf(const SceneObject& obj) { return obj.GetTransform().LossyScale(); }
 
-// The nearest enabled Rigidbody on the collider's object or above it.
-Rigidbody* FindBodyFor(const Collider& c) {
-  for (const Transform* t = &c.Owner().GetTransform(); t; t = t->Parent())
-    if (auto* rb = t->Owner().GetComponent<Rigidbody>())
-      if (rb->Enabled()) return rb;
-  return nullptr;
-}
-
-template <class T>
-void SwapRemove(std::vector<T*>& list, int& index, int T::*indexField) {
-  if (index < 0) return;
-  T* last = list.back();
-  list[index] = last;
-  last->*indexField = index;
-  list.pop_back();
-  index = -1;
-}
+Rigidbody* FindBodyFor(const Collider& c) { return NearestEnabledBody<Rigidbody>(c.Owner()); }
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
@@ -133,44 +115,25 @@ Physics3DSystem::Physics3DSystem() {
 
 Physics3DSystem::~Physics3DSystem() { Shutdown(); }
 
-void Physics3DSystem::Init(Engine& engine) {
-  m_Game = &engine.GetWorld();
-  auto& r = Registry();
-  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
-
-void Physics3DSystem::Shutdown() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  ReleaseEverything();
-  m_Game = nullptr;
-}
-
-void Physics3DSystem::ReleaseEverything() {
+void Physics3DSystem::ReleaseWorld() {
   if (!m_World) return;
-  // Components outlive the system when the engine shuts down: cut their
-  // links so that their later OnDisable / OnDestroy find nothing to do.
-  for (NativeJoint3D* j : m_Joints) {
+  for (auto& j : m_Joints)
     if (j->anchor) m_World->removeConstraint(j->anchor.get());
-    j->component->native = nullptr;
-    delete j;
-  }
+  CutComponentLinks(m_Joints);
   m_Joints.clear();
-  for (NativeCollider3D* nc : m_AllColliders) {
+  for (auto& nc : m_AllColliders)
     if (nc->own && nc->inWorld) m_World->removeCollisionObject(nc->own.get());
-    nc->component->native = nullptr;
+  CutComponentLinks(m_AllColliders);
+  m_PendingBodies.clear();
+  for (auto& nb : m_AllBodies) {
+    if (nb->inBullet) m_World->removeRigidBody(nb->body.get());
+    nb->riders.clear();
   }
-  for (NativeBody3D* nb : m_AllBodies) {
-    if (nb->inWorld) m_World->removeRigidBody(nb->body.get());
-    nb->component->native = nullptr;
-  }
-  for (NativeBody3D* nb : m_AllBodies) delete nb;
-  for (NativeCollider3D* nc : m_AllColliders) delete nc;
+  CutComponentLinks(m_AllBodies);
+  m_Bodies.clear();
+  m_OwnObjects.clear();
   m_AllBodies.clear();
   m_AllColliders.clear();
-  m_Bodies.clear();
-  m_DirtyBodies.clear();
-  m_OwnObjects.clear();
   m_Reports.Clear();
   m_World.reset();
   m_Solver.reset();
@@ -179,57 +142,34 @@ void Physics3DSystem::ReleaseEverything() {
   m_Config.reset();
 }
 
-Physics3DSystem* Physics3DSystem::For(const World& world) {
-  for (Physics3DSystem* s : Registry())
-    if (s->m_Game == &world) return s;
-  return nullptr;
-}
-
-Physics3DSystem* Physics3DSystem::ForCurrentWorld() {
-  World* w = World::Current();
-  return w ? For(*w) : nullptr;
-}
-
 // ---------------------------------------------------------------- bodies
 
 void Physics3DSystem::BodyEnabled(Rigidbody& rb) {
   if (!m_World) return;
   NativeBody3D* nb = rb.native;
   if (!nb) {
-    nb = new NativeBody3D;
-    nb->component = &rb;
-    nb->object = &rb.Owner();
+    nb = &MakeRecord(m_AllBodies, rb);
     nb->compound = std::make_unique<btCompoundShape>(false, 4);
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, nb->compound.get(), btVector3(1, 1, 1));
     nb->body = std::make_unique<btRigidBody>(info);
     nb->body->setUserPointer(nb);
     nb->body->setUserIndex(PairFilter3D::kBodyTag);
-    nb->allIndex = static_cast<int>(m_AllBodies.size());
-    m_AllBodies.push_back(nb);
-    rb.native = nb;
   } else if (nb->inWorld) {
     return;
   }
   nb->shapeDirty = true;
   RebuildIfDirty(*nb);
-  AddBody(*nb);
   TeleportBody(*nb);
+  EnterWorld(*nb);
 
   // Colliders that entered the world before this body (a body added at run
   // time, or enabled after its colliders) now ride on it.
-  struct Reattach {
-    static void Walk(Physics3DSystem& sys, SceneObject& obj, Rigidbody& rb) {
-      for (const auto& c : obj.Components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()))
-          if (col->native && col->native->inWorld && !col->native->body && FindBodyFor(*col) == &rb) {
-            sys.DetachCollider(*col->native);
-            sys.AttachCollider(*col->native);
-          }
-      for (Transform* child : obj.GetTransform().Children())
-        if (child->Owner().ActiveInHierarchy()) Walk(sys, child->Owner(), rb);
+  ForEachColliderBelow<Collider>(*nb->object, [&](Collider& col) {
+    if (col.native && col.native->inWorld && !col.native->body && FindBodyFor(col) == &rb) {
+      DetachCollider(*col.native);
+      AttachCollider(*col.native);
     }
-  };
-  Reattach::Walk(*this, *nb->object, rb);
+  });
 }
 
 void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
@@ -242,8 +182,10 @@ void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
   // reach the heap); a nested call, should one come, works on its own.
   std::vector<NativeCollider3D*> riders;
   riders.swap(m_RiderScratch);
-  for (NativeCollider3D* nc : m_AllColliders)
-    if (nc->body == nb && nc->inWorld) riders.push_back(nc);
+  for (auto& nc : nb->riders) riders.push_back(nc);
+  // Creation order: the colliders re-enter the world the same way every run.
+  std::sort(riders.begin(), riders.end(),
+            [](const NativeCollider3D* a, const NativeCollider3D* b) { return a->serial < b->serial; });
   for (NativeCollider3D* nc : riders) {
     m_Reports.Forget(nc);
     if (nc->component->IsLive() && nc->object->ActiveInHierarchy() && nb->object->ActiveInHierarchy()) {
@@ -259,33 +201,48 @@ void Physics3DSystem::BodyDestroyed(Rigidbody& rb) {
   NativeBody3D* nb = rb.native;
   if (!nb) return;
   BodyDisabled(rb);
-  for (size_t i = 0; i < m_AllColliders.size(); ++i)
-    if (m_AllColliders[i]->body == nb && m_AllColliders[i]->inWorld) DetachCollider(*m_AllColliders[i]);
+  // Last first: each detach takes its collider out of the body's riders.
+  while (!nb->riders.empty()) DetachCollider(nb->riders[nb->riders.size() - 1]);
   // Backwards: disabling a joint swaps the last one into its place.
   for (size_t i = m_Joints.size(); i-- > 0;)
-    if (i < m_Joints.size() && m_Joints[i]->body == nb) JointDisabled(*m_Joints[i]->component);
+    if (i < m_Joints.size() && m_Joints[i].body == nb) JointDisabled(*m_Joints[i].component);
   RemoveAnchorsOf(*nb);
-  auto d = std::find(m_DirtyBodies.begin(), m_DirtyBodies.end(), nb);
-  if (d != m_DirtyBodies.end()) m_DirtyBodies.erase(d);
-  SwapRemove(m_AllBodies, nb->allIndex, &NativeBody3D::allIndex);
-  rb.native = nullptr;
-  delete nb;
+  FreeRecord(m_AllBodies, rb);
 }
 
-void Physics3DSystem::AddBody(NativeBody3D& nb) {
+// The body is simulated from now on; Bullet's world takes it at the next
+// step or query, with the shape and pose it has then: the colliders enabled
+// after it (a scene or template being put in play) do not each take it out of
+// the broad-phase and back.
+void Physics3DSystem::EnterWorld(NativeBody3D& nb) {
   if (nb.inWorld) return;
-  m_World->addRigidBody(nb.body.get(), 1, -1);
-  ApplyGravitySetting(nb);
   nb.inWorld = true;
-  nb.listIndex = static_cast<int>(m_Bodies.size());
-  m_Bodies.push_back(&nb);
+  m_Bodies.Add(&nb);
+  m_PendingBodies.Add(&nb);
+}
+
+void Physics3DSystem::AddToBullet(NativeBody3D& nb) {
+  assert(nb.inWorld && !nb.inBullet && "only a simulated body joins Bullet's world, once");
+  m_World->addRigidBody(nb.body.get(), 1, -1);
+  nb.inBullet = true;
+  ApplyGravitySetting(nb);
+}
+
+void Physics3DSystem::AddPendingBodies() {
+  for (auto& nb : m_PendingBodies) AddToBullet(*nb);
+  m_PendingBodies.clear();
 }
 
 void Physics3DSystem::RemoveBody(NativeBody3D& nb) {
   if (!nb.inWorld) return;
   RemoveAnchorsOf(nb);
-  m_World->removeRigidBody(nb.body.get());
-  SwapRemove(m_Bodies, nb.listIndex, &NativeBody3D::listIndex);
+  if (nb.inBullet)
+    m_World->removeRigidBody(nb.body.get());
+  else
+    m_PendingBodies.Remove(nb);
+  nb.inBullet = false;
+  assert(m_Bodies.Contains(nb) && "a body in the world is listed");
+  m_Bodies.Remove(nb);
   nb.inWorld = false;
   nb.hasMove = nb.hasRotate = false;
 }
@@ -294,7 +251,7 @@ void Physics3DSystem::TeleportBody(NativeBody3D& nb) {
   btTransform com = PoseOf(*nb.object) * btTransform(btQuaternion::getIdentity(), nb.centerOfMass);
   nb.body->setCenterOfMassTransform(com);
   nb.body->setInterpolationWorldTransform(com);
-  if (nb.inWorld) m_World->updateSingleAabb(nb.body.get());
+  if (nb.inBullet) m_World->updateSingleAabb(nb.body.get());
   if (!nb.kinematic) nb.body->activate(true);
   nb.writtenVersion = nb.object->GetTransform().Version();
 }
@@ -321,14 +278,15 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   ++nb.shapeRebuilds;
   const Rigidbody& rb = *nb.component;
   btRigidBody& body = *nb.body;
-  bool wasInWorld = nb.inWorld;
-  // Bullet caches pairs and inertia per shape: the body leaves the world
-  // while its shape changes (its pair list is rebuilt on re-entry; the
-  // reports compare touching pairs, so this makes no new enters).
-  if (wasInWorld) {
+  // Bullet caches pairs and inertia per shape: a body in its world leaves
+  // it while its shape changes (its pair list is rebuilt on re-entry; the
+  // reports compare touching pairs, so this makes no new enters). A body
+  // still waiting to join is built where it is.
+  bool wasInBullet = nb.inBullet;
+  if (wasInBullet) {
     m_World->removeRigidBody(&body);
-    SwapRemove(m_Bodies, nb.listIndex, &NativeBody3D::listIndex);
-    nb.inWorld = false;
+    nb.inBullet = false;
+    m_Bodies.Remove(nb);
   }
   btTransform objectPose =
       body.getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), nb.centerOfMass).inverse();
@@ -398,18 +356,12 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
   btTransform com = objectPose * btTransform(btQuaternion::getIdentity(), center);
   body.setCenterOfMassTransform(com);
   body.setInterpolationWorldTransform(com);
-  if (wasInWorld)
-    AddBody(nb);
-  else
+  if (wasInBullet) {
+    m_Bodies.Add(&nb);
+    AddToBullet(nb);
+  } else {
     ApplyGravitySetting(nb);
-}
-
-void Physics3DSystem::FlushDirtyBodies() {
-  for (NativeBody3D* nb : m_DirtyBodies) {
-    nb->dirtyQueued = false;
-    RebuildIfDirty(*nb);
   }
-  m_DirtyBodies.clear();
 }
 
 // ---------------------------------------------------------------- colliders
@@ -418,13 +370,8 @@ void Physics3DSystem::ColliderEnabled(Collider& c) {
   if (!m_World) return;
   NativeCollider3D* nc = c.native;
   if (!nc) {
-    nc = new NativeCollider3D;
-    nc->component = &c;
-    nc->object = &c.Owner();
+    nc = &MakeRecord(m_AllColliders, c);
     nc->serial = c.CreationSerial();
-    nc->allIndex = static_cast<int>(m_AllColliders.size());
-    m_AllColliders.push_back(nc);
-    c.native = nc;
   }
   if (nc->inWorld) return;
   AttachCollider(*nc);
@@ -439,9 +386,7 @@ void Physics3DSystem::ColliderDestroyed(Collider& c) {
   if (!nc) return;
   if (nc->inWorld) DetachCollider(*nc);
   m_Reports.Forget(nc);
-  SwapRemove(m_AllColliders, nc->allIndex, &NativeCollider3D::allIndex);
-  c.native = nullptr;
-  delete nc;
+  FreeRecord(m_AllColliders, c);
 }
 
 void Physics3DSystem::AttachCollider(NativeCollider3D& nc) {
@@ -460,6 +405,7 @@ void Physics3DSystem::AttachCollider(NativeCollider3D& nc) {
   if (rb) BodyEnabled(*rb);
   nc.body = rb ? rb->native : nullptr;
   if (nc.body) {
+    nc.body->riders.Add(&nc);
     nc.inBody = PoseOf(*nc.body->object).inverse() * PoseOf(*nc.object) * nc.local;
     UpdateChain(nc.seenChain, *nc.object, *nc.body->object);
   }
@@ -487,8 +433,7 @@ void Physics3DSystem::AttachCollider(NativeCollider3D& nc) {
   nc.own->setUserIndex(PairFilter3D::kColliderTag);
   nc.own->setWorldTransform(PoseOf(*nc.object) * nc.local);
   m_World->addCollisionObject(nc.own.get(), 1, -1);
-  nc.ownIndex = static_cast<int>(m_OwnObjects.size());
-  m_OwnObjects.push_back(&nc);
+  m_OwnObjects.Add(&nc);
   WakeBodiesAround(*nc.own);
 }
 
@@ -500,11 +445,13 @@ void Physics3DSystem::DetachCollider(NativeCollider3D& nc) {
     WakeBodiesAround(*nc.own);  // what rested on it must fall
     m_World->removeCollisionObject(nc.own.get());
     nc.own.reset();
-    SwapRemove(m_OwnObjects, nc.ownIndex, &NativeCollider3D::ownIndex);
+    m_OwnObjects.Remove(nc);
   }
   NativeBody3D* nb = nc.body;
   nc.body = nullptr;
   if (nb) {
+    assert(nb->riders.Contains(nc) && "a collider in the world that names a body rides on it");
+    nb->riders.Remove(nc);
     auto it = std::find(nb->colliders.begin(), nb->colliders.end(), &nc);
     if (it != nb->colliders.end()) {
       nb->colliders.erase(it);
@@ -546,13 +493,14 @@ void Physics3DSystem::RefreshFilters() {
   m_AppliedMatrix = Project().layerCollisions;
   // Pairs the broadphase already made were filtered with the old matrix, and
   // it only looks again at pairs that newly overlap: everything re-enters.
-  for (NativeBody3D* nb : m_Bodies) {
+  AddPendingBodies();
+  for (auto& nb : m_Bodies) {
     m_World->removeRigidBody(nb->body.get());
     m_World->addRigidBody(nb->body.get(), 1, -1);
     ApplyGravitySetting(*nb);
     nb->body->activate(true);
   }
-  for (NativeCollider3D* nc : m_OwnObjects) {
+  for (auto& nc : m_OwnObjects) {
     m_World->removeCollisionObject(nc->own.get());
     m_World->addCollisionObject(nc->own.get(), 1, -1);
   }
@@ -562,10 +510,10 @@ void Physics3DSystem::RefreshFilters() {
 
 void Physics3DSystem::SyncToPhysics() {
   if (!m_World) return;
-  FlushDirtyBodies();
+  AddPendingBodies();
   // Index loops: a rebuild may move entries within these lists.
   for (size_t i = 0; i < m_Bodies.size(); ++i) {
-    NativeBody3D& nb = *m_Bodies[i];
+    NativeBody3D& nb = m_Bodies[i];
     ApplyKinematicSetting(nb);
     bool moved = nb.object->GetTransform().Version() != nb.writtenVersion;
     // Colliders on child objects of the body: a changed offset or scale
@@ -602,7 +550,7 @@ void Physics3DSystem::SyncToPhysics() {
     if (moved) TeleportBody(nb);
   }
   for (size_t i = 0; i < m_OwnObjects.size(); ++i) {
-    NativeCollider3D& nc = *m_OwnObjects[i];
+    NativeCollider3D& nc = m_OwnObjects[i];
     // Triggers on a body follow it; others only when their transform moved.
     if (nc.body || nc.object->GetTransform().Version() != nc.seenVersion) PlaceOwnObject(nc);
   }
@@ -614,15 +562,15 @@ void Physics3DSystem::StepPhysics(float dt) {
   btVector3 gravity(0, Project().gravity3D, 0);
   if (gravity != m_World->getGravity()) {
     m_World->setGravity(gravity);
-    for (NativeBody3D* nb : m_Bodies) ApplyGravitySetting(*nb);
+    for (auto& nb : m_Bodies) ApplyGravitySetting(*nb);
   }
   if (dt != m_LastStep) {
     m_LastStep = dt;
-    for (NativeBody3D* nb : m_Bodies)
+    for (auto& nb : m_Bodies)
       nb->body->setDamping(DampingFromDrag(nb->component->drag, dt),
                            DampingFromDrag(nb->component->angularDrag, dt));
   }
-  for (NativeBody3D* nb : m_Bodies) {
+  for (auto& nb : m_Bodies) {
     nb->stepStartVelocity = nb->body->getLinearVelocity();
     nb->movedThisStep = false;
     if (nb->hasMove || nb->hasRotate) ApplyMove(*nb, dt);
@@ -679,7 +627,7 @@ void Physics3DSystem::ApplyMove(NativeBody3D& nb, float dt) {
 }
 
 void Physics3DSystem::WriteBackFromPhysics() {
-  for (NativeBody3D* nb : m_Bodies) {
+  for (auto& nb : m_Bodies) {
     const btRigidBody& body = *nb->body;
     if (nb->kinematic ? !nb->movedThisStep : !body.isActive()) continue;
     btTransform pose = body.getCenterOfMassTransform() *
@@ -701,7 +649,7 @@ void Physics3DSystem::DeliverPhysicsReports() { m_Reports.Deliver(); }
 
 size_t Physics3DSystem::AwakeBodyCount() const {
   size_t n = 0;
-  for (const NativeBody3D* nb : m_Bodies) n += nb->body->isActive();
+  for (const auto& nb : m_Bodies) n += nb->body->isActive();
   return n;
 }
 

@@ -17,29 +17,25 @@
 #include <vector>
 
 #include "core/physics/physics3d.h"
+#include "engine/physics/physics_system_base.h"
+#include "engine/physics/slot_list.h"
 #include "engine/physics3d/contacts3d.h"
 #include "engine/physics3d/native3d.h"
-#include "engine/runtime/engine_system.h"
 
 namespace pf {
 
 class World;
 
-class Physics3DSystem final : public EngineSystem {
+class Physics3DSystem final : public PhysicsSystemBase<Physics3DSystem> {
  public:
   Physics3DSystem();
   ~Physics3DSystem() override;
 
   const char* Name() const override { return "Physics3D"; }
-  void Init(Engine& engine) override;
-  void Shutdown() override;
   void SyncToPhysics() override;
   void StepPhysics(float dt) override;
   void WriteBackFromPhysics() override;
   void DeliverPhysicsReports() override;
-
-  static Physics3DSystem* For(const World& world);
-  static Physics3DSystem* ForCurrentWorld();
 
   // Bodies in the world, and those of them Bullet keeps awake.
   size_t SimulatedBodyCount() const { return m_Bodies.size(); }
@@ -64,11 +60,16 @@ class Physics3DSystem final : public EngineSystem {
   int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                     QueryTriggers triggers);
 
-  btDiscreteDynamicsWorld& NativeWorld() { return *m_World; }
+  btDiscreteDynamicsWorld& NativeWorld() {
+    AddPendingBodies();
+    return *m_World;
+  }
   float LastStep() const { return m_LastStep; }
 
  private:
-  void AddBody(NativeBody3D& nb);
+  void EnterWorld(NativeBody3D& nb);
+  void AddToBullet(NativeBody3D& nb);
+  void AddPendingBodies();
   void RemoveBody(NativeBody3D& nb);
   void TeleportBody(NativeBody3D& nb);
   void AttachCollider(NativeCollider3D& nc);
@@ -79,10 +80,8 @@ class Physics3DSystem final : public EngineSystem {
   void DriveJoints();
   void MakeAnchor(NativeJoint3D& joint);
   void RemoveAnchorsOf(const NativeBody3D& nb);
-  void SwapRemove3D(NativeJoint3D* joint);
   void RefreshFilters();
-  void FlushDirtyBodies();
-  void ReleaseEverything();
+  void ReleaseWorld() override;
 
   std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
   std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
@@ -90,15 +89,14 @@ class Physics3DSystem final : public EngineSystem {
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
   std::unique_ptr<btDiscreteDynamicsWorld> m_World;
   btEmptyShape m_EmptyShape;
-  World* m_Game = nullptr;
   ContactReports3D m_Reports;
-  std::vector<NativeBody3D*> m_Bodies;            // in the world
-  std::vector<NativeBody3D*> m_AllBodies;         // owned
-  std::vector<NativeBody3D*> m_DirtyBodies;       // shape to rebuild before the next step
-  std::vector<NativeCollider3D*> m_OwnObjects;    // static colliders and triggers in the world
-  std::vector<NativeCollider3D*> m_AllColliders;  // owned
-  std::vector<NativeJoint3D*> m_Joints;           // enabled joints (owned)
-  std::vector<NativeCollider3D*> m_RiderScratch;  // lent to BodyDisabled
+  SlotList<NativeBody3D, &NativeBody3D::listIndex> m_Bodies;                 // in the world
+  SlotList<NativeBody3D, &NativeBody3D::pendingSlot> m_PendingBodies;        // not yet in Bullet's world
+  OwnedSlots<NativeBody3D, &NativeBody3D::allIndex> m_AllBodies;             // every body
+  SlotList<NativeCollider3D, &NativeCollider3D::ownIndex> m_OwnObjects;      // static colliders, triggers
+  OwnedSlots<NativeCollider3D, &NativeCollider3D::allIndex> m_AllColliders;  // every collider
+  OwnedSlots<NativeJoint3D, &NativeJoint3D::listIndex> m_Joints;             // enabled joints
+  std::vector<NativeCollider3D*> m_RiderScratch;                             // lent to BodyDisabled
   std::array<uint32_t, 32> m_AppliedMatrix{};
   float m_LastStep = 0.02f;
   uint32_t m_QueryStamp = 0;

@@ -14,16 +14,6 @@ namespace pf {
 namespace {
 constexpr size_t kOverlapReserve = 64;  // results kept without growing
 
-NativeCollider3D* ColliderAt(const btCollisionObject* obj, int childIndex) {
-  const btCollisionShape* shape = obj->getCollisionShape();
-  if (shape->isCompound()) {
-    auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-    shape = compound->getChildShape(childIndex);
-  }
-  return static_cast<NativeCollider3D*>(shape->getUserPointer());
-}
-
 bool HitsTriggers(QueryTriggers t) {
   return t == QueryTriggers::UseGlobal ? Project().queriesHitTriggers : t == QueryTriggers::Collide;
 }
@@ -103,7 +93,7 @@ bool Physics3DSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance
   hit = {};
   Vec3 dir = ray.direction.Normalized();
   if (!m_World || dir.SqrLength() == 0 || !Finite(ray.origin) || !(maxDistance > 0)) return false;
-  FlushDirtyBodies();
+  AddPendingBodies();
   // No length limit: the ray still needs an end, so it ends beyond
   // everything in the world.
   btVector3 lo, hi;
@@ -126,10 +116,10 @@ int Physics3DSystem::OverlapSphere(Vec3 center, float radius, LayerMask mask, st
                                    QueryTriggers triggers) {
   out.clear();
   if (!m_World || !(radius >= 0) || !Finite(center) || !std::isfinite(radius)) return 0;
+  AddPendingBodies();
   // Callers keep their result list: one allocation on first use, not a
   // chain of growths through the first big hit.
   if (out.capacity() < kOverlapReserve) out.reserve(kOverlapReserve);
-  FlushDirtyBodies();
   btSphereShape sphere(std::max(radius, 1e-5f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

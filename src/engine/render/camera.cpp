@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/fields/type_builder.h"
+#include "core/object/world.h"
 #include "core/render/capture.h"
 #include "engine/render/render_registry.h"
 
@@ -40,10 +41,20 @@ PF_REGISTER_COMPONENT(Camera, Component) {
   PF_FIELD(depth);
 }
 
+namespace {
+// Main() has no world at hand: it answers for the world in play.
+const RenderRegistry* CurrentRegistry() {
+  const World* world = World::Current();
+  return world ? RenderRegistry::Find(*world) : nullptr;
+}
+}  // namespace
+
 Camera* Camera::Main() {
   Camera* first = nullptr;
   Camera* tagged = nullptr;
-  for (Camera* c : RenderRegistry::Get().cameras) {
+  const RenderRegistry* registry = CurrentRegistry();
+  if (!registry) return nullptr;
+  for (Camera* c : registry->cameras) {
     if (!c->IsActiveAndEnabled()) continue;
     if (!first || c->CreationSerial() < first->CreationSerial()) first = c;
     if (c->Owner().CompareTag("MainCamera") && (!tagged || c->CreationSerial() < tagged->CreationSerial()))
@@ -115,8 +126,10 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
           (ny + 1.0f) * 0.5f * static_cast<float>(PixelHeight()), view.z};
 }
 
-void Camera::OnEnable() { RenderRegistry::Get().Add(*this); }
-void Camera::OnDisable() { RenderRegistry::Get().Remove(*this); }
+void Camera::OnEnable() { RenderRegistry::Of(Owner().GetWorld()).Add(*this); }
+void Camera::OnDisable() {
+  if (RenderRegistry* registry = RenderRegistry::Find(Owner().GetWorld())) registry->Remove(*this);
+}
 
 PF_REGISTER_COMPONENT(Light, Component) {
   PF_FIELD(color);
@@ -127,12 +140,16 @@ PF_REGISTER_COMPONENT(Light, Component) {
 Vec3 Light::Direction() const { return GetTransform().Forward(); }
 
 Light* Light::Main() {
-  for (Light* l : RenderRegistry::Get().lights)
+  const RenderRegistry* registry = CurrentRegistry();
+  if (!registry) return nullptr;
+  for (Light* l : registry->lights)
     if (l->IsActiveAndEnabled()) return l;
   return nullptr;
 }
 
-void Light::OnEnable() { RenderRegistry::Get().Add(*this); }
-void Light::OnDisable() { RenderRegistry::Get().Remove(*this); }
+void Light::OnEnable() { RenderRegistry::Of(Owner().GetWorld()).Add(*this); }
+void Light::OnDisable() {
+  if (RenderRegistry* registry = RenderRegistry::Find(Owner().GetWorld())) registry->Remove(*this);
+}
 
 }  // namespace pf

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/object/world.h"
 #include "engine/render/render_device.h"
 
 namespace pf {
@@ -29,8 +30,14 @@ std::vector<PoolEntry>& Pool() {
 
 RenderTexture* g_Active = nullptr;
 
+// Textures are not components: they reach the device of the world in play.
+RenderDevice* CurrentDevice() {
+  World* world = World::Current();
+  return world ? world->Find<RenderDevice>() : nullptr;
+}
+
 RenderDevice& RequireDevice(const char* what) {
-  RenderDevice* device = RenderDevice::Current();
+  RenderDevice* device = CurrentDevice();
   if (!device)
     throw std::runtime_error(std::string(what) +
                              " needs a GPU context, and this run has none (headless without offscreen drawing)");
@@ -46,7 +53,7 @@ NativeRenderTarget& TargetOrFrame(RenderDevice& device, RenderTexture* rt) {
 RenderTexture::~RenderTexture() {
   if (g_Active == this) g_Active = nullptr;
   if (native)
-    if (RenderDevice* device = RenderDevice::Current()) device->Forget(*this);
+    if (RenderDevice* device = CurrentDevice()) device->Forget(*this);
 }
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
@@ -85,7 +92,7 @@ Texture2D::Texture2D(int width, int height, bool alpha)
 }
 
 Texture2D::~Texture2D() {
-  if (RenderDevice* device = RenderDevice::Current()) device->ForgetTexture(*this);
+  if (RenderDevice* device = CurrentDevice()) device->ForgetTexture(*this);
 }
 
 void Texture2D::ReadPixels(int x, int y, int w, int h, int dx, int dy) {
@@ -111,7 +118,7 @@ void Texture2D::ReadPixels(int x, int y, int w, int h, int dx, int dy) {
 
 void Texture2D::Apply() {
   ++m_ApplyCount;
-  if (RenderDevice* device = RenderDevice::Current()) device->UploadTexture(*this);
+  if (RenderDevice* device = CurrentDevice()) device->UploadTexture(*this);
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {

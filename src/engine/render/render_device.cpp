@@ -7,8 +7,6 @@
 namespace pf {
 
 namespace {
-RenderDevice* g_Device = nullptr;
-
 const char* kBlitVertex = R"(#version 330 core
 uniform vec4 u_ScaleOffset;
 out vec2 v_Uv;
@@ -25,7 +23,7 @@ out vec4 o_Color;
 void main() { o_Color = texture(u_Source, v_Uv); })";
 }  // namespace
 
-RenderDevice::RenderDevice() { g_Device = this; }
+RenderDevice::RenderDevice() = default;
 
 RenderDevice::~RenderDevice() {
   Destroy(m_Frame);
@@ -36,10 +34,7 @@ RenderDevice::~RenderDevice() {
   for (auto& [texture, id] : m_Textures) glDeleteTextures(1, &id);
   m_BlitProgram.Destroy();
   if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
-  if (g_Device == this) g_Device = nullptr;
 }
-
-RenderDevice* RenderDevice::Current() { return g_Device; }
 
 bool RenderDevice::Init() {
   glGenVertexArrays(1, &m_EmptyVao);
@@ -67,7 +62,8 @@ void RenderDevice::Create(NativeRenderTarget& t, int width, int height, int dept
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
                           t.width, t.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthBits > 16 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                              depthBits > 16 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, t.depth);
   }
   glClearColor(0, 0, 0, 1);
@@ -126,8 +122,8 @@ GLuint RenderDevice::UploadTexture(const Texture2D& texture) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLenum format = texture.Channels() == 4 ? GL_RGBA : GL_RGB;
-  glTexImage2D(GL_TEXTURE_2D, 0, texture.Channels() == 4 ? GL_RGBA8 : GL_RGB8, texture.Width(), texture.Height(),
-               0, format, GL_UNSIGNED_BYTE, texture.Pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, texture.Channels() == 4 ? GL_RGBA8 : GL_RGB8, texture.Width(),
+               texture.Height(), 0, format, GL_UNSIGNED_BYTE, texture.Pixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

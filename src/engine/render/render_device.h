@@ -2,9 +2,9 @@
 // The GPU side shared by the passes and the capture functions: the frame
 // target every camera and canvas draws into (the window shows a copy of it,
 // captures read it), the GL objects behind render textures, and blits.
-// One device exists while a render system has a GL context; Current() is
-// null otherwise (headless without offscreen drawing), and the capture
-// functions then fail with a clear error.
+// One device exists while a render system has a GL context, registered in
+// the render system's world; a world without one (headless without offscreen
+// drawing) has none, and the capture functions then fail with a clear error.
 
 #include <epoxy/gl.h>
 
@@ -33,8 +33,6 @@ class RenderDevice {
   ~RenderDevice();
   RenderDevice(const RenderDevice&) = delete;
   RenderDevice& operator=(const RenderDevice&) = delete;
-
-  static RenderDevice* Current();
 
   // Builds the shared programs; false (reported) when the driver refuses them.
   bool Init();

@@ -2,23 +2,22 @@
 
 #include <algorithm>
 
+#include "core/object/world.h"
 #include "core/render/camera.h"
 #include "core/render/renderer.h"
 
 namespace pf {
 
-RenderRegistry& RenderRegistry::Get() {
+RenderRegistry::RenderRegistry() {
   // Room for a full board from the start: pooled pearls switched on during
   // play then never grow the lists.
-  static RenderRegistry registry = [] {
-    RenderRegistry r;
-    r.renderers.reserve(4096);
-    r.meshes.reserve(512);
-    r.sprites.reserve(4096);
-    return r;
-  }();
-  return registry;
+  renderers.reserve(4096);
+  meshes.reserve(512);
+  sprites.reserve(4096);
 }
+
+RenderRegistry& RenderRegistry::Of(World& world) { return world.Subsystems().FindOrCreate<RenderRegistry>(); }
+RenderRegistry* RenderRegistry::Find(const World& world) { return world.Find<RenderRegistry>(); }
 
 namespace {
 // Swap-removal from a list whose members remember their slot in `index`.

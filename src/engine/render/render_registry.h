@@ -1,6 +1,7 @@
 #pragma once
-// The enabled cameras, lights and renderers, kept by their own OnEnable and
-// OnDisable so that the draw and visibility passes never search the world.
+// The enabled cameras, lights and renderers of one world, kept by their own
+// OnEnable and OnDisable so that the draw and visibility passes never search
+// the world. Each world has its own, made on first use.
 //
 // Invariant: a renderer's m_RegistryIndex is its slot in `renderers` while it
 // is enabled and -1 otherwise; removal swaps the last renderer into the gap.
@@ -10,6 +11,7 @@
 
 namespace pf {
 
+class World;
 class Camera;
 class Light;
 class Renderer;
@@ -17,7 +19,11 @@ class MeshRenderer;
 class SpriteRenderer;
 
 struct RenderRegistry {
-  static RenderRegistry& Get();
+  RenderRegistry();
+  // The world's registry, made on first use.
+  static RenderRegistry& Of(World& world);
+  // The world's registry if it has one yet (removals never make one).
+  static RenderRegistry* Find(const World& world);
 
   void Add(Renderer& r);
   void Remove(Renderer& r);

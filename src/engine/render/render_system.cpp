@@ -71,7 +71,10 @@ void RenderSystem::Init(Engine& engine) {
   if (!StartGpu(width, height)) {
     ReportError("Render: no drawing this run: " + m_GpuError);
     m_Gpu.reset();
+    return;
   }
+  // Captures and textures of this world reach the device through the world.
+  engine.GetWorld().Subsystems().Register(*m_Gpu->device);
 }
 
 bool RenderSystem::StartGpu(int width, int height) {
@@ -96,6 +99,7 @@ bool RenderSystem::StartGpu(int width, int height) {
 }
 
 void RenderSystem::Shutdown() {
+  if (m_Gpu && m_Engine) m_Engine->GetWorld().Subsystems().Unregister(*m_Gpu->device);
   m_Gpu.reset();
   m_FrameDrawn = false;
 }
@@ -112,8 +116,9 @@ void RenderSystem::Draw(float alpha) {
     }
   }
 
-  CollectDrawingCameras(m_Cameras);
-  RunVisibilityPass(m_Cameras);
+  const RenderRegistry& registry = RenderRegistry::Of(m_Engine->GetWorld());
+  CollectDrawingCameras(registry, m_Cameras);
+  RunVisibilityPass(registry, m_Cameras);
   m_DrawCalls = 0;
   m_Instances = 0;
   m_DriverSeconds = 0;
@@ -175,7 +180,7 @@ void RenderSystem::DrawCamera(Camera& camera, float alpha, bool severalCameras) 
   }
 
   DrawStats stats;
-  RenderRegistry& registry = RenderRegistry::Get();
+  RenderRegistry& registry = RenderRegistry::Of(m_Engine->GetWorld());
   m_Gpu->meshes.Draw(view, registry.meshes, stats);
   m_Gpu->sprites.Begin(view);
   m_Gpu->sprites.AddSprites(registry.sprites, alpha);

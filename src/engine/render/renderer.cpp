@@ -3,6 +3,7 @@
 #include "core/render/renderer.h"
 
 #include "core/fields/type_builder.h"
+#include "core/object/world.h"
 #include "engine/render/render_registry.h"
 
 namespace pf {
@@ -50,15 +51,15 @@ void Renderer::LocalBounds(Vec3& center, Vec3& halfExtents) const {
   halfExtents = {0.5f, 0.5f, 0.5f};
 }
 
-void Renderer::OnEnable() { RenderRegistry::Get().Add(*this); }
+void Renderer::OnEnable() { RenderRegistry::Of(Owner().GetWorld()).Add(*this); }
 
 void Renderer::OnDisable() {
-  RenderRegistry::Get().Remove(*this);
+  if (RenderRegistry* registry = RenderRegistry::Find(Owner().GetWorld())) registry->Remove(*this);
   m_Visible = false;
 }
 
 void Renderer::OnDestroy() {
-  RenderRegistry::Get().Remove(*this);
+  if (RenderRegistry* registry = RenderRegistry::Find(Owner().GetWorld())) registry->Remove(*this);
   delete m_Own;
   m_Own = nullptr;
 }
@@ -67,12 +68,18 @@ void MeshRenderer::LocalBounds(Vec3& center, Vec3& halfExtents) const {
   center = {};
   switch (mesh) {
     case PrimitiveMesh::Box:
-    case PrimitiveMesh::Sphere: halfExtents = {0.5f, 0.5f, 0.5f}; break;
+    case PrimitiveMesh::Sphere:
+      halfExtents = {0.5f, 0.5f, 0.5f};
+      break;
     case PrimitiveMesh::Cylinder:
     case PrimitiveMesh::Capsule:
-    case PrimitiveMesh::Cup: halfExtents = {0.5f, 1.0f, 0.5f}; break;
+    case PrimitiveMesh::Cup:
+      halfExtents = {0.5f, 1.0f, 0.5f};
+      break;
     case PrimitiveMesh::Quad:
-    case PrimitiveMesh::Disc: halfExtents = {0.5f, 0.5f, 0.0f}; break;
+    case PrimitiveMesh::Disc:
+      halfExtents = {0.5f, 0.5f, 0.0f};
+      break;
   }
 }
 

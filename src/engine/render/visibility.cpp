@@ -72,9 +72,9 @@ void WorldBounds(const Renderer& r, Vec3& center, Vec3& halfExtents) {
   cache = {true, t.Version(), lc, lh, center, halfExtents};
 }
 
-void CollectDrawingCameras(std::vector<Camera*>& out) {
+void CollectDrawingCameras(const RenderRegistry& registry, std::vector<Camera*>& out) {
   out.clear();
-  for (Camera* c : RenderRegistry::Get().cameras)
+  for (Camera* c : registry.cameras)
     if (c->IsActiveAndEnabled()) out.push_back(c);
   std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
@@ -82,7 +82,7 @@ void CollectDrawingCameras(std::vector<Camera*>& out) {
   });
 }
 
-void RunVisibilityPass(const std::vector<Camera*>& cameras) {
+void RunVisibilityPass(const RenderRegistry& registry, const std::vector<Camera*>& cameras) {
   // Up to a handful of cameras: keep their volumes on the stack.
   constexpr size_t kMaxCameras = 8;
   Frustum frustums[kMaxCameras];
@@ -90,7 +90,7 @@ void RunVisibilityPass(const std::vector<Camera*>& cameras) {
   for (size_t i = 0; i < count; ++i)
     frustums[i] = Frustum::FromViewProjection(cameras[i]->ProjectionMatrix() * cameras[i]->ViewMatrix());
 
-  for (Renderer* r : RenderRegistry::Get().renderers) {
+  for (Renderer* r : registry.renderers) {
     bool visible = false;
     if (count > 0 && r->Owner().ActiveInHierarchy()) {
       Vec3 c, h;

@@ -12,6 +12,7 @@ namespace pf {
 
 class Camera;
 class Renderer;
+struct RenderRegistry;
 
 // The six planes of a view volume (a·x + b·y + c·z + d >= 0 inside), taken
 // from a view-projection matrix.
@@ -26,11 +27,12 @@ struct Frustum {
 // transformed local box.
 void WorldBounds(const Renderer& r, Vec3& center, Vec3& halfExtents);
 
-// The cameras that draw this frame, lowest depth first (ties: creation order).
-void CollectDrawingCameras(std::vector<Camera*>& out);
+// The cameras of `registry` that draw this frame, lowest depth first (ties:
+// creation order).
+void CollectDrawingCameras(const RenderRegistry& registry, std::vector<Camera*>& out);
 
 // Sets every enabled renderer's visible flag: visible when its bounds touch
 // the view volume of at least one of `cameras`.
-void RunVisibilityPass(const std::vector<Camera*>& cameras);
+void RunVisibilityPass(const RenderRegistry& registry, const std::vector<Camera*>& cameras);
 
 }  // namespace pf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <typeinfo>
 
 #include "core/input.h"
 #include "core/log.h"
@@ -13,8 +14,6 @@
 
 namespace pf {
 namespace {
-Engine* g_Engine = nullptr;
-
 int64_t NowTicks() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -23,7 +22,7 @@ int64_t NowTicks() {
 }  // namespace
 
 Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
-  g_Engine = this;
+  m_World.Subsystems().Register(*this);
   m_WallClock = !m_Config.headless;
   Random::Seed(m_Config.seed);
   // Game tasks are small (timers, tweens' waits, effects): a few of each
@@ -48,13 +47,17 @@ Engine::~Engine() {
     if (o && !o->GetTransform().Parent()) roots.emplace_back(o);
   m_World.DestroyImmediate(roots);
   for (auto it = m_Systems.rbegin(); it != m_Systems.rend(); ++it) (*it)->Shutdown();
+  for (auto& s : m_Systems) {
+    const EngineSystem& system = *s;
+    m_World.Subsystems().UnregisterAs(typeid(system), dynamic_cast<const void*>(&system));
+  }
   m_Systems.clear();
-  if (g_Engine == this) g_Engine = nullptr;
+  m_World.Subsystems().Unregister(*this);
 }
 
-Engine* Engine::Current() { return g_Engine; }
-
 EngineSystem& Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+  EngineSystem& added = *system;
+  m_World.Subsystems().RegisterAs(typeid(added), dynamic_cast<void*>(&added));
   m_Systems.push_back(std::move(system));
   if (m_Initialized) m_Systems.back()->Init(*this);
   return *m_Systems.back();

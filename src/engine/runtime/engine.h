@@ -46,19 +46,14 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine* Current();
-
   const EngineConfig& Config() const { return m_Config; }
   World& GetWorld() { return m_World; }
 
-  // Systems run in the order added; the engine owns them.
+  // Systems run in the order added; the engine owns them. Each is also
+  // registered in the world under its own class, so code of that world
+  // reaches it with GetWorld().Find<Physics2DSystem>() and the like (the
+  // engine itself is there too, as Engine).
   EngineSystem& AddSystem(std::unique_ptr<EngineSystem> system);
-  template <class T>
-  T* FindSystem() const {
-    for (auto& s : m_Systems)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
-  }
   void InitSystems();
 
   // Runs one frame. With a measured clock (windowed) dt comes from the wall

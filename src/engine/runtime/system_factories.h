@@ -26,7 +26,9 @@ std::unique_ptr<EngineSystem> CreateScriptedInputSystem(std::shared_ptr<Scripted
 
 // src/engine/services: installs the SQLite store, the analytics file, the
 // desktop haptics recorder and the data folder ("Screenshots/" made here).
-// Returns false (error reported) when the data folder cannot be made.
+// Returns false (error reported) when the data folder or its "Screenshots/"
+// cannot be made; the services then keep in memory what cannot be saved and
+// the game plays on.
 bool InstallDesktopServices(const std::string& dataDir);
 void ShutdownDesktopServices();  // flushes pending store values
 // The platform's per-user data folder for the game.

@@ -45,17 +45,31 @@ std::string NormalizeDataDir(const std::string& dir) {
   return s;
 }
 
-bool MakeDataFolder(const std::string& dir) {
-  for (const fs::path& folder : {fs::path(dir), fs::path(dir) / "Screenshots"}) {
+DataFolderState MakeDataFolder(const std::string& dir) {
+  // Makes `folder`; false with the reason when it is not a folder after.
+  auto make = [](const fs::path& folder, std::string& why) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) {
-      ReportError("data folder: cannot make " + folder.string() +
-                  (ec ? ": " + ec.message() : ": not a folder"));
-      return false;
-    }
+    if (!ec && fs::is_directory(folder, ec)) return true;
+    why = ec ? ec.message() : "it is not a folder";
+    return false;
+  };
+  DataFolderState state;
+  std::string why;
+  if (!make(dir, why)) {
+    ReportError("data folder: cannot make " + dir + ": " + why +
+                "; progress, analytics and haptics are kept for this run only and screenshots are not saved");
+    return state;
   }
-  return true;
+  state.folder = true;
+  const fs::path screenshots = fs::path(dir) / "Screenshots";
+  if (!make(screenshots, why)) {
+    ReportError("data folder: cannot make " + screenshots.string() + ": " + why +
+                "; screenshots are not saved");
+    return state;
+  }
+  state.screenshots = true;
+  return state;
 }
 
 }  // namespace pf

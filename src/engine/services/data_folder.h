@@ -15,8 +15,14 @@ std::string DefaultDataDir();
 // The folder as the program uses it: absolute, without a trailing separator.
 std::string NormalizeDataDir(const std::string& dir);
 
-// Makes the folder and its "Screenshots" folder. Returns false and reports
-// on the error channel, naming the folder, when either cannot be made.
-bool MakeDataFolder(const std::string& dir);
+struct DataFolderState {
+  bool folder = false;       // the folder is there: saves, analytics and haptics go in it
+  bool screenshots = false;  // so is its "Screenshots" folder
+};
+
+// Makes the folder and its "Screenshots" folder. What cannot be made is
+// reported once on the error channel, naming the folder and what is then not
+// saved; the game plays on either way.
+DataFolderState MakeDataFolder(const std::string& dir);
 
 }  // namespace pf

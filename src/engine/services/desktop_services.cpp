@@ -28,9 +28,11 @@ bool InstallDesktopServices(const std::string& dataDir) {
   if (State().installed) ShutdownDesktopServices();
   DesktopServices& d = State();
   std::string dir = NormalizeDataDir(dataDir.empty() ? DefaultDataDir() : dataDir);
-  bool folderMade = MakeDataFolder(dir);
+  DataFolderState made = MakeDataFolder(dir);
   // Without a folder the game still runs: the services then keep everything
-  // in memory for this run (the error was reported).
+  // in memory for this run (what is not saved was said). A folder without
+  // its "Screenshots" still keeps the saves and logs.
+  const bool folderMade = made.folder;
   std::string prefix = folderMade ? dir + "/" : std::string();
   d.store = std::make_unique<SqliteKeyValueStore>(folderMade ? prefix + kStoreFileName : std::string());
   d.analytics = std::make_unique<JsonlAnalytics>(folderMade ? prefix + kAnalyticsFileName : std::string());
@@ -43,7 +45,7 @@ bool InstallDesktopServices(const std::string& dataDir) {
   s.haptics = d.haptics.get();
   s.dataPath = dir;
   s.analyticsInitialized = false;  // a fresh client, not yet initialised
-  return folderMade;
+  return made.folder && made.screenshots;
 }
 
 void ShutdownDesktopServices() {

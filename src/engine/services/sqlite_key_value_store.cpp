@@ -1,9 +1,13 @@
 #include "engine/services/sqlite_key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -39,12 +43,53 @@ bool Exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Whether this process may write the file and make files next to it (the
-// write-ahead journal), as far as the system is concerned.
-bool FileAndFolderWritable(const std::string& path) {
+fs::path FolderOf(const std::string& path) {
   fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// Whether this process may write the file (when it is there) and make files
+// next to it (the write-ahead journal), as far as the system is concerned;
+// if not, `why` names what cannot be written. Asked with the effective
+// identity, the one open(2) uses.
+bool FileAndFolderWritable(const std::string& path, std::string& why) {
+  auto writable = [&](const std::string& p, const std::string& what) {
+    if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    why = what + ": " + std::strerror(errno);
+    return false;
+  };
+  if (Exists(path) && !writable(path, "the file")) return false;
+  return writable(FolderOf(path).string(), "its folder " + FolderOf(path).string());
+}
+
+bool FileAndFolderWritable(const std::string& path) {
+  std::string ignored;
+  return FileAndFolderWritable(path, ignored);
+}
+
+// An SQLite URI naming `path`, every byte that could be read as URI syntax
+// percent-encoded, so the path stays a path whatever it holds.
+std::string FileUri(const std::string& path, const char* query) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Whether the write-ahead journal beside `path` holds changes that were
+// never copied into the file itself.
+bool HasUnmergedJournal(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path + "-wal", ec);
+  return !ec && size > 0;
 }
 
 // Result codes that say the file could not be reached (busy, locked, no
@@ -88,12 +133,17 @@ bool QueryInt(sqlite3* db, const char* sql, long long& out, std::string& error) 
 SqliteKeyValueStore::SqliteKeyValueStore(std::string path) : m_Path(std::move(path)) {
   if (m_Path.empty()) return;  // memory only, by request
   std::string reason;
-  OpenResult result = OpenAndLoad(reason);
+  // Where nothing could be saved, the file is not even opened for writing.
+  OpenResult result = FileAndFolderWritable(m_Path, reason) ? OpenAndLoad(reason) : OpenResult::Unavailable;
   if (result == OpenResult::Ok) return;
   if (result == OpenResult::Unavailable || !Exists(m_Path)) {
-    // Busy, locked, no permission, I/O trouble: the file may be fine, so it
-    // is left alone.
-    ReportError("save store: cannot open " + m_Path + " (" + reason + "); values are kept for this run only");
+    // Read-only, busy, locked, a full disk, I/O trouble: the file may be
+    // fine, so it is left alone, and the progress in it is played on.
+    if (Exists(m_Path))
+      LoadReadOnly(reason);
+    else
+      ReportError("save store: cannot make " + m_Path + " (" + reason +
+                  "); values are kept for this run only");
     return;
   }
   if (!KeepAside(reason)) return;
@@ -108,6 +158,7 @@ SqliteKeyValueStore::~SqliteKeyValueStore() { Close(); }
 bool SqliteKeyValueStore::Exec(const char* sql, std::string& error) {
   char* message = nullptr;
   if (sqlite3_exec(m_Db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  m_LastError = sqlite3_extended_errcode(m_Db);
   error = message ? message : sqlite3_errmsg(m_Db);
   sqlite3_free(message);
   return false;
@@ -144,6 +195,39 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
     bool unusable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || formatForbidsWrites;
     return end(std::move(why), unusable ? OpenResult::Unreadable : OpenResult::Unavailable);
   };
+
+  bool fresh = false;
+  std::string error;
+  OpenResult judged = JudgeAndLoad(fresh, error);
+  if (judged != OpenResult::Ok) return end(error, judged);
+
+  // Only a file known to be a store (or empty) is written to from here on.
+  if (!Exec("PRAGMA journal_mode = WAL", error)) return fail(error);
+  if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
+  if (fresh) {
+    if (!Exec("BEGIN IMMEDIATE", error)) return fail(error);
+    if (!Exec(kCreateSchema, error)) {
+      std::string ignored;
+      Exec("ROLLBACK", ignored);
+      return fail(error);
+    }
+    if (!Exec("COMMIT", error)) return fail(error);
+  }
+
+  if (sqlite3_prepare_v2(m_Db, kUpsert, -1, &m_Upsert, nullptr) != SQLITE_OK)
+    return fail(sqlite3_errmsg(m_Db));
+  if (sqlite3_db_readonly(m_Db, "main") == 1) {
+    if (FileAndFolderWritable(m_Path)) return end("its file format forbids writes", OpenResult::Unreadable);
+    // SQLite fell back to reading only (the file is write-protected): the
+    // caller reads it as such.
+    return end("the file is read-only", OpenResult::Unavailable);
+  }
+  m_Mode = Mode::File;
+  return OpenResult::Ok;
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::JudgeAndLoad(bool& fresh, std::string& reason) {
+  m_Values.clear();
   // Fails while the file is being judged. The statements of that phase are
   // fixed and read only, so only trouble reaching the file leaves it alone;
   // anything else SQLite refuses, "unsupported file format" from a damaged
@@ -151,10 +235,14 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
   // be saved to again.
   auto judgeFail = [&](std::string why) {
     bool environment = IsEnvironmentTrouble(sqlite3_errcode(m_Db) & 0xff);
-    return end(std::move(why), environment ? OpenResult::Unavailable : OpenResult::Unreadable);
+    reason = std::move(why);
+    return environment ? OpenResult::Unavailable : OpenResult::Unreadable;
   };
   // Fails because the content is not a store, whatever SQLite thinks of it.
-  auto foreign = [&](std::string why) { return end(std::move(why), OpenResult::Unreadable); };
+  auto foreign = [&](std::string why) {
+    reason = std::move(why);
+    return OpenResult::Unreadable;
+  };
 
   std::string error;
   // The file is judged before anything is written to it: switching the
@@ -182,52 +270,84 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
   if (!QueryInt(m_Db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", tables, error) ||
       !QueryInt(m_Db, "PRAGMA user_version", version, error))
     return judgeFail(error);
-  const bool fresh = tables == 0 && version == 0;
+  fresh = tables == 0 && version == 0;
   if (!fresh && version != kSchemaVersion)
     return foreign("not a save store (schema version " + std::to_string(version) + ")");
+  if (fresh) return OpenResult::Ok;
 
-  if (!fresh) {
-    sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(m_Db, "SELECT key, value, typeof(key), typeof(value) FROM store", -1, &rows,
-                           nullptr) != SQLITE_OK)
-      return foreign(std::string("not a save store (") + sqlite3_errmsg(m_Db) + ")");
-    int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-      std::string keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
-      std::string valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
-      sqlite3_int64 value = sqlite3_column_int64(rows, 1);
-      if (keyType != "text" || valueType != "integer" || value < INT_MIN || value > INT_MAX) {
-        sqlite3_finalize(rows);
-        return foreign("holds an entry that is not an integer under a text key");
-      }
-      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-      int bytes = sqlite3_column_bytes(rows, 0);
-      m_Values.emplace(std::string(key, static_cast<size_t>(bytes)), static_cast<int>(value));
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(m_Db, "SELECT key, value, typeof(key), typeof(value) FROM store", -1, &rows,
+                         nullptr) != SQLITE_OK)
+    return foreign(std::string("not a save store (") + sqlite3_errmsg(m_Db) + ")");
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    std::string keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+    std::string valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+    sqlite3_int64 value = sqlite3_column_int64(rows, 1);
+    if (keyType != "text" || valueType != "integer" || value < INT_MIN || value > INT_MAX) {
+      sqlite3_finalize(rows);
+      m_Values.clear();
+      return foreign("holds an entry that is not an integer under a text key");
     }
-    sqlite3_finalize(rows);
-    if (rc != SQLITE_DONE) return judgeFail(sqlite3_errmsg(m_Db));
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    int bytes = sqlite3_column_bytes(rows, 0);
+    m_Values.emplace(std::string(key, static_cast<size_t>(bytes)), static_cast<int>(value));
   }
-
-  // Only a file known to be a store (or empty) is written to from here on.
-  if (!Exec("PRAGMA journal_mode = WAL", error)) return fail(error);
-  if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
-  if (fresh) {
-    if (!Exec("BEGIN IMMEDIATE", error)) return fail(error);
-    if (!Exec(kCreateSchema, error)) {
-      std::string ignored;
-      Exec("ROLLBACK", ignored);
-      return fail(error);
-    }
-    if (!Exec("COMMIT", error)) return fail(error);
-  }
-
-  if (sqlite3_prepare_v2(m_Db, kUpsert, -1, &m_Upsert, nullptr) != SQLITE_OK)
-    return fail(sqlite3_errmsg(m_Db));
-  if (sqlite3_db_readonly(m_Db, "main") == 1) {
-    if (FileAndFolderWritable(m_Path)) return foreign("its file format forbids writes");
-    ReportError("save store: " + m_Path + " is read-only; changes will not be kept");
+  sqlite3_finalize(rows);
+  if (rc != SQLITE_DONE) {
+    m_Values.clear();
+    return judgeFail(sqlite3_errmsg(m_Db));
   }
   return OpenResult::Ok;
+}
+
+bool SqliteKeyValueStore::ReadOnlyAttempt(bool immutable, std::string& reason) {
+  // Immutable: SQLite reads the file as it lies, making no journal files and
+  // taking no locks, for a write-ahead store in a folder where its shared
+  // memory file cannot be made. Nothing is ever written either way.
+  std::string name = immutable ? FileUri(m_Path, "immutable=1") : m_Path;
+  int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+  if (sqlite3_open_v2(name.c_str(), &m_Db, flags, nullptr) != SQLITE_OK) {
+    reason = m_Db ? sqlite3_errmsg(m_Db) : "out of memory";
+    CloseHandle();
+    return false;
+  }
+  sqlite3_busy_timeout(m_Db, 2000);
+  sqlite3_extended_result_codes(m_Db, 1);
+  bool fresh = false;
+  bool ok = JudgeAndLoad(fresh, reason) == OpenResult::Ok;
+  CloseHandle();
+  return ok;
+}
+
+void SqliteKeyValueStore::LoadReadOnly(const std::string& writeTrouble) {
+  std::string reason;
+  bool read = ReadOnlyAttempt(false, reason);
+  std::string note;
+  if (!read) {
+    read = ReadOnlyAttempt(true, reason);
+    if (read && HasUnmergedJournal(m_Path)) note = " (the last changes in " + m_Path + "-wal cannot be read)";
+  }
+  if (!read) {
+    // The file stays exactly as it is: a folder that cannot be written is
+    // no place to move it aside.
+    m_Values.clear();
+    ReportError("save store: " + m_Path + " cannot be written (" + writeTrouble + ") nor read (" + reason +
+                "); it is left as it is and values are kept for this run only");
+    return;
+  }
+  m_Mode = Mode::ReadOnlyFile;
+  ReportError("save store: " + m_Path + " cannot be written (" + writeTrouble +
+              "); progress is read from it" + note + " and new values are kept for this run only");
+}
+
+void SqliteKeyValueStore::FallBackToMemory(const std::string& error) {
+  CloseHandle();
+  m_Pending.clear();
+  m_PendingDeleteAll = false;
+  m_Mode = Mode::ReadOnlyFile;
+  ReportError("save store: could not write " + m_Path + " (" + error +
+              "); it keeps what was saved before and new values are kept for this run only");
 }
 
 bool SqliteKeyValueStore::KeepAside(const std::string& reason) {
@@ -301,7 +421,7 @@ void SqliteKeyValueStore::DeleteAll() {
 
 void SqliteKeyValueStore::Flush() {
   if (!m_Db) {
-    // Memory only: there is nowhere to write to; the values stay readable.
+    // Nowhere to write to: the values stay readable in memory.
     m_Pending.clear();
     m_PendingDeleteAll = false;
     return;
@@ -309,6 +429,7 @@ void SqliteKeyValueStore::Flush() {
   if (!HasPendingChanges()) return;
 
   std::string error;
+  m_LastError = SQLITE_OK;
   bool ok = Exec("BEGIN IMMEDIATE", error);
   if (ok && m_PendingDeleteAll) ok = Exec("DELETE FROM store", error);
   for (auto it = m_Pending.begin(); ok && it != m_Pending.end(); ++it) {
@@ -317,6 +438,7 @@ void SqliteKeyValueStore::Flush() {
     sqlite3_bind_text(m_Upsert, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
     sqlite3_bind_int(m_Upsert, 2, it->second);
     if (sqlite3_step(m_Upsert) != SQLITE_DONE) {
+      m_LastError = sqlite3_extended_errcode(m_Db);
       error = sqlite3_errmsg(m_Db);
       ok = false;
     }
@@ -324,10 +446,18 @@ void SqliteKeyValueStore::Flush() {
   sqlite3_reset(m_Upsert);
   if (ok) ok = Exec("COMMIT", error);
   if (!ok) {
+    int code = m_LastError & 0xff;
     std::string ignored;
     if (!sqlite3_get_autocommit(m_Db)) Exec("ROLLBACK", ignored);
-    // The changes stay pending: the next flush (or the one at exit) retries.
-    ReportError("save store: could not write " + m_Path + " (" + error + ")");
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      // Another program holds the file for now: the changes stay pending
+      // and the next flush (or the one at exit) retries.
+      ReportError("save store: could not write " + m_Path + " (" + error + "); will try again");
+      return;
+    }
+    // A full disk, a file turned read-only, an I/O error: the file keeps
+    // what it holds (the transaction was rolled back) and takes no more.
+    FallBackToMemory(error);
     return;
   }
   m_Pending.clear();

@@ -9,8 +9,15 @@
 // A file that cannot be used as the store (not a database, corrupt, another
 // schema, values that are not integers) is never deleted: it is renamed to
 // "<file>.unreadable-<timestamp>", the rename is reported on the error
-// channel, and a fresh store is made in its place. When no file can be used
-// at all, the store keeps its values in memory for the run and says so.
+// channel, and a fresh store is made in its place.
+//
+// A store that can be read but not written (a read-only file or folder, a
+// full disk) is opened read-only: the stored values are read, values set
+// later live in memory over them for the run, and the file is never touched.
+// A flush that fails for such a cause mid-run switches to the same mode,
+// keeping what was stored. Either switch is said once on the error channel.
+// When no file can be used at all, the store keeps its values in memory for
+// the run and says so.
 
 #include <map>
 #include <optional>
@@ -41,7 +48,13 @@ class SqliteKeyValueStore final : public KeyValueBackend {
   // Flushes and closes the file; later sets stay in memory only.
   void Close();
 
-  bool IsDurable() const { return m_Db != nullptr; }
+  enum class Mode {
+    File,          // read and written
+    ReadOnlyFile,  // read at open; later values kept in memory only
+    Memory,        // nothing read or written
+  };
+  Mode CurrentMode() const { return m_Mode; }
+  bool IsDurable() const { return m_Mode == Mode::File; }
   bool HasPendingChanges() const { return m_PendingDeleteAll || !m_Pending.empty(); }
   const std::string& Path() const { return m_Path; }
   // Where an unreadable file was moved to by this store, empty if none was.
@@ -49,16 +62,28 @@ class SqliteKeyValueStore final : public KeyValueBackend {
 
  private:
   enum class OpenResult { Ok, Unreadable, Unavailable };
-  // Opens m_Path and loads it; on failure fills `reason` and leaves m_Db null.
-  // Unreadable: the file is not a store; Unavailable: it could not be reached.
+  // Opens m_Path for writing and loads it; on failure fills `reason` and
+  // leaves m_Db null. Unreadable: the file is not a store; Unavailable: it
+  // could not be reached or written.
   OpenResult OpenAndLoad(std::string& reason);
+  // Judges the open m_Db and reads its values; `fresh` tells a file with no
+  // store in it yet. Leaves the handle open either way.
+  OpenResult JudgeAndLoad(bool& fresh, std::string& reason);
+  // Reads the stored values without writing anything, then closes the file;
+  // `writeTrouble` says why it cannot be written. Reports the outcome.
+  void LoadReadOnly(const std::string& writeTrouble);
+  bool ReadOnlyAttempt(bool immutable, std::string& reason);
+  // Stops writing after a flush the file refused; values stay readable.
+  void FallBackToMemory(const std::string& error);
   bool Exec(const char* sql, std::string& error);
   bool KeepAside(const std::string& reason);
   void CloseHandle();
 
   std::string m_Path;
   std::string m_KeptAside;
+  Mode m_Mode = Mode::Memory;
   sqlite3* m_Db = nullptr;
+  int m_LastError = 0;  // the result code of the last failed Exec
   sqlite3_stmt* m_Upsert = nullptr;
   std::map<std::string, int, std::less<>> m_Values;   // what a read sees
   std::map<std::string, int, std::less<>> m_Pending;  // set since the last flush

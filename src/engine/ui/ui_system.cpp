@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/object/world.h"
 #include "core/ui/ui.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/system_factories.h"
 
 namespace pf {
@@ -17,16 +18,18 @@ class UISystem : public EngineSystem {
  public:
   const char* Name() const override { return "UI"; }
 
-  void Init(Engine&) override { m_Scratch.reserve(256); }
+  void Init(Engine& engine) override {
+    m_World = &engine.GetWorld();
+    m_Scratch.reserve(256);
+  }
 
   void UIPhase() override {
     bool down = Input::PointerDown();
     bool up = Input::PointerUp();
     if (!down && !up) return;
-    World* world = World::Current();
-    if (!world) return;
+    if (!m_World) return;
     Vec2 pos = Input::PointerPosition();
-    Button* over = FindButtonAt(*world, pos, m_Scratch);
+    Button* over = FindButtonAt(*m_World, pos, m_Scratch);
     if (down) {
       if (Button* previous = m_Pressed.Get()) previous->ProcessPointer(false, true, false);  // lost release
       m_Pressed = {};
@@ -46,6 +49,7 @@ class UISystem : public EngineSystem {
  private:
   std::vector<RectTransform*> m_Scratch;
   Ref<Button> m_Pressed;
+  World* m_World = nullptr;
 };
 
 }  // namespace

@@ -95,6 +95,32 @@ TEST_P(Visibility, AnyOfSeveralCamerasMakesItVisible) {
   EXPECT_FALSE(r->IsVisible());
 }
 
+// Each world keeps its own cameras and renderers: a second world's frame
+// (with no camera at all) neither hides the first world's renderers nor
+// lends its cameras to them.
+TEST(VisibilityAcrossWorlds, AWorldsFrameTouchesOnlyItsOwnRenderers) {
+  RenderWorld first(540, 960, false);
+  Camera* firstCamera = first.MakeCamera({0, 0, -10}, Projection::Perspective, Color::Black());
+  SceneObject* box = first.Make("box", {0, 0, 0});
+  auto* r = box->AddComponent<MeshRenderer>();
+  first.Activate(box);
+  first.engine->RunFrame();
+  ASSERT_TRUE(r->IsVisible());
+
+  RenderWorld second(540, 960, false);
+  SceneObject* far = second.Make("far box", {0, 0, 0});
+  auto* farRenderer = far->AddComponent<MeshRenderer>();
+  second.Activate(far);
+  second.engine->RunFrame();
+  EXPECT_TRUE(r->IsVisible()) << "the second world's pass reached the first world's renderer";
+  EXPECT_FALSE(farRenderer->IsVisible()) << "the first world's camera drew the second world";
+  EXPECT_EQ(Camera::Main(), nullptr) << "the world in play has no camera";
+
+  first.engine->RunFrame();
+  EXPECT_EQ(Camera::Main(), firstCamera);
+  EXPECT_TRUE(r->IsVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(HeadlessAndDrawn, Visibility, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Drawn" : "Headless"; });
 

@@ -10,6 +10,7 @@
 #include "engine/services/data_folder.h"
 #include "engine/services/desktop_services.h"
 #include "engine/services/service_test_support.h"
+#include "engine/services/sqlite_key_value_store.h"
 
 namespace pf {
 namespace {
@@ -127,7 +128,9 @@ TEST(DataFolderTest, FolderThatCannotBeMadeIsReportedAndTheGameRunsOnInMemory) {
   test::WriteFile(root / "blocked", "a file where the folder should be");
   ErrorCapture errors;
   EXPECT_FALSE(InstallDesktopServices(root / "blocked/data"));
-  EXPECT_TRUE(errors.Contains(root / "blocked/data")) << (errors.Lines().empty() ? "" : errors.Lines()[0]);
+  ASSERT_EQ(errors.Lines().size(), 1u) << "said once, for the store, the logs and the screenshots";
+  EXPECT_NE(errors.Lines()[0].find(root / "blocked/data"), std::string::npos) << errors.Lines()[0];
+  EXPECT_NE(errors.Lines()[0].find("kept for this run only"), std::string::npos) << errors.Lines()[0];
   KeyValueStore::SetInt("levelKey", 3);
   KeyValueStore::Flush();
   EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 3);
@@ -140,13 +143,22 @@ TEST(DataFolderTest, FolderThatCannotBeMadeIsReportedAndTheGameRunsOnInMemory) {
   EXPECT_EQ(test::ReadFile(root / "blocked"), "a file where the folder should be");
 }
 
-TEST(DataFolderTest, ScreenshotsInTheWayAsAFileIsReported) {
+TEST(DataFolderTest, ScreenshotsInTheWayAsAFileIsReportedAndTheSavesAreStillKept) {
   TempFolder root;
   test::WriteFile(root / "Screenshots", "not a folder");
   ErrorCapture errors;
   EXPECT_FALSE(InstallDesktopServices(root.Path()));
-  EXPECT_TRUE(errors.Contains(root / "Screenshots"));
+  ASSERT_EQ(errors.Lines().size(), 1u);
+  EXPECT_NE(errors.Lines()[0].find(root / "Screenshots"), std::string::npos) << errors.Lines()[0];
+  EXPECT_NE(errors.Lines()[0].find("screenshots are not saved"), std::string::npos) << errors.Lines()[0];
+  ASSERT_NE(DesktopStore(), nullptr);
+  EXPECT_TRUE(DesktopStore()->IsDurable());
+  KeyValueStore::SetInt("levelKey", 4);
+  Analytics::Initialize();
   ShutdownDesktopServices();
+  EXPECT_EQ(SqliteKeyValueStore(root / "save.db").Get("levelKey"), 4);
+  EXPECT_EQ(test::ReadLines(root / "analytics.jsonl").size(), 1u);
+  EXPECT_EQ(test::ReadFile(root / "Screenshots"), "not a folder");
 }
 
 }  // namespace

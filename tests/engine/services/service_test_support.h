@@ -43,3 +43,37 @@ class ErrorCapture {
 };
 
 }  // namespace pf::test
+
+namespace pf::test {
+
+// While alive, file permission bits bind this process as they bind a player:
+// a root test process sets its override of them aside (and takes it back
+// after). Honoured() is false when that cannot be done, and the test skips.
+class HonourFilePermissions {
+ public:
+  HonourFilePermissions();
+  ~HonourFilePermissions();
+  HonourFilePermissions(const HonourFilePermissions&) = delete;
+  HonourFilePermissions& operator=(const HonourFilePermissions&) = delete;
+  bool Honoured() const { return m_Honoured; }
+
+ private:
+  bool m_Honoured = false;
+  bool m_Dropped = false;
+};
+
+// While alive, SQLite's default file layer is one whose writes fail with a
+// full disk once Fill() is called (reads still work), as a phone whose
+// storage ran out would.
+class FullDiskSimulation {
+ public:
+  FullDiskSimulation();
+  ~FullDiskSimulation();
+  FullDiskSimulation(const FullDiskSimulation&) = delete;
+  FullDiskSimulation& operator=(const FullDiskSimulation&) = delete;
+  void Fill();
+  // Writes the file layer refused since Fill().
+  int RefusedWrites() const;
+};
+
+}  // namespace pf::test

@@ -1,4 +1,4 @@
-#include "engine/physics2d/recycling_pool.h"
+#include "engine/physics/recycling_pool.h"
 
 #include <array>
 #include <cstdlib>

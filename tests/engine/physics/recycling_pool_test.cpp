@@ -1,6 +1,6 @@
 // The physics engines' recycling heap: what it keeps, what it hands back and
 // what it lets go.
-#include "engine/physics2d/recycling_pool.h"
+#include "engine/physics/recycling_pool.h"
 
 #include <gtest/gtest.h>
 
