@@ -291,18 +291,21 @@ void RunLane(int lane, uint64_t seed, Timing timing, RoundTally& tally) {
   }
 
   // The game plays on from what the kills left: a clean run of the stored
-  // level wins it and stores the next.
-  Program last(BotArgs(dataDir, stored, stored, rng()), output);
+  // level stores the next one if the bot won it (it wins nearly always) and
+  // keeps the level if it lost.
+  int level = std::max(stored, 1);
+  Program last(BotArgs(dataDir, level, level, rng()), output);
   int status = last.Reap();
   std::string log = ReadText(output);
+  bool won = log.find("won 1 of 1") != std::string::npos;
   StoreState state = ReadStoreCopy(dataDir, work.Path() / "copy");
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || log.find("won 1 of 1") == std::string::npos)
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || (!won && log.find("won 0 of 1") == std::string::npos))
     tally.failures.push_back("lane " + std::to_string(lane) + ": the last clean run " +
                              DescribeStatus(status) + "\n" + Tail(log));
-  else if (!state.problem.empty() || state.level != stored + 1)
-    tally.failures.push_back("lane " + std::to_string(lane) + ": after the last clean run from level " +
-                             std::to_string(stored) + " the store holds level " +
-                             std::to_string(state.level) + " " + state.problem);
+  else if (!state.problem.empty() || state.level != level + (won ? 1 : 0))
+    tally.failures.push_back("lane " + std::to_string(lane) + ": after a clean run of level " +
+                             std::to_string(level) + (won ? " (won)" : " (lost)") +
+                             " the store holds level " + std::to_string(state.level) + " " + state.problem);
   tally.finalLevel = state.level;
 }
 
