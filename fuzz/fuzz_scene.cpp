@@ -3,10 +3,11 @@
 // other as a scene.
 //
 // Checked: no crash or sanitizer report; a failed compile reports at least
-// one error, each naming the file, and one that names a place in the text
-// names a place the text has; a successful one reports none, keeps every
-// promise of a prototype, holds every transform and number within the
-// loader's bounds, and loads.
+// one error, each naming the file on one line free of control bytes, and
+// one that names a place in the text names a place the text has; a
+// successful one reports none, keeps every promise of a prototype, holds
+// every transform and number within the loader's bounds, and loads; every
+// object keeps a finite transform once loaded and after the frames run.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::CheckPrototype(*proto);
     if (!world.LoadSceneNow("Fuzz")) fuzz::Fail("a compiled scene did not load");
   }
-  if (int frames = fuzz::FramesToRun(); frames > 0) engine.GetEngine().RunFrames(frames);
+  fuzz::CheckWorldTransforms(world, "after loading");
+  if (int frames = fuzz::FramesToRun(); frames > 0) {
+    engine.GetEngine().RunFrames(frames);
+    fuzz::CheckWorldTransforms(world, "after the frames");
+  }
   return 0;
 }

@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "core/log.h"
+#include "core/object/scene_object.h"
+#include "core/object/transform.h"
+#include "core/object/world.h"
 #include "core/project.h"
 #include "engine/assets/prototype_compiler.h"
 #include "engine/input/scripted_input.h"
@@ -147,19 +150,57 @@ void CheckPrototype(const Prototype& proto) {
     if (index < 0 || index >= static_cast<int>(proto.objects.size())) Fail("id \"" + id + "\" out of range");
 }
 
+void CheckWorldTransforms(const World& world, const char* when) {
+  for (const SceneObject* object : world.Objects()) {
+    if (!object) continue;
+    const Transform& t = object->GetTransform();
+    Vec3 p = t.LocalPosition(), s = t.LocalScale();
+    Quat q = t.LocalRotation();
+    for (float c : {p.x, p.y, p.z, s.x, s.y, s.z, q.x, q.y, q.z, q.w})
+      if (!std::isfinite(c))
+        Fail(std::string(when) + ": '" + object->Name() + "' has a transform that is not finite");
+  }
+}
+
+namespace {
+// Whether `path` leads to a value of `doc`. Paths are JSON pointers whose
+// keys are shown as messages show them (control bytes escaped, long keys
+// cut to an excerpt), so a key matches by its shown form.
+bool LeadsToValue(const nlohmann::json& doc, const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  const nlohmann::json* at = &doc;
+  for (size_t start = 1; start <= path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string segment = path.substr(start, end - start);
+    start = end + 1;
+    const nlohmann::json* next = nullptr;
+    if (at->is_object()) {
+      for (auto it = at->begin(); it != at->end() && !next; ++it)
+        if (JsonPointerEscape(it.key()) == segment) next = &*it;
+    } else if (at->is_array() && !segment.empty() && segment.size() < 10 &&
+               segment.find_first_not_of("0123456789") == std::string::npos) {
+      size_t index = std::stoul(segment);
+      if (index < at->size()) next = &(*at)[index];
+    }
+    if (!next) return false;
+    at = next;
+  }
+  return true;
+}
+}  // namespace
+
 void CheckErrors(const AssetErrors& errors, const std::string& file, const nlohmann::json& doc) {
   for (const AssetError& e : errors) {
     if (e.file.empty()) Fail("an error names no file: " + e.Text());
     if (e.message.empty()) Fail("an error says nothing: " + e.Text());
+    // One line, whatever bytes the file holds: a NUL would cut it off, a
+    // newline or an escape sequence would forge another.
+    for (unsigned char c : e.Text())
+      if (c < 0x20 || c == 0x7f) Fail("an error holds control byte " + std::to_string(c) + ": " + e.Text());
     if (e.file != file || e.path.empty()) continue;
-    // A place in the file read is a JSON pointer to a value that is there.
     if (doc.is_discarded()) Fail("an error in a file that is not JSON names a place in it: " + e.Text());
-    try {
-      if (!doc.contains(nlohmann::json::json_pointer(e.path)))
-        Fail("an error names a place the file does not have: " + e.Text());
-    } catch (const nlohmann::json::exception&) {
-      Fail("an error's place is not a JSON pointer: " + e.Text());
-    }
+    if (!LeadsToValue(doc, e.path)) Fail("an error names a place the file does not have: " + e.Text());
   }
 }
 

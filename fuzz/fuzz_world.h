@@ -37,7 +37,12 @@ class FuzzEngine {
 // deeper than allowed.
 void CheckPrototype(const Prototype& proto);
 
-// Every error names a file and says what is wrong; one in `file` (whose
+// Every object of the world has a finite local position, rotation and scale
+// (`when`: the moment checked, for the message).
+void CheckWorldTransforms(const World& world, const char* when);
+
+// Every error names a file, says what is wrong on one line with no control
+// byte; one in `file` (whose
 // parsed text is `doc`) that names a place names one `doc` has.
 void CheckErrors(const AssetErrors& errors, const std::string& file = "", const nlohmann::json& doc = {});
 
