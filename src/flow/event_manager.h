@@ -13,6 +13,8 @@ class EventManager : public Component {
   // Handlers take no arguments.
   using PauseAction = Event<>::Thunk;
   static Event<> OnUnpause;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   // Raises OnUnpause when it has a subscriber; does nothing otherwise.
   void InitUnpause();

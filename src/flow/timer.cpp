@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/time.h"
 #include "core/ui/ui.h"
@@ -12,6 +13,8 @@
 namespace pf {
 
 bool Timer::m_TimerIsRunning = false;
+void Timer::ResetClassState() { m_TimerIsRunning = false; }
+PF_REGISTER_CLASS_STATE(Timer)
 
 PF_REGISTER_COMPONENT(Timer, Component) {
   PF_FIELD(c_TimeText);

@@ -26,6 +26,8 @@ class Timer : public Component {
   // Shared by every Timer: a countdown is running. False when the run
   // starts; kept across scene loads.
   static bool m_TimerIsRunning;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   float m_TimeRemaining = c_GameTime;  // may dip just below 0 for one frame
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/input.h"
 #include "core/log.h"
@@ -17,6 +18,8 @@ namespace pf {
 
 bool UIManager::s_IsPaused = false;
 bool UIManager::s_IsLevelOver = false;
+void UIManager::ResetClassState() { s_IsPaused = s_IsLevelOver = false; }
+PF_REGISTER_CLASS_STATE(UIManager)
 
 PF_REGISTER_COMPONENT(UIManager, Component) {
   PF_FIELD(c_EndLevelWin);

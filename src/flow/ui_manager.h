@@ -30,6 +30,8 @@ class UIManager : public Component {
   // false when the run starts, kept across scene loads.
   static bool s_IsPaused;
   static bool s_IsLevelOver;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   // Panels in the root's hierarchy (switched by their own active flag).
   Ref<SceneObject> c_EndLevelWin;

@@ -1,6 +1,7 @@
 #include "hud/collectable.h"
 
 #include "core/channel_registry.h"
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
@@ -14,6 +15,8 @@ namespace pf {
 
 Event<Vec3> Collectable::OnGrow;
 PF_REGISTER_CHANNEL(Collectable, OnGrow)
+void Collectable::ResetClassState() { OnGrow.Clear(); }
+PF_REGISTER_CLASS_STATE(Collectable)
 
 PF_REGISTER_COMPONENT(Collectable, Component) {}
 

@@ -20,6 +20,8 @@ class Collectable : public Component {
   // Handlers take the pickup's world position.
   using GrowAction = void(Vec3 position);
   static Event<Vec3> OnGrow;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   Ref<ObjectPool> c_ObjectPoolInstance;  // unused: spawning goes through ObjectPool::Instance
   Ref<Utility> c_Utility;                // the root's services, found at start

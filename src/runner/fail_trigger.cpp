@@ -1,6 +1,7 @@
 #include "runner/fail_trigger.h"
 
 #include "core/channel_registry.h"
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "runner/clear_object.h"
 #include "runner/player_state.h"
@@ -9,6 +10,8 @@ namespace pf {
 
 Event<int> FailTrigger::OnPassBasket;
 PF_REGISTER_CHANNEL(FailTrigger, OnPassBasket)
+void FailTrigger::ResetClassState() { OnPassBasket.Clear(); }
+PF_REGISTER_CLASS_STATE(FailTrigger)
 
 PF_REGISTER_COMPONENT(FailTrigger, Component) { PF_FIELD(c_ClearObject); }
 

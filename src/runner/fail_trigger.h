@@ -17,6 +17,8 @@ class FailTrigger : public Component {
   // Handlers take the number of the basket passed.
   using PassBasketAction = void(int _BasketIndex);
   static Event<int> OnPassBasket;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   Ref<ClearObject> c_ClearObject;  // the basket this gate belongs to
 

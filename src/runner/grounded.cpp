@@ -1,6 +1,7 @@
 #include "runner/grounded.h"
 
 #include "core/channel_registry.h"
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/object/scene_object.h"
 #include "core/physics/physics3d.h"
@@ -9,6 +10,8 @@ namespace pf {
 
 Event<> Grounded::OnGrounded;
 PF_REGISTER_CHANNEL(Grounded, OnGrounded)
+void Grounded::ResetClassState() { OnGrounded.Clear(); }
+PF_REGISTER_CLASS_STATE(Grounded)
 
 PF_REGISTER_COMPONENT(Grounded, Component) {}
 

@@ -12,6 +12,8 @@ class Grounded : public Component {
  public:
   using GroundAction = void();
   static Event<> OnGrounded;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   void OnCollisionEnter(const Collision& collision) override;
 };

@@ -1,6 +1,7 @@
 #include "runner/player_move.h"
 
 #include "core/channel_registry.h"
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/input.h"
 #include "core/log.h"
@@ -12,6 +13,8 @@ namespace pf {
 
 Event<Vec3, float, float> PlayerMove::OnMove;
 PF_REGISTER_CHANNEL(PlayerMove, OnMove)
+void PlayerMove::ResetClassState() { OnMove.Clear(); }
+PF_REGISTER_CLASS_STATE(PlayerMove)
 
 PF_REGISTER_COMPONENT(PlayerMove, Component) {
   PF_FIELD(ForwardSpeed);

@@ -20,6 +20,8 @@ class PlayerMove : public Component {
   // Handlers take (amount: (dx, 0, 1), forwardSpeed, rotateSpeed).
   using InputAction = void(Vec3 amount, float forwardSpeed, float rotateSpeed);
   static Event<Vec3, float, float> OnMove;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   float ForwardSpeed = 0;
   float RotateSpeed = 0;

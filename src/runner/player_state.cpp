@@ -1,6 +1,7 @@
 #include "runner/player_state.h"
 
 #include "core/channel_registry.h"
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 
@@ -9,6 +10,11 @@ namespace pf {
 Event<bool> PlayerState::OnJump;
 PF_REGISTER_CHANNEL(PlayerState, OnJump)
 Ref<PlayerState> PlayerState::Instance;
+void PlayerState::ResetClassState() {
+  OnJump.Clear();
+  Instance = {};
+}
+PF_REGISTER_CLASS_STATE(PlayerState)
 
 PF_REGISTER_COMPONENT(PlayerState, Component) {
   PF_FIELD(m_IsGrounded);

@@ -19,6 +19,8 @@ class PlayerState : public Component {
   static Event<bool> OnJump;
 
   static Ref<PlayerState> Instance;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   static constexpr float c_KnockbackSeconds = 0.5f;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
@@ -11,6 +12,8 @@
 namespace pf {
 
 Ref<ObjectPool> ObjectPool::Instance;
+void ObjectPool::ResetClassState() { Instance = {}; }
+PF_REGISTER_CLASS_STATE(ObjectPool)
 
 void Pool::DescribeFields(StructBuilder<Pool>& b) {
   PF_STRUCT_FIELD(tag);

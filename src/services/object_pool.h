@@ -58,6 +58,8 @@ class ObjectPool : public Component {
 
   // The pool that last completed a level load; empty until the first one.
   static Ref<ObjectPool> Instance;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   // Level-load hook: builds the pools for the new scene, then sets Instance.
   void OnLoadLevel();

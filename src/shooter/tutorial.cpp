@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/math/mathf.h"
 #include "core/object/scene_object.h"
@@ -12,6 +13,8 @@
 namespace pf {
 
 float Tutorial::t = 0;
+void Tutorial::ResetClassState() { t = 0; }
+PF_REGISTER_CLASS_STATE(Tutorial)
 
 PF_REGISTER_COMPONENT(Tutorial, Component) {
   PF_ENUM(c_TutorialType, "joystick", "slide", "tap");

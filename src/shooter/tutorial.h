@@ -39,6 +39,8 @@ class Tutorial : public Component {
   static constexpr float yValue = -33;
   // Slide progress 0..1, shared by every Tutorial; 0 when the program starts.
   static float t;
+  // Puts the class-level state back as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
 
   Vec3 startPos{};  // world position of the hand when the component started
   bool tutorialActive = false;

@@ -34,13 +34,7 @@ constexpr int kLevelFrameLimit = 60 * 60;
 
 bool LevelScenesExist() { return fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene1.json"); }
 
-void ResetClassState() {
-  UIManager::s_IsPaused = false;
-  UIManager::s_IsLevelOver = false;
-  ObjectPool::Instance = {};
-  EventManager::OnUnpause.Clear();
-  Time::SetTimeScale(1);
-}
+using test::ResetClassState;
 
 std::optional<AnalyticsEvent> FindEvent(const std::vector<AnalyticsEvent>& events, ProgressionStatus status,
                                         const std::string& name) {

@@ -18,6 +18,7 @@
 #include "engine/runtime/system_factories.h"
 #include "flow/event_manager.h"
 #include "flow/ui_manager.h"
+#include "harness/test_game.h"
 #include "services/object_pool.h"
 
 namespace pf::test {
@@ -45,10 +46,7 @@ class ProgramFixture : public ::testing::Test {
     Tween::CancelAll();
     ShutdownDesktopServices();
     GetServices().analyticsInitialized = false;
-    UIManager::s_IsPaused = UIManager::s_IsLevelOver = false;
-    ObjectPool::Instance = {};
-    EventManager::OnUnpause.Clear();
-    Time::SetTimeScale(1);
+    ResetClassState();
     logging::SetEnabled(true);
     std::error_code ec;
     std::filesystem::remove_all(m_DataDir, ec);

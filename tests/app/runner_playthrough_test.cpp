@@ -36,13 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr int kCourseFrameLimit = 60 * 60;
 
-void ResetClassState() {
-  UIManager::s_IsPaused = false;
-  UIManager::s_IsLevelOver = false;
-  ObjectPool::Instance = {};
-  EventManager::OnUnpause.Clear();
-  Time::SetTimeScale(1);
-}
+using test::ResetClassState;
 
 class RunnerPlaythrough : public ::testing::Test {
  protected:

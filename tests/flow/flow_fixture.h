@@ -151,15 +151,6 @@ inline std::string LevelSceneText(int number, bool withCollector) {
   return SceneText(std::move(objects));
 }
 
-// Each test starts from the class-level state a fresh run has.
-inline void ResetClassState() {
-  UIManager::s_IsPaused = false;
-  UIManager::s_IsLevelOver = false;
-  ObjectPool::Instance = {};
-  EventManager::OnUnpause.Clear();
-  Time::SetTimeScale(1);
-}
-
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {

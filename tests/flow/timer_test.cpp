@@ -32,7 +32,6 @@ class TimerTest : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
-    Timer::m_TimerIsRunning = false;
     json clockText = {{"id", "clock"},
                   {"name", "Clock"},
                   {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "--"}}}}};
@@ -44,10 +43,6 @@ class TimerTest : public FlowTest {
     a = game->FindComponent<Timer>("Timer A");
     b = game->FindComponent<Timer>("Timer B");
     clock = game->FindComponent<Text>("Clock");
-  }
-  void TearDown() override {
-    Timer::m_TimerIsRunning = false;
-    FlowTest::TearDown();
   }
   Timer* a = nullptr;
   Timer* b = nullptr;

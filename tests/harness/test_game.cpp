@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <random>
 
+#include "core/class_state.h"
 #include "core/input.h"
 #include "core/project.h"
 #include "core/render/camera.h"
+#include "core/time.h"
 #include "core/ui/tween.h"
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
@@ -52,6 +54,11 @@ std::string MakeTempDir() {
 }
 }  // namespace
 
+void ResetClassState() {
+  ResetAllClassState();
+  Time::SetTimeScale(1);
+}
+
 TestGameOptions BareGameOptions(std::string assetsDir) {
   TestGameOptions o;
   o.physics = o.ui = o.render = o.services = false;
@@ -60,6 +67,9 @@ TestGameOptions BareGameOptions(std::string assetsDir) {
 }
 
 TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
+  // Class-level game state (the hub's flags, the pool's instance, class
+  // channels) as a fresh run finds it, whatever the last test left.
+  ResetAllClassState();
   logging::SetEnabled(true);
   logging::SetConsoleOutput(false);
   SetErrorConsoleOutput(false);
@@ -126,6 +136,7 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
 TestGame::~TestGame() {
   m_Engine.reset();
   Tween::CancelAll();
+  ResetAllClassState();
   if (m_Options.services) {
     GetServices().analytics = g_Analytics.inner;
     GetServices().haptics = g_Haptics.inner;

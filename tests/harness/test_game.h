@@ -1,7 +1,9 @@
 #pragma once
 // A small game for tests: a headless engine with the standard systems, a
 // fresh data folder, scripted input, and captures of log lines, errors,
-// analytics events and haptic requests.
+// analytics events and haptic requests. Class-level game state (every class
+// registered in core/class_state.h) is reset when a TestGame is made and
+// when it goes.
 //
 //   TestGame game;
 //   game.LoadSceneJson(R"({"objects": [...]})");
@@ -42,6 +44,11 @@ struct TestGameOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
 };
+
+// The class-level game state (every class registered in core/class_state.h)
+// and the time scale as a fresh run finds them; for fixtures that run
+// without a TestGame, or that change the state outside one.
+void ResetClassState();
 
 // No physics, UI, drawing or services: the runtime alone, for tests of the
 // lifecycle, tasks, events and loading.

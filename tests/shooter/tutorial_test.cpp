@@ -21,14 +21,8 @@ using nlohmann::json;
 
 class TutorialTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Tutorial::t = 0;
-    Time::SetTimeScale(1);
-  }
-  void TearDown() override {
-    Tutorial::t = 0;
-    Time::SetTimeScale(1);
-  }
+  void SetUp() override { ResetClassState(); }
+  void TearDown() override { ResetClassState(); }
   // A screen canvas with a panel (moved off centre, so local and world
   // positions differ) holding one hand per entry of `tutorials`.
   void Build(const json& tutorials, const std::string& sceneName = "TutorialScene") {
