@@ -73,6 +73,10 @@ int Validate(AssetDatabase& db) {
     return 0;
   }
   std::fprintf(stderr, "validate: %zu error(s)\n", errors.size());
+  ProjectSettings project;
+  AssetErrors projectErrors;
+  if (!db.LoadProject(project, projectErrors))
+    std::fprintf(stderr, "validate: the other files are checked once the project file loads\n");
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/text_excerpt.h"
 #include "engine/assets/prototype_compiler.h"
 
 namespace pf {
@@ -149,7 +150,7 @@ class AnimationCompiler {
           continue;
         }
         if (!seen.insert(p).second) {
-          Error(tp + "/path", "the clip has two tracks for \"" + p + "\"");
+          Error(tp + "/path", "the clip has two tracks for " + QuoteText(p));
           continue;
         }
         if (!t.contains("position") && !t.contains("rotation")) {

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/project.h"
+#include "core/text_excerpt.h"
 #include "engine/assets/animation_compiler.h"
 #include "engine/assets/external_reference.h"
 #include "engine/assets/prototype_compiler.h"
@@ -131,9 +132,9 @@ bool AssetDatabase::LoadProject(ProjectSettings& out, AssetErrors& errors) {
         } catch (...) {
         }
         if (idx < 0 || idx > 31)
-          err("/layers/" + l.key(), "a layer index is 0 to 31");
+          err("/layers/" + JsonPointerEscape(l.key()), "a layer index is 0 to 31");
         else if (!l->is_string() || l->get<std::string>().empty())
-          err("/layers/" + l.key(), "expected a layer name, got " + DescribeJson(*l));
+          err("/layers/" + JsonPointerEscape(l.key()), "expected a layer name, got " + DescribeJson(*l));
         else
           p.layers[static_cast<size_t>(idx)] = l->get<std::string>();
       }
@@ -188,7 +189,7 @@ bool AssetDatabase::LoadProject(ProjectSettings& out, AssetErrors& errors) {
       else
         p.startScene = v.get<std::string>();
     } else {
-      err("/" + k, "unknown key");
+      err("/" + JsonPointerEscape(k), "unknown key");
     }
   }
   if (doc.contains("noCollide") && doc["noCollide"].is_array()) {
@@ -213,13 +214,14 @@ const Prototype* AssetDatabase::GetScene(const std::string& name, AssetErrors& e
   auto it = m_Scenes.find(name);
   if (it != m_Scenes.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
-    errors.push_back({DisplayName("scenes/"), "", "unknown scene \"" + name + "\" (not a plain scene name)"});
+    errors.push_back(
+        {DisplayName("scenes/"), "", "unknown scene " + QuoteText(name) + " (not a plain scene name)"});
     return nullptr;
   }
   std::string rel = "scenes/" + name + ".json";
   json doc;
   if (!fs::exists(fs::path(m_Dir) / rel)) {
-    errors.push_back({DisplayName(rel), "", "unknown scene \"" + name + "\": no such file"});
+    errors.push_back({DisplayName(rel), "", "unknown scene " + QuoteText(name) + ": no such file"});
     return nullptr;
   }
   if (!ReadJson(fs::path(m_Dir) / rel, DisplayName(rel), doc, errors)) return nullptr;
@@ -245,18 +247,18 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
   if (it != m_Templates.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
     errors.push_back(
-        {"", "", "template path \"" + name + "\" is outside assets/templates (only plain names)"});
+        {"", "", "template path " + QuoteText(name) + " is outside assets/templates (only plain names)"});
     return nullptr;
   }
   std::string rel = "templates/" + name + ".json";
   fs::path file = fs::path(m_Dir) / rel;
   if (!fs::exists(file)) {
-    errors.push_back({"", "", "unknown template \"" + name + "\" (no " + DisplayName(rel) + ")"});
+    errors.push_back({"", "", "unknown template " + QuoteText(name) + " (no " + DisplayName(rel) + ")"});
     return nullptr;
   }
   for (const std::string& loading : m_Loading)
     if (loading == name) {
-      errors.push_back({DisplayName(rel), "", "template \"" + name + "\" contains itself"});
+      errors.push_back({DisplayName(rel), "", "template " + QuoteText(name) + " contains itself"});
       return nullptr;
     }
   json doc;
@@ -276,14 +278,14 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
   if (it != m_Materials.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
     errors.push_back(
-        {"", "", "material path \"" + name + "\" is outside assets/materials (only plain names)"});
+        {"", "", "material path " + QuoteText(name) + " is outside assets/materials (only plain names)"});
     return nullptr;
   }
   std::string rel = "materials/" + name + ".json";
   std::string display = DisplayName(rel);
   fs::path file = fs::path(m_Dir) / rel;
   if (!fs::exists(file)) {
-    errors.push_back({"", "", "unknown material \"" + name + "\" (no " + display + ")"});
+    errors.push_back({"", "", "unknown material " + QuoteText(name) + " (no " + display + ")"});
     return nullptr;
   }
   json doc;
@@ -329,12 +331,13 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
           col = {f[0], f[1], f[2], f[3]};
         }
         if (!ok)
-          errors.push_back({display, "/colors/" + c.key(), "expected a colour, got " + DescribeJson(*c)});
+          errors.push_back({display, "/colors/" + JsonPointerEscape(c.key()),
+                            "expected a colour, got " + DescribeJson(*c)});
         else
           m->SetColor(c.key(), col);
       }
     } else {
-      errors.push_back({display, "/" + k.key(), "unknown key"});
+      errors.push_back({display, "/" + JsonPointerEscape(k.key()), "unknown key"});
     }
   }
   if (errors.size() != before) return nullptr;
@@ -346,14 +349,14 @@ const AnimationController* AssetDatabase::GetAnimation(const std::string& name, 
   if (it != m_Animations.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
     errors.push_back(
-        {"", "", "animation path \"" + name + "\" is outside assets/animations (only plain names)"});
+        {"", "", "animation path " + QuoteText(name) + " is outside assets/animations (only plain names)"});
     return nullptr;
   }
   std::string rel = "animations/" + name + ".json";
   std::string display = DisplayName(rel);
   fs::path file = fs::path(m_Dir) / rel;
   if (!fs::exists(file)) {
-    errors.push_back({"", "", "unknown animation \"" + name + "\" (no " + display + ")"});
+    errors.push_back({"", "", "unknown animation " + QuoteText(name) + " (no " + display + ")"});
     return nullptr;
   }
   json doc;
@@ -367,7 +370,13 @@ const AnimationController* AssetDatabase::GetAnimation(const std::string& name, 
 AssetErrors AssetDatabase::ValidateAll() {
   AssetErrors errors;
   ProjectSettings settings;
-  if (LoadProject(settings, errors)) Project() = settings;
+  // Every other file is read against the project's tags, layers and scenes:
+  // while it does not load, each would only repeat its errors.
+  if (!LoadProject(settings, errors)) return errors;
+  Project() = settings;
+  if (!fs::exists(fs::path(m_Dir) / ("scenes/" + settings.startScene + ".json")))
+    errors.push_back({DisplayName("project.json"), "/startScene",
+                      "scene " + QuoteText(settings.startScene) + " has no file"});
   auto each = [&](const char* folder, auto&& fn) {
     fs::path root = fs::path(m_Dir) / folder;
     if (!fs::exists(root)) return;
@@ -409,7 +418,8 @@ AssetErrors AssetDatabase::ValidateAll() {
   }
   for (const std::string& s : Project().buildScenes)
     if (!fs::exists(fs::path(m_Dir) / ("scenes/" + s + ".json")))
-      errors.push_back({DisplayName("project.json"), "/buildScenes", "scene \"" + s + "\" has no file"});
+      errors.push_back(
+          {DisplayName("project.json"), "/buildScenes", "scene " + QuoteText(s) + " has no file"});
   // The same template error reached from several places is told once.
   AssetErrors unique;
   for (auto& e : errors) {

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/object/scene_object.h"
 #include "core/object/world.h"
+#include "core/text_excerpt.h"
 
 namespace pf {
 namespace {
@@ -19,7 +20,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return parts;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) { return QuoteText(s); }
 
 std::string NoTaggedObject(const ExternalRef& ref, const std::string& where) {
   return "reference to nothing: no object tagged " + Quoted(ref.tag) + " " + where;
@@ -92,7 +93,7 @@ void CheckExternalRefs(const Prototype& file, const Prototype& bootScene, const 
     for (size_t i = 0; i < bootScene.objects.size() && root < 0; ++i)
       if (bootScene.objects[i].tag == ref.tag) root = static_cast<int>(i);
     if (root < 0) {
-      fail(NoTaggedObject(ref, "in the boot scene \"" + bootSceneName + "\""));
+      fail(NoTaggedObject(ref, "in the boot scene " + QuoteText(bootSceneName)));
       continue;
     }
     std::string reached, missing;

@@ -7,6 +7,7 @@
 
 #include "core/fields/type_info.h"
 #include "core/project.h"
+#include "core/text_excerpt.h"
 
 namespace pf {
 using nlohmann::json;
@@ -33,7 +34,8 @@ std::string JsonPointerEscape(const std::string& s) {
     else
       out += ch;
   }
-  return out;
+  // Keys are the file's own text: a message shows a short, one-line excerpt.
+  return Excerpt(out);
 }
 
 namespace {
@@ -247,7 +249,7 @@ bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int pa
   int index = static_cast<int>(out.objects.size());
   if (!spec.id.empty()) {
     if (out.ids.count(spec.id))
-      Error(path + "/id", "the id \"" + spec.id + "\" is used twice");
+      Error(path + "/id", "the id " + QuoteText(spec.id) + " is used twice");
     else
       out.ids[spec.id] = index;
   }
@@ -268,11 +270,11 @@ bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int pa
         std::string typeName = cj["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Get().Find(typeName);
         if (!type) {
-          Error(cpath + "/type", "unknown component \"" + typeName + "\"");
+          Error(cpath + "/type", "unknown component " + QuoteText(typeName));
           continue;
         }
         if (!type->create) {
-          Error(cpath + "/type", "\"" + typeName + "\" cannot be placed by itself (use one of its kinds)");
+          Error(cpath + "/type", QuoteText(typeName) + " cannot be placed by itself (use one of its kinds)");
           continue;
         }
         ComponentSpec cs;
@@ -360,7 +362,7 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
   ObjectSpec& root = out.objects[static_cast<size_t>(offset)];
   if (!instanceId.empty()) {
     if (out.ids.count(instanceId))
-      Error(path + "/id", "the id \"" + instanceId + "\" is used twice");
+      Error(path + "/id", "the id " + QuoteText(instanceId) + " is used twice");
     else
       out.ids[instanceId] = offset;
     root.id = instanceId;
@@ -418,7 +420,7 @@ void PrototypeCompiler::ParseComponentFields(Prototype& out, const PendingCompon
     std::string fpath = pc.path + "/" + JsonPointerEscape(key);
     const FieldInfo* field = type->FindField(key);
     if (!field) {
-      Error(fpath, "unknown field \"" + key + "\" of " + type->name);
+      Error(fpath, "unknown field " + QuoteText(key) + " of " + type->name);
       continue;
     }
     ValueShape shape = ValueShape::Of(*field);
@@ -446,7 +448,7 @@ bool PrototypeCompiler::ParseReference(const json& j, const ValueShape& shape, c
   std::string id = j["ref"].get<std::string>();
   int target = FindId(proto, idPrefix, id);
   if (target < 0) {
-    Error(path, "reference to nothing: no object has the id \"" + id + "\" in this file");
+    Error(path, "reference to nothing: no object has the id " + QuoteText(id) + " in this file");
     return false;
   }
   out.objectIndex = target;
@@ -459,7 +461,7 @@ bool PrototypeCompiler::ParseReference(const json& j, const ValueShape& shape, c
       out.componentIndex = static_cast<int>(c);
       return true;
     }
-  Error(path, "the object \"" + id + "\" has no " + want->name);
+  Error(path, "the object " + QuoteText(id) + " has no " + want->name);
   return false;
 }
 
@@ -707,7 +709,7 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
           if (f.name == it.key()) member = &f;
         std::string mpath = path + "/" + JsonPointerEscape(it.key());
         if (!member) {
-          Error(mpath, "unknown field \"" + it.key() + "\" of " + shape.structInfo->name);
+          Error(mpath, "unknown field " + QuoteText(it.key()) + " of " + shape.structInfo->name);
           ok = false;
           continue;
         }
@@ -797,7 +799,7 @@ bool PrototypeCompiler::ParseCall(const json& c, const std::string& cpath, Proto
   call.externalTarget = target.external;
   const TypeInfo* type = TypeRegistry::Get().Find(call.component);
   if (!type) {
-    Error(cpath + "/component", "unknown component \"" + call.component + "\"");
+    Error(cpath + "/component", "unknown component " + QuoteText(call.component));
     return false;
   }
   if (call.externalTarget) {
@@ -814,13 +816,14 @@ bool PrototypeCompiler::ParseCall(const json& c, const std::string& cpath, Proto
       if (cs.type->IsA(*type)) onTarget = true;
     if (!onTarget) {
       Error(cpath + "/component",
-            "the target \"" + c["target"]["ref"].get<std::string>() + "\" has no " + type->name);
+            "the target " + QuoteText(c["target"]["ref"].get<std::string>()) + " has no " + type->name);
       ok = false;
     }
   }
   const MethodInfo* m = type->FindMethod(call.operation);
   if (!m) {
-    Error(cpath + "/operation", type->name + " has no operation \"" + call.operation + "\" open to scenes");
+    Error(cpath + "/operation",
+          type->name + " has no operation " + QuoteText(call.operation) + " open to scenes");
     return false;
   }
   call.argKind = m->arg;

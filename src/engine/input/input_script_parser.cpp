@@ -4,12 +4,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/text_excerpt.h"
+#include "engine/assets/regular_file.h"
 #include "engine/input/scripted_input.h"
 
 namespace pf {
@@ -37,20 +36,21 @@ bool ParseCoordinate(std::string_view word, float& out) {
   return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
 
-std::string Join(const std::vector<std::string_view>& words) {
-  std::string s;
-  for (auto w : words) {
-    if (!s.empty()) s += ' ';
-    s += w;
-  }
-  return s;
+// The line from its first word to its last, as a message quotes it: a
+// short excerpt with control bytes escaped (a line may be megabytes long).
+std::string QuoteWords(const std::vector<std::string_view>& words) {
+  const char* begin = words.front().data();
+  const char* end = words.back().data() + words.back().size();
+  return "'" + Excerpt(std::string_view(begin, static_cast<size_t>(end - begin))) + "'";
 }
+
+std::string QuoteWord(std::string_view word) { return "'" + Excerpt(word) + "'"; }
 
 // Parses one event line; returns an empty string or the error text.
 std::string ParseEventLine(const std::vector<std::string_view>& words, ScriptedEvent& e) {
-  std::string got = "got '" + Join(words) + "'";
+  std::string got = "got " + QuoteWords(words);
   if (!ParseFrame(words[0], e.frame))
-    return "expected a frame number (0 or more) first, got '" + std::string(words[0]) + "'";
+    return "expected a frame number (0 or more) first, got " + QuoteWord(words[0]);
   if (words.size() < 2) return "expected an event after the frame number, " + got;
   std::string_view verb = words[1];
   auto twoCoordinates = [&](const char* form) -> std::string {
@@ -77,11 +77,11 @@ std::string ParseEventLine(const std::vector<std::string_view>& words, ScriptedE
     e.kind = ScriptedEventKind::Key;
     if (words.size() != 3) return "expected 'key NAME', " + got;
     std::string name(words[2]);
-    e.key = KeyFromName(name.c_str());
-    if (e.key == pf::Key::None) return "unknown key '" + name + "'";
+    e.key = name.find('\0') == std::string::npos ? KeyFromName(name.c_str()) : pf::Key::None;
+    if (e.key == pf::Key::None) return "unknown key " + QuoteWord(name);
     return {};
   }
-  return "unknown event '" + std::string(verb) + "' (expected down, up, move or key), " + got;
+  return "unknown event " + QuoteWord(verb) + " (expected down, up, move or key), " + got;
 }
 
 }  // namespace
@@ -120,28 +120,15 @@ InputScriptParse ParseInputScript(std::string_view text, std::string_view source
 }
 
 InputScriptParse LoadInputScript(const std::string& path) {
-  // A folder opens as a stream and then reads as nothing; it would pass for
-  // an empty script.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  // Only a regular file: a folder would read as an empty script, and a FIFO
+  // would block the game in open.
+  std::string text, why;
+  if (!ReadRegularFile(path, text, why)) {
     InputScriptParse result;
-    result.error = path + ": is a folder, not an input script";
+    result.error = path + ": cannot read the input script: " + why;
     return result;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    InputScriptParse result;
-    result.error = path + ": cannot open the input script";
-    return result;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    InputScriptParse result;
-    result.error = path + ": cannot read the input script";
-    return result;
-  }
-  return ParseInputScript(text.str(), path);
+  return ParseInputScript(text, path);
 }
 
 }  // namespace pf

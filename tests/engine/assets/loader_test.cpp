@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/object/world.h"
 #include "core/project.h"
@@ -26,7 +29,8 @@ TEST(Loader, ReadsEveryFieldKind) {
                      "onFire": [{"target": {"ref": "h"}, "component": "RefHolder", "operation": "Receive", "arg": 4},
                                 {"target": {"ref": "h"}, "component": "RefHolder", "operation": "Ping"}]}]},
     {"id": "p", "name": "P", "components": [{"type": "Probe", "label": "probe"}]}
-  ]})")) << ::testing::PrintToString(game.LoadErrors());
+  ]})"))
+      << ::testing::PrintToString(game.LoadErrors());
   auto* h = game.FindComponent<RefHolder>("Holder");
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(h->flag);
@@ -130,9 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"duplicate_id", "{\"objects\": [{\"id\": \"a\"}, {\"id\": \"a\"}]}", "is used twice"},
         BadCase{"bad_position", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}",
                 "/objects/0/position: expected [x, y, z]"},
-        BadCase{"second_error_still_reported",
-                "{\"objects\": [{\"name\": \"A\", \"tag\": \"Nope\"}, {\"name\": \"B\", \"layer\": \"Nope\"}]}",
-                "/objects/1/layer"}),
+        BadCase{
+            "second_error_still_reported",
+            "{\"objects\": [{\"name\": \"A\", \"tag\": \"Nope\"}, {\"name\": \"B\", \"layer\": \"Nope\"}]}",
+            "/objects/1/layer"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef OBJ
 
@@ -160,6 +165,85 @@ TEST(Validate, ReportsEveryBrokenFileOfAFolder) {
   EXPECT_NE(all.find("templates/Bad.json: /root/tag: unknown tag \"Nope\""), std::string::npos) << all;
   EXPECT_EQ(all.find("Good.json"), std::string::npos) << all;
 }
+
+// A folder whose files are all sound with the fixture's project: a start
+// scene, and a template and a scene that use its tags and layers.
+struct ValidateCase {
+  const char* name;
+  std::string project;              // project.json as written
+  std::string scene;                // scenes/Start.json
+  std::vector<std::string> errors;  // every error line, after "<dir>/"
+};
+
+// The fixture's project with Start as its one scene, then `extra` keys
+// (a key given again wins over the earlier one).
+std::string ProjectWith(const std::string& extra) {
+  std::ifstream in(fs::path(PF_TEST_ASSETS) / "project.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.substr(0, text.rfind('}')) + R"(, "buildScenes": ["Start"], "startScene": "Start")" + extra +
+         "}\n";
+}
+
+const std::string kSoundScene =
+    R"({"objects": [{"name": "A", "tag": "Cup", "layer": "Board"}, {"template": "Tagged"}]})";
+
+const ValidateCase kValidateCases[] = {
+    {"sound", ProjectWith(""), kSoundScene, {}},
+    {"start_scene_with_no_file",
+     ProjectWith(R"(, "startScene": "Nowhere")"),
+     kSoundScene,
+     {"project.json: /startScene: scene \"Nowhere\" has no file"}},
+    // The files that follow read the project's tags and layers: while it
+    // does not load, its own errors are the only ones.
+    {"empty_build_stops_follow_on_errors",
+     ProjectWith(R"(, "buildScenes": [])"),
+     kSoundScene,
+     {"project.json: /buildScenes: the build needs at least one scene"}},
+    {"control_bytes_in_a_key_are_escaped",
+     ProjectWith(R"(, "fo\u0000o\u001b[2J": 1)"),
+     kSoundScene,
+     {"project.json: /fo\\0o\\x1b[2J: unknown key"}},
+    {"long_key_is_cut_to_an_excerpt",
+     ProjectWith(", \"" + std::string(100000, 'k') + "\": 1"),
+     kSoundScene,
+     {"project.json: /" + std::string(60, 'k') + "... (100000 bytes): unknown key"}},
+    {"template_name_with_a_nul",
+     ProjectWith(""),
+     R"({"objects": [{"template": "Tag\u0000ged"}]})",
+     {"scenes/Start.json: /objects/0/template: template path \"Tag\\0ged\" is outside assets/templates (only "
+      "plain names)"}},
+    {"long_template_name",
+     ProjectWith(""),
+     R"({"objects": [{"template": ")" + std::string(5000, 'T') + R"("}]})",
+     {"scenes/Start.json: /objects/0/template: template path \"" + std::string(60, 'T') +
+      "... (5000 bytes)\" is outside assets/templates (only plain names)"}},
+};
+
+class ValidateFolder : public ::testing::TestWithParam<ValidateCase> {};
+
+TEST_P(ValidateFolder, ReportsTheCauseOnceWithContentQuotedSafely) {
+  const ValidateCase& c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("pf-validate-" + std::to_string(::getpid()) + "-" + c.name);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "templates");
+  std::ofstream(dir / "project.json") << c.project;
+  std::ofstream(dir / "scenes" / "Start.json") << c.scene;
+  std::ofstream(dir / "templates" / "Tagged.json")
+      << R"({"root": {"name": "t", "tag": "Cup", "layer": "Board"}})";
+  AssetDatabase db(dir.string());
+  std::vector<std::string> errors;
+  const std::string prefix = dir.filename().string() + "/";
+  for (const AssetError& e : db.ValidateAll()) {
+    std::string text = e.Text();
+    errors.push_back(text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text);
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(errors, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ValidateFolder, ::testing::ValuesIn(kValidateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pf::test

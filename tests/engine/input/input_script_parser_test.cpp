@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,8 +57,8 @@ TEST(InputScriptParser, EmptyOrCommentOnlyScriptIsValidAndEmpty) {
 }
 
 struct BadScript {
-  const char* text;
-  const char* error;  // the whole message
+  std::string text;
+  std::string error;  // the whole message
 };
 
 const BadScript kBadScripts[] = {
@@ -79,6 +80,18 @@ const BadScript kBadScripts[] = {
     {"5 up\n9 up\n8 up\n", "input.txt:3: frame 8 comes after frame 9 (events must be in frame order)"},
     {"99999999999999999999 up\n",
      "input.txt:1: expected a frame number (0 or more) first, got '99999999999999999999'"},
+    // What the file holds is quoted as a short excerpt on one line: a long
+    // line is cut, control bytes (a NUL above all) are escaped.
+    {"1 down 1 " + std::string(5000, 'x') + "\n",
+     "input.txt:1: expected 'down x y', got '1 down 1 " + std::string(51, 'x') + "... (5009 bytes)'"},
+    {std::string(3000, '7') + " up\n", "input.txt:1: expected a frame number (0 or more) first, got '" +
+                                           std::string(60, '7') + "... (3000 bytes)'"},
+    {std::string("1 key 3\0 evil\n", 14), "input.txt:1: expected 'key NAME', got '1 key 3\\0 evil'"},
+    {std::string("1 key 3\0\n", 9), "input.txt:1: unknown key '3\\0'"},
+    {"1 wiggle\x1b[31m 2\r\n",
+     "input.txt:1: unknown event 'wiggle\\x1b[31m' (expected down, up, move or key), got "
+     "'1 wiggle\\x1b[31m 2'"},
+    {"1 up\t\x01\n", "input.txt:1: expected 'up' or 'up x y', got '1 up\\t\\x01'"},
 };
 
 class BadInputScript : public ::testing::TestWithParam<BadScript> {};
@@ -117,7 +130,13 @@ TEST(InputScriptParser, LoadsAFileAndNamesItInErrors) {
   fs::create_directory(folder + "/replays");
   InputScriptParse folderGiven = LoadInputScript(folder + "/replays");
   EXPECT_FALSE(folderGiven.ok);
-  EXPECT_NE(folderGiven.error.find("replays"), std::string::npos);
+  EXPECT_EQ(folderGiven.error, folder + "/replays: cannot read the input script: a folder");
+
+  // A FIFO would block the game in open; it is refused at once.
+  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+  InputScriptParse fifo = LoadInputScript(folder + "/pipe");
+  EXPECT_FALSE(fifo.ok);
+  EXPECT_NE(fifo.error.find("not a regular file"), std::string::npos) << fifo.error;
   fs::remove_all(folder);
 }
 
