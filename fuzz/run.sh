@@ -11,6 +11,8 @@ build=${PF_FUZZ_BUILD:-$root/build/fuzz}
 target=${1:-all}
 seconds=${2:-180}
 jobs=${PF_FUZZ_JOBS:-1}
+# A unit slower than this many seconds is a finding (raise it on a busy machine).
+timeout=${PF_FUZZ_TIMEOUT:-10}
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja
@@ -46,7 +48,7 @@ run() {  # name, max_len, extra libFuzzer flags...
   esac
   echo "== fuzz_$name for ${seconds}s (log: $work/fuzz.log)"
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 "$build/fuzz_$name" \
-      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len="$max_len" \
+      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" -max_len="$max_len" \
       -artifact_prefix="$work/crashes/" -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
       "$@" "$work/corpus" "$seeds" > "$work/fuzz.log" 2>&1) || echo "   fuzz_$name stopped with a finding; see $work/crashes/"
   tail -n 12 "$work/fuzz.log" | grep -E 'stat::|Done|ERROR|SUMMARY' || true

@@ -19,6 +19,22 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+// The parser's message quotes the text it last read, which is the file's own
+// (any bytes, and as long as the token was): that part is shown as a short
+// excerpt with its control bytes escaped, so the error stays one sane line.
+std::string ParserMessage(const std::string& what) {
+  const std::string marker = "last read: '";
+  size_t start = what.find(marker);
+  if (start == std::string::npos) return Excerpt(what, 400);
+  start += marker.size();
+  size_t end = what.find("'; expected", start);
+  if (end == std::string::npos)
+    end = what.size() > start && what.back() == '\'' ? what.size() - 1 : what.size();
+  return Excerpt(std::string_view(what).substr(0, start), 400) +
+         Excerpt(std::string_view(what).substr(start, end - start)) +
+         Excerpt(std::string_view(what).substr(end), 200);
+}
+
 // Parses JSON text; on failure adds one error naming the file and, for
 // syntax errors, the line and column. Any library exception counts: a number
 // too large for a double ("1e400") is refused with out_of_range, not
@@ -33,7 +49,8 @@ bool ParseJsonText(const std::string& text, const std::string& display, json& ou
     auto at = what.find("parse error");
     if (at == std::string::npos) at = what.find("] ");
     if (at != std::string::npos && what.compare(at, 2, "] ") == 0) at += 2;
-    errors.push_back({display, "", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at))});
+    errors.push_back(
+        {display, "", "malformed JSON: " + ParserMessage(at == std::string::npos ? what : what.substr(at))});
     return false;
   }
 }

@@ -96,6 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoaderErrors,
     ::testing::Values(
         BadCase{"malformed", "{\"objects\": [", "malformed JSON: parse error at line 1"},
+        // The parser quotes what it last read: the file's own bytes, escaped and cut short.
+        BadCase{"malformed_with_control_bytes", "{\"offset\"\n \"r\x7fo\n   {\n   ",
+                "last read: '\"r\\x7fo<U+000A>'"},
+        BadCase{"malformed_after_a_long_string",
+                "{\"objects\": "
+                "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                "aaaaa"
+                "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\x01\"]}",
+                "last read: '\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa... (181 bytes)'"},
         BadCase{"number_too_large", "{\"objects\": [{\"name\": \"A\", \"position\": [1e400, 0, 0]}]}",
                 "malformed JSON: number overflow"},
         BadCase{"no_objects", "{\"things\": []}", "\"objects\" array"},
