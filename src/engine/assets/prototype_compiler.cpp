@@ -97,6 +97,10 @@ std::string DescribeJson(const json& j) {
       return "an array";
     case json::value_t::boolean:
       return j.get<bool>() ? "true" : "false";
+    case json::value_t::string:
+      // The file's own text: quoted as an excerpt, every control byte
+      // escaped (JSON's own escaping leaves a DEL raw).
+      return QuoteText(j.get_ref<const std::string&>());
     default: {
       std::string s = j.dump();
       if (s.size() > 60) s = s.substr(0, 57) + "...";
