@@ -135,7 +135,7 @@ void AutoplayBot::Release() {
 // Visible, un-hit cups whose middle the shooter's own aiming ray reaches (no
 // obstacle in front). A cup a shot is already flying at is left alone until
 // that shot has had time to land.
-void AutoplayBot::AimCandidates() const {
+void AutoplayBot::CollectAimCandidates() const {
   m_Candidates.clear();
   Camera* cam = Camera::Main();
   if (!cam) return;
@@ -160,7 +160,7 @@ void AutoplayBot::AimCandidates() const {
 
 // The first cup it can reach.
 bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
-  AimCandidates();
+  CollectAimCandidates();
   if (m_Candidates.empty()) return false;
   out = m_Candidates.front().screen;
   chosen = m_Candidates.front().cup;
@@ -184,7 +184,7 @@ bool AutoplayBot::HumanTarget(Ref<SceneObject>& cup, Vec2 error, Vec2& out) {
 // means a cup it can see, picked at random among those in reach, and holds
 // wherever the finger landed until the hand lets go.
 void AutoplayBot::PlayHuman() {
-  AimCandidates();
+  CollectAimCandidates();
   switch (m_Hand.Step(!m_Candidates.empty())) {
     case HumanHand::Action::Up:
       Release();
