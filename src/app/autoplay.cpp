@@ -284,7 +284,7 @@ void AutoplayBot::AfterFrame() {
   if (m_StartFrame < 0 && !UIManager::s_IsPaused) m_StartFrame = m_LevelFrames;
   if (m_EndFrame < 0 && UIManager::s_IsLevelOver) m_EndFrame = m_LevelFrames;
   if (UIManager::s_IsLevelOver) {
-    Settle();
+    SettleThenPressEndButton();
     return;
   }
   NoteShots();
@@ -346,7 +346,7 @@ void AutoplayBot::WatchLostPearls() {
 
 // The level is over: let the falling pearls land (a late win counts), then
 // press the end-panel button.
-void AutoplayBot::Settle() {
+void AutoplayBot::SettleThenPressEndButton() {
   Release();
   m_Phase = Phase::Settling;
   ++m_SettleFrames;

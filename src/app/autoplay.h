@@ -80,7 +80,7 @@ class AutoplayBot {
   bool EndButtonPoint(Vec2& out) const;
   void NoteShots();
   void WatchLostPearls();
-  void Settle();
+  void SettleThenPressEndButton();
 
   BotKind m_Kind;
   std::shared_ptr<ScriptedInput> m_Input;
