@@ -17,8 +17,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +293,10 @@ void RunLane(int lane, uint64_t seed, Timing timing, RoundTally& tally) {
     if (moment == Moment::NearSave)
       saveEstimate = std::max(saveEstimate * (advanced ? 0.94 : 1.06), timing.started * 1.2);
     stored = state.level;
+    if ((round + 1) % 10 == 0) {
+      std::printf("lane %d: %d kills, level %d\n", lane, round + 1, stored);
+      std::fflush(stdout);
+    }
   }
 
   // The game plays on from what the kills left: a clean run of the stored
@@ -347,6 +351,7 @@ TEST(KillDuringSave, StoreSurvivesKillsOfTheRealProgramAtRandomMoments) {
   if (const char* given = std::getenv("PF_KILL_SEED")) seed = std::strtoull(given, nullptr, 10);
   std::printf("kill test seed: %llu (PF_KILL_SEED=%llu replays it)\n", static_cast<unsigned long long>(seed),
               static_cast<unsigned long long>(seed));
+  std::fflush(stdout);  // a run stopped by a timeout still shows how far it came
   SCOPED_TRACE("PF_KILL_SEED=" + std::to_string(seed));
 
   TempFolder calibration("pearlfall-kill-test-clean");
@@ -358,6 +363,9 @@ TEST(KillDuringSave, StoreSurvivesKillsOfTheRealProgramAtRandomMoments) {
   StoreState clean = ReadStoreCopy(calibration.Path() / "data", calibration.Path() / "copy");
   ASSERT_EQ(clean.problem, "");
   ASSERT_EQ(clean.level, 2) << "a clean win of level 1 stores level 2";
+  std::printf("clean run: level 1 loaded after %.3f s, won and saved after %.3f s\n", timing->started,
+              timing->saved);
+  std::fflush(stdout);
 
   Clock::time_point start = Clock::now();
   std::vector<RoundTally> tallies(kLanes);
