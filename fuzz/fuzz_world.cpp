@@ -93,6 +93,17 @@ void CheckNumbers(const Value& v, double limit, const std::string& where) {
   for (const CallSpec& c : v.calls) CheckNumbers(c.arg, limit, where + " (call argument)");
 }
 
+// Every whole number is within the range its field declares (a pool's
+// size, for one); a list of them shares its field's range.
+void CheckRanges(const Value& v, const FieldInfo& field, const std::string& where) {
+  if (v.kind == FieldKind::Int && (v.i < field.minInt || v.i > field.maxInt))
+    Fail(where + " holds " + std::to_string(v.i) + ", outside " + std::to_string(field.minInt) + ".." +
+         std::to_string(field.maxInt));
+  for (const Value& e : v.elements) CheckRanges(e, field, where);
+  for (const auto& m : v.members)
+    if (m.field) CheckRanges(m.value, *m.field, where + "." + m.field->name);
+}
+
 // Components whose numbers reach the physics libraries.
 bool IsPhysics(const TypeInfo& type) {
   for (const char* name : {"Rigidbody2D", "Collider2D", "Rigidbody", "Collider", "ConfigurableJoint"}) {
@@ -143,6 +154,7 @@ void CheckPrototype(const Prototype& proto) {
         if (!s.field) Fail("a setting without a field");
         CheckValue(proto, s.value, where + " field " + s.field->name);
         CheckNumbers(s.value, limit, where + " " + c.type->name + "." + s.field->name);
+        CheckRanges(s.value, *s.field, where + " " + c.type->name + "." + s.field->name);
       }
     }
   }
