@@ -11,7 +11,7 @@
 #include "core/fields/type_builder.h"
 #include "core/time.h"
 #include "engine/physics2d/box2d_memory.h"
-#include "harness/test_game.h"
+#include "harness/physics_scene.h"
 
 namespace pf::test {
 
@@ -48,17 +48,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-TestGameOptions FixtureOptions() {
-  TestGameOptions o;
-  o.assetsDir = PF_TEST_ASSETS;
-  o.render = false;
-  o.ui = false;
-  o.services = false;
-  return o;
-}
-
-std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
-
 std::string Vec(Vec2 p) { return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + ", 0]"; }
 
 std::string Pearl(const std::string& name, Vec2 p, const std::string& body = "",
@@ -80,22 +69,7 @@ std::string Wall(const std::string& name, Vec2 p, Vec2 size, const std::string& 
          std::to_string(size.y) + "]}]}";
 }
 
-class Physics2DTest : public ::testing::Test {
- protected:
-  void Load(const std::string& objects) {
-    ASSERT_TRUE(game.LoadSceneJson(Scene(objects))) << ::testing::PrintToString(game.LoadErrors());
-  }
-  Vec3 Pos(const char* name) { return game.Find(name)->GetTransform().Position(); }
-  Recorder2D& Rec(const char* name) { return *game.FindComponent<Recorder2D>(name); }
-  Rigidbody2D& Body(const char* name) { return *game.FindComponent<Rigidbody2D>(name); }
-  int64_t Steps() { return game.GetEngine().PhysicsStepCount(); }
-  void Step(int n = 1) {
-    int64_t target = Steps() + n;
-    game.RunUntil([&] { return Steps() >= target; }, 10 * n);
-  }
-
-  TestGame game{FixtureOptions()};
-};
+using Physics2DTest = PhysicsSceneTest<Recorder2D, Rigidbody2D>;
 
 TEST_F(Physics2DTest, BodyFallsUnderGravityKeepingItsDepth) {
   Load(R"({"name": "Pearl", "position": [1, 5, 3], "components": [{"type": "Rigidbody2D"},
@@ -142,6 +116,42 @@ TEST_F(Physics2DTest, RestingBodyInsideReportsStayEveryStepEvenAsleep) {
   Step(10);
   EXPECT_EQ(Rec("Area").stays - before, 10);
   EXPECT_EQ(Rec("Area").events, Events{"enter:Pearl"});
+}
+
+// A pearl with a second circle on a child object, floating.
+std::string TwinPearl(const std::string& name, float x) {
+  return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 1, 0],
+             "components": [{"type": "Rigidbody2D", "gravityScale": 0}, {"type": "CircleCollider2D", "radius": 0.2}],
+             "children": [{"name": ")" +
+         name + R"(Twin", "position": [0.5, 0, 0],
+                           "components": [{"type": "CircleCollider2D", "radius": 0.2}]}]})";
+}
+
+// Bodies leave in any order, each taking its own colliders and no others,
+// whether it is deactivated or destroyed; what is left still collides.
+TEST_F(Physics2DTest, BodiesLeavingTakeTheirOwnCollidersOnly) {
+  Load(TwinPearl("A", 0) + "," + TwinPearl("B", 2) + "," + TwinPearl("C", 4) + "," + TwinPearl("D", 6));
+  auto found = [](float x) {
+    std::vector<Collider2D*> out;
+    Physics2D::OverlapCircleAll({x, 1}, 0.05f, LayerMask::All(), out);
+    return out.empty() ? std::string() : out[0]->Owner().Name();
+  };
+  Step();
+  game.GetWorld().Destroy(*game.Find("A"));
+  game.Find("C")->SetActive(false);
+  Step();
+  for (float x : {0.0f, 0.5f, 4.0f, 4.5f}) EXPECT_EQ(found(x), "") << "at x = " << x;
+  EXPECT_EQ(found(2.5f), "BTwin");
+  EXPECT_EQ(found(6), "D");
+  EXPECT_EQ(found(6.5f), "DTwin");
+  EXPECT_EQ(game.FindComponent<CircleCollider2D>("DTwin")->AttachedBody(), &Body("D"));
+
+  // B's twin still rides on B: pushed, the pair moves as one.
+  Body("B").SetVelocity({0, -1});
+  Step(25);  // half a metre down
+  EXPECT_EQ(found(2.5f), "");
+  EXPECT_NEAR(game.Find("BTwin")->GetTransform().Position().y, Pos("B").y, 1e-4f);
+  EXPECT_NEAR(Pos("B").y, 0.5f, 0.02f);
 }
 
 struct LeaveCase {
@@ -204,7 +214,7 @@ TEST_F(Physics2DTest, NoCollidePairsPassThroughWhileOthersStop) {
     bool stopped;
   };
   for (Case c : {Case{"Board", true}, Case{"3D", false}}) {
-    TestGame g{FixtureOptions()};
+    TestGame g{PhysicsOnlyOptions()};
     ASSERT_TRUE(g.LoadSceneJson(
         Scene(Wall("Floor", {0, -0.5f}, {6, 1}, "Board") + "," + Pearl("Pearl", {0, 1}, "", c.pearlLayer))));
     g.RunSeconds(1);
@@ -290,7 +300,7 @@ TEST_F(Physics2DTest, ImpulseChangesVelocityByImpulseOverMass) {
 
 TEST_F(Physics2DTest, SameInputGivesSameSimulationAndReports) {
   auto run = [] {
-    TestGame g{FixtureOptions()};
+    TestGame g{PhysicsOnlyOptions()};
     std::string objects = Zone("Area", {0, 0}, {3, 0.5f}) + "," + Wall("Floor", {0, -2}, {6, 1});
     for (int i = 0; i < 30; ++i)
       objects += "," + Pearl("P" + std::to_string(i), {-1 + 0.07f * i, 1 + 0.25f * (i % 5)});
@@ -367,7 +377,7 @@ TEST_F(Physics2DTest, BulletBodyNeverTunnelsThroughSolidColliders) {
       {"plain body through a thin wall", 0.05f, 80, false, "", true},
   };
   for (const Case& c : cases) {
-    TestGame g{FixtureOptions()};
+    TestGame g{PhysicsOnlyOptions()};
     std::string wall = R"({"name": "Wall", "position": [2, 0, 0], "components": [)" +
                        std::string(c.wallBody) + (c.wallBody[0] ? "," : "") +
                        R"({"type": "BoxCollider2D", "size": [)" + std::to_string(c.thickness) + R"(, 4]}]})";
@@ -390,7 +400,7 @@ TEST_F(Physics2DTest, SweepSeesWallsAddedAndRemovedDuringPlay) {
     bool passes;
   };
   for (Case c : {Case{"added", false, true, false}, Case{"removed", true, false, true}}) {
-    TestGame g{FixtureOptions()};
+    TestGame g{PhysicsOnlyOptions()};
     ASSERT_TRUE(g.LoadSceneJson(
         Scene(R"({"name": "Wall", "active": )" + std::string(c.wallAtStart ? "true" : "false") +
               R"(, "position": [6, 0, 0], "components": [{"type": "BoxCollider2D", "size": [0.05, 4]}]},)" +

@@ -8,19 +8,10 @@
 #include "core/object/scene_object.h"
 #include "core/physics/physics3d.h"
 #include "harness/joint_angles.h"
-#include "harness/test_game.h"
+#include "harness/physics_scene.h"
 
 namespace pf::test {
 namespace {
-
-TestGameOptions PhysicsOnly() {
-  TestGameOptions o;
-  o.assetsDir = PF_TEST_ASSETS;
-  o.render = o.ui = o.services = false;
-  return o;
-}
-
-std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
 
 // A weightless limb on a fixed torso, its joint aiming for `target` with
 // the rule `rule` (fields of the joint).
@@ -47,7 +38,7 @@ void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 class JointLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(JointLimits, HoldTheLimbWhereTheDriveWouldTakeItFurther) {
-  TestGame game(PhysicsOnly());
+  TestGame game(PhysicsOnlyOptions());
   ASSERT_TRUE(game.LoadSceneJson(LimbOnTorso(GetParam().target, GetParam().rule)))
       << ::testing::PrintToString(game.LoadErrors());
   game.RunSeconds(2);
@@ -89,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JointLimitsWithoutConnectedBody, HoldAgainstTheWorld) {
-  TestGame game(PhysicsOnly());
+  TestGame game(PhysicsOnlyOptions());
   ASSERT_TRUE(game.LoadSceneJson(Scene(R"({"name": "Vane", "position": [0, 5, 0],
       "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider", "size": [1, 0.2, 0.2]},
                      {"type": "ConfigurableJoint", "targetRotation": [0, 0, -80],
@@ -100,7 +91,7 @@ TEST(JointLimitsWithoutConnectedBody, HoldAgainstTheWorld) {
 }
 
 TEST(JointLimits, BadLimitsAreReportedAndKeptUsable) {
-  TestGame game(PhysicsOnly());
+  TestGame game(PhysicsOnlyOptions());
   ASSERT_TRUE(game.LoadSceneJson(LimbOnTorso(
       "[-30, 0, 0]", R"(, "angularXMotion": "Limited", "lowAngularXLimit": 40, "highAngularXLimit": -20)")));
   game.RunSeconds(2);
@@ -114,7 +105,7 @@ TEST(JointLimits, BadLimitsAreReportedAndKeptUsable) {
 // axes as world directions on a limb turned 90° about y. Both must act alike;
 // read as local axes, the world ones would turn the limb about another axis.
 TEST(JointInWorldSpace, TakesItsAxesAsWorldDirections) {
-  TestGame game(PhysicsOnly());
+  TestGame game(PhysicsOnlyOptions());
   const char* rule = R"(, "angularXMotion": "Limited", "lowAngularXLimit": -15, "highAngularXLimit": 15)";
   ASSERT_TRUE(game.LoadSceneJson(Scene(R"({"id": "torso", "name": "Torso", "position": [0, 5, 0],
       "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]},
@@ -144,7 +135,7 @@ TEST(JointInWorldSpace, TakesItsAxesAsWorldDirections) {
 // drives fling the chain about for ten seconds, against all three limits.
 // Every link stays on its pivot and within its limits the whole time.
 TEST(JointChain, HoldsTogetherForTenSecondsOfPlay) {
-  TestGame game(PhysicsOnly());
+  TestGame game(PhysicsOnlyOptions());
   auto link = [](const char* id, const char* name, const char* parent, float x) {
     return std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "position": [)" +
            std::to_string(x) +

@@ -12,7 +12,8 @@
 #include "core/fields/type_builder.h"
 #include "core/project.h"
 #include "engine/physics3d/bullet_memory.h"
-#include "harness/test_game.h"
+#include "engine/physics3d/physics3d_system.h"
+#include "harness/physics_scene.h"
 
 namespace pf::test {
 
@@ -38,17 +39,6 @@ PF_REGISTER_COMPONENT(Recorder3D, Component) {}
 
 namespace {
 
-TestGameOptions FixtureOptions() {
-  TestGameOptions o;
-  o.assetsDir = PF_TEST_ASSETS;
-  o.render = false;
-  o.ui = false;
-  o.services = false;
-  return o;
-}
-
-std::string Scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
-
 constexpr const char* kFloor =
     R"({"name": "Floor", "position": [0, -0.5, 0],
         "components": [{"type": "BoxCollider", "size": [20, 1, 20]}, {"type": "Recorder3D"}]})";
@@ -60,22 +50,7 @@ std::string Ball(const std::string& name, Vec3 p, const std::string& extra = "",
          extra + R"(}, {"type": "SphereCollider", "radius": 0.5}, {"type": "Recorder3D"}]})";
 }
 
-class Physics3DTest : public ::testing::Test {
- protected:
-  void Load(const std::string& objects) {
-    ASSERT_TRUE(game.LoadSceneJson(Scene(objects))) << ::testing::PrintToString(game.LoadErrors());
-  }
-  Vec3 Pos(const char* name) { return game.Find(name)->GetTransform().Position(); }
-  Recorder3D& Rec(const char* name) { return *game.FindComponent<Recorder3D>(name); }
-  Rigidbody& Body(const char* name) { return *game.FindComponent<Rigidbody>(name); }
-  // Runs frames until exactly one more physics step has run.
-  void Step() {
-    int64_t steps = game.GetEngine().PhysicsStepCount();
-    game.RunUntil([&] { return game.GetEngine().PhysicsStepCount() > steps; }, 10);
-  }
-
-  TestGame game{FixtureOptions()};
-};
+using Physics3DTest = PhysicsSceneTest<Recorder3D, Rigidbody>;
 
 TEST_F(Physics3DTest, BodyFallsUnderGravityOnlyWhenSwitchedOn) {
   Load(Ball("Falling", {0, 5, 0}) + "," + Ball("Floating", {3, 5, 0}, R"(, "useGravity": false)"));
@@ -403,7 +378,7 @@ TEST_F(Physics3DTest, MovedStaticColliderWakesAndPushesResters) {
 
 TEST_F(Physics3DTest, SameInputGivesSameSimulationAndReports) {
   auto run = [] {
-    TestGame g{FixtureOptions()};
+    TestGame g{PhysicsOnlyOptions()};
     std::string objects = kFloor;
     for (int i = 0; i < 6; ++i)
       objects += "," + Ball("B" + std::to_string(i), {0.3f * i, 1.0f + 1.1f * i, 0.1f * i});
@@ -480,6 +455,70 @@ TEST_F(Physics3DTest, DegenerateInputIsClampedNotFatal) {
   Vec3 p = Pos("Flat");
   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
   EXPECT_LT(Pos("Capsule").y, 0);  // still simulated
+}
+
+// A cup: a body with a sphere, and a box handle on a child object.
+std::string CupWithHandle(const std::string& name, float x) {
+  return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 1, 0],
+             "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.5}],
+             "children": [{"name": ")" +
+         name + R"(Handle", "position": [0.8, 0, 0],
+                           "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}]}]})";
+}
+
+// What a ray straight down at x meets: the collider's object, or "" for none.
+std::string HitBelow(float x) {
+  RaycastHit hit;
+  if (!Physics::Raycast({{x, 5, 0}, {0, -1, 0}}, hit)) return "";
+  return hit.collider->Owner().Name();
+}
+
+// A scene's bodies join the simulation built from all their colliders and
+// placed where the scene put them before anything can look: a query made
+// before the first step finds each collider there.
+TEST_F(Physics3DTest, BodiesJustPutInPlayAreFoundWhereTheyStandBeforeTheFirstStep) {
+  Load(CupWithHandle("Cup", 4));
+  ASSERT_EQ(Steps(), 0);
+  struct Case {
+    float x;
+    std::string hit;
+  };
+  for (const Case& c : {Case{4, "Cup"}, Case{4.8f, "CupHandle"}, Case{0, ""}})
+    EXPECT_EQ(HitBelow(c.x), c.hit) << "ray at x = " << c.x;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({{4.8f, 5, 0}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.collider->AttachedBody(), &Body("Cup"));
+  EXPECT_NEAR(hit.point.y, 1.2f, 1e-3f);
+}
+
+// Bodies leave in any order, each taking its own colliders and no others,
+// whether it leaves before its first step, is deactivated or is destroyed.
+TEST_F(Physics3DTest, BodiesLeavingTakeTheirOwnCollidersOnly) {
+  Load(CupWithHandle("A", 0) + "," + CupWithHandle("B", 3) + "," + CupWithHandle("C", 6) + "," +
+       CupWithHandle("D", 9));
+  Physics3DSystem& sys = *Physics3DSystem::For(game.GetWorld());
+  SceneObject* a = game.Find("A");
+  SceneObject* c = game.Find("C");
+  a->SetActive(false);  // before it ever stepped
+  Step();
+  EXPECT_EQ(sys.SimulatedBodyCount(), 3u);
+  game.GetWorld().Destroy(*game.Find("B"));
+  Step();
+  c->SetActive(false);
+  Step();
+  EXPECT_EQ(sys.SimulatedBodyCount(), 1u);
+  EXPECT_EQ(sys.NativeWorld().getNumCollisionObjects(), 1);  // D alone
+  for (float x : {0.0f, 0.8f, 3.0f, 3.8f, 6.0f, 6.8f}) EXPECT_EQ(HitBelow(x), "") << "ray at x = " << x;
+  EXPECT_EQ(HitBelow(9), "D");
+  EXPECT_EQ(HitBelow(9.8f), "DHandle");
+
+  // The ones that left come back whole.
+  a->SetActive(true);
+  c->SetActive(true);
+  EXPECT_EQ(sys.SimulatedBodyCount(), 3u);
+  EXPECT_EQ(HitBelow(0.8f), "AHandle");
+  EXPECT_EQ(HitBelow(6), "C");
+  EXPECT_EQ(sys.NativeWorld().getNumCollisionObjects(), 3);
 }
 
 TEST_F(Physics3DTest, BadFieldValueNamesTheField) {
