@@ -13,13 +13,7 @@ void InstancedQuad::Create(const float (&corners)[12], size_t instanceStride, in
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glGenBuffers(1, &m_InstanceBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  for (int i = 0; i < instanceVec4s; ++i) {
-    GLuint loc = static_cast<GLuint>(1 + i);
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(instanceStride),
-                          reinterpret_cast<void*>(static_cast<size_t>(i) * 4 * sizeof(float)));
-    glVertexAttribDivisor(loc, 1);
-  }
+  SetInstanceAttributes(1, instanceVec4s, instanceStride);
   glBindVertexArray(0);
 }
 

@@ -7,6 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <vector>
+
+#include "engine/render/gpu_instances.h"
 
 namespace pf {
 
@@ -23,6 +26,15 @@ class InstancedQuad {
   void Destroy();
   // Binds the vertex array and the instance buffer for uploading and drawing.
   void Bind() const;
+  // Uploads `instances` and draws the quad once for each, counted in `stats`.
+  template <class Instance>
+  void Draw(const std::vector<Instance>& instances, DrawStats& stats) const {
+    Bind();
+    UploadInstances(instances);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(instances.size()));
+    CountInstancedDraw(stats, instances.size());
+    glBindVertexArray(0);
+  }
 
  private:
   GLuint m_Vao = 0, m_QuadBuffer = 0, m_InstanceBuffer = 0;

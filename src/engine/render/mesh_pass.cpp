@@ -7,6 +7,7 @@
 #include "core/object/scene_object.h"
 #include "core/render/material.h"
 #include "core/render/renderer.h"
+#include "engine/render/gpu_instances.h"
 #include "engine/render/visibility.h"
 
 namespace pf {
@@ -69,13 +70,6 @@ void main() {
   o_Color = vec4(c, v_Color.a);
 })";
 
-void CopyColor(float out[4], Color c) {
-  out[0] = c.r;
-  out[1] = c.g;
-  out[2] = c.b;
-  out[3] = c.a;
-}
-
 }  // namespace
 
 MeshPass::~MeshPass() { Destroy(); }
@@ -116,13 +110,7 @@ bool MeshPass::Init() {
     g.indexCount = static_cast<GLsizei>(data.indices.size());
 
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-    for (int i = 0; i < 7; ++i) {
-      GLuint loc = static_cast<GLuint>(2 + i);
-      glEnableVertexAttribArray(loc);
-      glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(static_cast<size_t>(i) * 4 * sizeof(float)));
-      glVertexAttribDivisor(loc, 1);
-    }
+    SetInstanceAttributes(2, kInstanceVec4s, sizeof(Instance));
     glBindVertexArray(0);
   }
   return true;
@@ -162,8 +150,8 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
     Instance inst;
     std::memcpy(inst.model, r->GetTransform().LocalToWorld().m, sizeof inst.model);
     Color base = m->GetColor("_Color");
-    CopyColor(inst.color, base);
-    CopyColor(inst.fresnel, m->GetColor("_FresnelColor"));
+    WriteColor(inst.color, base);
+    WriteColor(inst.fresnel, m->GetColor("_FresnelColor"));
     inst.params[0] = m->kind == MaterialKind::Lit ? 1.0f : 0.0f;
     inst.params[1] = m->glossiness;
     inst.params[2] = inst.params[3] = 0;
@@ -193,10 +181,8 @@ void MeshPass::Draw(const ViewState& view, const std::vector<MeshRenderer*>& ren
   glUniform3f(m_CameraForward, view.cameraForward.x, view.cameraForward.y, view.cameraForward.z);
   glUniform1i(m_Ortho, view.orthographic ? 1 : 0);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  UseDepthTest(true);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   for (int k = 0; k < kPrimitiveMeshCount; ++k) Submit(k, m_Opaque[k], stats);
 
@@ -219,13 +205,11 @@ void MeshPass::Submit(int mesh, const std::vector<Instance>& instances, DrawStat
   if (instances.empty()) return;
   DriverTimer timer(stats);
   glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-               instances.data(), GL_STREAM_DRAW);
+  UploadInstances(instances);
   glBindVertexArray(m_Meshes[mesh].vao);
   glDrawElementsInstanced(GL_TRIANGLES, m_Meshes[mesh].indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(instances.size()));
-  ++stats.drawCalls;
-  stats.instances += static_cast<int>(instances.size());
+  CountInstancedDraw(stats, instances.size());
 }
 
 }  // namespace pf

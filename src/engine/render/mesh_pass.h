@@ -37,6 +37,7 @@ class MeshPass {
     float fresnel[4];
     float params[4];  // lit (0/1), glossiness
   };
+  static constexpr int kInstanceVec4s = sizeof(Instance) / (4 * sizeof(float));
   // A see-through instance waiting for the back-to-front sort.
   struct Translucent {
     float depth;  // along the camera's forward axis, of the bounds' centre

@@ -7,6 +7,7 @@
 #include "core/object/scene_object.h"
 #include "core/physics/physics2d.h"
 #include "core/render/renderer.h"
+#include "engine/render/gpu_instances.h"
 #include "engine/render/visibility.h"
 
 namespace pf {
@@ -79,13 +80,6 @@ void main() {
   o_Color = vec4(c, v_Color.a * coverage);
 })";
 
-void CopyColor(float out[4], Color c) {
-  out[0] = c.r;
-  out[1] = c.g;
-  out[2] = c.b;
-  out[3] = c.a;
-}
-
 }  // namespace
 
 SpritePass::~SpritePass() { Destroy(); }
@@ -94,7 +88,7 @@ bool SpritePass::Init() {
   if (!m_Program.Build("sprite", kSpriteVertex, kSpriteFragment)) return false;
   m_ViewProjection = m_Program.Uniform("u_ViewProjection");
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-  m_Quad.Create(corners, sizeof(Instance), 5);
+  m_Quad.Create(corners, sizeof(Instance), kInstanceVec4s);
   m_Instances.reserve(8192);
   return true;
 }
@@ -162,7 +156,7 @@ void SpritePass::AddSprites(const std::vector<SpriteRenderer*>& sprites, float a
       out[2] = rows[row][2];
       out[3] = rows[row][3];
     }
-    CopyColor(inst.color, s->color);
+    WriteColor(inst.color, s->color);
     inst.params[0] = static_cast<float>(s->shape);
     inst.params[1] = s->shine;
     inst.params[2] = static_cast<float>(s->sortingOrder);
@@ -188,7 +182,7 @@ void SpritePass::AddParticle(Vec3 position, float size, Color color, int sorting
   inst.row2[1] = up.z;
   inst.row2[2] = 0;
   inst.row2[3] = position.z;
-  CopyColor(inst.color, color);
+  WriteColor(inst.color, color);
   inst.params[0] = kParticleShape;
   inst.params[1] = 0;
   inst.params[2] = static_cast<float>(sortingOrder);
@@ -209,18 +203,9 @@ void SpritePass::Flush(DrawStats& stats) {
   DriverTimer timer(stats);
   m_Program.Use();
   glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, m_View->viewProjection.m);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  m_Quad.Bind();
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Instances.size() * sizeof(Instance)),
-               m_Instances.data(), GL_STREAM_DRAW);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m_Instances.size()));
-  ++stats.drawCalls;
-  stats.instances += static_cast<int>(m_Instances.size());
-  glBindVertexArray(0);
+  UseDepthTest(true);
+  UseCoverageBlend();
+  m_Quad.Draw(m_Instances, stats);
   glDisable(GL_BLEND);
 }
 

@@ -43,6 +43,7 @@ class SpritePass {
     float color[4];
     float params[4];  // shape, shine, sorting order, submission index
   };
+  static constexpr int kInstanceVec4s = sizeof(Instance) / (4 * sizeof(float));
 
   const ViewState* m_View = nullptr;
   GlProgram m_Program;

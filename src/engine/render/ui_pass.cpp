@@ -7,6 +7,7 @@
 #include "core/object/world.h"
 #include "core/ui/ui.h"
 #include "engine/render/font_files.h"
+#include "engine/render/gpu_instances.h"
 #include "engine/render/ui_pass_shapes.h"
 
 namespace pf {
@@ -387,9 +388,7 @@ void UiPass::DrawWorldCanvases(const ViewState& view, DrawStats& stats) {
     }
     for (size_t i = run.first; i < run.first + run.count; ++i) Mirror(m_WorldView[i], run);
   }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
+  UseDepthTest(false);
   Submit(*instances, view.viewProjection, stats);
   glDepthMask(GL_TRUE);
 }
@@ -409,15 +408,8 @@ void UiPass::Submit(const std::vector<Instance>& instances, const Mat4& viewProj
   glBindTexture(GL_TEXTURE_2D, m_Font.Texture());
   glUniform1i(m_Atlas, 0);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  m_Quad.Bind();
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-               instances.data(), GL_STREAM_DRAW);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(instances.size()));
-  ++stats.drawCalls;
-  stats.instances += static_cast<int>(instances.size());
-  glBindVertexArray(0);
+  UseCoverageBlend();
+  m_Quad.Draw(instances, stats);
   glDisable(GL_BLEND);
 }
 
