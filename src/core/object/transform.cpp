@@ -1,6 +1,7 @@
 #include "core/object/transform.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/object/scene_object.h"
 
@@ -128,8 +129,11 @@ Transform& Transform::Root() {
 
 void Transform::DetachFromParentList() {
   if (!m_Parent) return;
+  // Searched from the back: destruction takes children last first, so a
+  // parent of many children is emptied in linear time.
   auto& siblings = m_Parent->m_Children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+  if (at != siblings.rend()) siblings.erase(std::next(at).base());
   m_Parent = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "core/object/world.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/fields/type_info.h"
 #include "core/log.h"
@@ -143,13 +144,20 @@ void World::SetHierarchyActive(SceneObject& obj, bool active) {
   }
 }
 
+namespace {
+bool BySerial(const SceneObject* a, const SceneObject* b) {
+  return a->CreationSerial() < b->CreationSerial();
+}
+}  // namespace
+
 void World::OnTagChanged(SceneObject& obj, const std::string& oldTag) {
+  // A copy being built takes its tag right after creation: it is the last
+  // of "Untagged" and the last of its new list, so both steps are O(log n).
   auto& oldList = m_ByTag[oldTag];
-  oldList.erase(std::remove(oldList.begin(), oldList.end(), &obj), oldList.end());
+  auto was = std::lower_bound(oldList.begin(), oldList.end(), &obj, BySerial);
+  if (was != oldList.end() && *was == &obj) oldList.erase(was);
   auto& list = m_ByTag[obj.m_Tag];
-  auto at = std::lower_bound(list.begin(), list.end(), &obj,
-                             [](SceneObject* a, SceneObject* b) { return a->m_Serial < b->m_Serial; });
-  list.insert(at, &obj);
+  list.insert(std::lower_bound(list.begin(), list.end(), &obj, BySerial), &obj);
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
@@ -218,6 +226,15 @@ void World::DestroyImmediate(SceneObject& obj) {
   FreeGraveyard();
 }
 
+void World::DestroyImmediate(const std::vector<Ref<SceneObject>>& objects) {
+  // Destroyed objects stay in memory (in the graveyard) until the end, so a
+  // handle to one an earlier destruction took reads as empty, not freed.
+  for (const Ref<SceneObject>& r : objects)
+    if (SceneObject* o = r.Get()) DestroyNow(*o);
+  CompactLists();
+  FreeGraveyard();
+}
+
 void World::DestroyNow(SceneObject& obj) {
   if (obj.m_Dead) return;
   // Leave the active hierarchy first (OnDisable, tasks stopped), parents
@@ -280,6 +297,11 @@ void World::CompactLists() {
   m_StartQueue.erase(std::remove_if(m_StartQueue.begin(), m_StartQueue.end(),
                                     [](Component* c) { return c->Owner().m_Dead; }),
                      m_StartQueue.end());
+  // The searches by tag rely on creation order (binary search by serial).
+  assert(std::is_sorted(m_Objects.begin(), m_Objects.end(), BySerial));
+  assert(std::all_of(m_ByTag.begin(), m_ByTag.end(), [](const auto& entry) {
+    return std::is_sorted(entry.second.begin(), entry.second.end(), BySerial);
+  }));
 }
 
 void World::FreeGraveyard() {

@@ -56,6 +56,9 @@ class World {
   void ActivateTrees(const std::vector<SceneObject*>& roots);
   void Destroy(SceneObject& obj);  // takes effect at the end of the frame
   void DestroyImmediate(SceneObject& obj);
+  // Several at once (a teardown): the lists are compacted once for all of
+  // them, not once per object. Handles already empty are skipped.
+  void DestroyImmediate(const std::vector<Ref<SceneObject>>& objects);
 
   // Look-ups among objects active in the hierarchy, in creation order. The
   // tag searches can instead take every object whose own active flag is set,
@@ -137,6 +140,11 @@ class World {
   void FreeGraveyard();
   void ApplySceneLoad();
 
+  // The lists below keep creation order. A destroyed entry is set to null
+  // at once (walkers skip nulls) and CompactLists squeezes the nulls out in
+  // one O(n) pass, at most once per frame or per batch of immediate
+  // destructions, never once per object: each entry's m_ListIndex /
+  // m_HookIndex is its slot, so a destruction clears it in O(1).
   std::vector<SceneObject*> m_Objects;   // creation order; owned
   std::vector<Component*> m_Components;  // creation order
   // The components whose type overrides Update, LateUpdate, PhysicsUpdate
@@ -148,6 +156,8 @@ class World {
   // (a scene unload takes it first).
   std::vector<Ref<SceneObject>> m_DestroyQueue;
   std::vector<SceneObject*> m_Graveyard;  // dead, deleted at the end of EndOfFrame
+  // Objects by tag, each list sorted by creation serial (so a tag change
+  // finds the object by binary search; the dead leave at compaction).
   std::unordered_map<std::string, std::vector<SceneObject*>> m_ByTag;
   Scheduler m_Scheduler;
   SubsystemTable m_Subsystems;

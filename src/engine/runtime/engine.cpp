@@ -45,8 +45,7 @@ Engine::~Engine() {
   std::vector<Ref<SceneObject>> roots;
   for (SceneObject* o : m_World.Objects())
     if (o && !o->GetTransform().Parent()) roots.emplace_back(o);
-  for (Ref<SceneObject>& r : roots)
-    if (SceneObject* o = r.Get()) m_World.DestroyImmediate(*o);
+  m_World.DestroyImmediate(roots);
   for (auto it = m_Systems.rbegin(); it != m_Systems.rend(); ++it) (*it)->Shutdown();
   for (auto& s : m_Systems) {
     const EngineSystem& system = *s;

@@ -1,0 +1,140 @@
+// Costs that grow with the size of a scene: building a generated scene from
+// its file text, and one frame of a world full of idle objects. Both should
+// grow linearly with the object count.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/log.h"
+#include "core/object/world.h"
+#include "core/project.h"
+#include "engine/assets/asset_database.h"
+#include "engine/render/render_system.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/system_factories.h"
+
+namespace pf::bench {
+namespace {
+
+enum class Contents { Empty, Collider2D };
+
+// `objects` objects in groups of ten, as scenes nest them: a tagged root
+// (a "Cup") with nine children, each bare or with a static box collider.
+std::string GeneratedScene(int objects, Contents contents) {
+  auto object = [&](int i) {
+    nlohmann::json o = {{"name", "Object " + std::to_string(i)},
+                        {"position", {(i % 100) * 1.5, (i / 100) * 1.5, 0}}};
+    if (contents == Contents::Collider2D) o["components"] = {{{"type", "BoxCollider2D"}}};
+    return o;
+  };
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < objects; i += 10) {
+    nlohmann::json root = object(i);
+    root["tag"] = "Cup";
+    root["children"] = nlohmann::json::array();
+    for (int k = i + 1; k < std::min(i + 10, objects); ++k) root["children"].push_back(object(k));
+    list.push_back(std::move(root));
+  }
+  return nlohmann::json{{"objects", list}}.dump();
+}
+
+// The engine as the game runs it, without a window or input; `drawn`: the
+// frames are drawn for real into an offscreen GL target of a phone's size.
+std::unique_ptr<Engine> StandardEngine(bool drawn = false) {
+  AssetErrors errors;
+  AssetDatabase(PF_SOURCE_ASSETS).LoadProject(Project(), errors);  // tags and layers
+  EngineConfig config;
+  config.headless = true;
+  auto engine = std::make_unique<Engine>(config);
+  engine->AddSystem(CreatePhysics2DSystem());
+  engine->AddSystem(CreatePhysics3DSystem());
+  engine->AddSystem(CreateUISystem());
+  if (drawn) {
+    auto render = std::make_unique<RenderSystem>(true);
+    render->EnableOffscreen(540, 960);
+    engine->AddSystem(std::move(render));
+  } else {
+    engine->AddSystem(CreateRenderSystem(true));
+  }
+  engine->InitSystems();
+  return engine;
+}
+
+// Compile and build a scene of N objects, then its first frame (where the
+// physics world takes in the new bodies). Tearing down is not timed.
+void LoadScene(benchmark::State& state, Contents contents) {
+  logging::SetEnabled(false);
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = GeneratedScene(n, contents);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = StandardEngine();
+    auto db = std::make_unique<AssetDatabase>(PF_SOURCE_ASSETS);
+    db->Install(engine->GetWorld());
+    state.ResumeTiming();
+    AssetErrors errors;
+    db->CompileSceneText("Generated", text, errors);
+    if (!engine->GetWorld().LoadSceneNow("Generated")) state.SkipWithError("the scene did not load");
+    engine->RunFrame();
+    benchmark::DoNotOptimize(engine->GetWorld().Objects().size());
+    state.PauseTiming();
+    engine.reset();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
+void BM_LoadScene(benchmark::State& state) { LoadScene(state, Contents::Empty); }
+BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadSceneColliders2D(benchmark::State& state) { LoadScene(state, Contents::Collider2D); }
+BENCHMARK(BM_LoadSceneColliders2D)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The world of a loaded scene of N objects torn down (the program's exit,
+// every object destroyed at once).
+void BM_TearDown(benchmark::State& state) {
+  logging::SetEnabled(false);
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = GeneratedScene(n, Contents::Empty);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = StandardEngine();
+    AssetDatabase db(PF_SOURCE_ASSETS);
+    db.Install(engine->GetWorld());
+    AssetErrors errors;
+    db.CompileSceneText("Generated", text, errors);
+    engine->GetWorld().LoadSceneNow("Generated");
+    engine->RunFrame();
+    state.ResumeTiming();
+    engine.reset();
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_TearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One drawn frame of a world holding N idle objects (no components of
+// their own; a tenth of them are parents of the next nine, as scenes nest).
+void BM_IdleFrame(benchmark::State& state) {
+  logging::SetEnabled(false);
+  const int n = static_cast<int>(state.range(0));
+  auto engine = StandardEngine(/*drawn=*/true);
+  World& world = engine->GetWorld();
+  SceneObject* parent = nullptr;
+  for (int i = 0; i < n; ++i) {
+    SceneObject* o = world.CreateObject("Idle", i % 10 == 0 ? nullptr : parent);
+    if (i % 10 == 0) parent = o;
+  }
+  engine->RunFrames(3);
+  for (auto _ : state) engine->RunFrame();
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_IdleFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pf::bench
+
+BENCHMARK_MAIN();
