@@ -135,7 +135,7 @@ void AutoplayBot::Release() {
 // Visible, un-hit cups whose middle the shooter's own aiming ray reaches (no
 // obstacle in front). A cup a shot is already flying at is left alone until
 // that shot has had time to land.
-void AutoplayBot::AimCandidates() const {
+void AutoplayBot::CollectAimCandidates() const {
   m_Candidates.clear();
   Camera* cam = Camera::Main();
   if (!cam) return;
@@ -160,7 +160,7 @@ void AutoplayBot::AimCandidates() const {
 
 // The first cup it can reach.
 bool AutoplayBot::AimPoint(Vec2& out, Ref<SceneObject>& chosen) const {
-  AimCandidates();
+  CollectAimCandidates();
   if (m_Candidates.empty()) return false;
   out = m_Candidates.front().screen;
   chosen = m_Candidates.front().cup;
@@ -184,7 +184,7 @@ bool AutoplayBot::HumanTarget(Ref<SceneObject>& cup, Vec2 error, Vec2& out) {
 // means a cup it can see, picked at random among those in reach, and holds
 // wherever the finger landed until the hand lets go.
 void AutoplayBot::PlayHuman() {
-  AimCandidates();
+  CollectAimCandidates();
   switch (m_Hand.Step(!m_Candidates.empty())) {
     case HumanHand::Action::Up:
       Release();
@@ -284,7 +284,7 @@ void AutoplayBot::AfterFrame() {
   if (m_StartFrame < 0 && !UIManager::s_IsPaused) m_StartFrame = m_LevelFrames;
   if (m_EndFrame < 0 && UIManager::s_IsLevelOver) m_EndFrame = m_LevelFrames;
   if (UIManager::s_IsLevelOver) {
-    Settle();
+    SettleThenPressEndButton();
     return;
   }
   NoteShots();
@@ -346,7 +346,7 @@ void AutoplayBot::WatchLostPearls() {
 
 // The level is over: let the falling pearls land (a late win counts), then
 // press the end-panel button.
-void AutoplayBot::Settle() {
+void AutoplayBot::SettleThenPressEndButton() {
   Release();
   m_Phase = Phase::Settling;
   ++m_SettleFrames;

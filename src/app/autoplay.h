@@ -72,7 +72,7 @@ class AutoplayBot {
   void Release();
   // Every cup the aiming ray can reach now, in scene order, with the
   // screen point of its middle.
-  void AimCandidates() const;
+  void CollectAimCandidates() const;
   bool AimPoint(Vec2& out, Ref<SceneObject>& cup) const;
   bool HumanTarget(Ref<SceneObject>& cup, Vec2 error, Vec2& out);
   void PlayHuman();
@@ -80,7 +80,7 @@ class AutoplayBot {
   bool EndButtonPoint(Vec2& out) const;
   void NoteShots();
   void WatchLostPearls();
-  void Settle();
+  void SettleThenPressEndButton();
 
   BotKind m_Kind;
   std::shared_ptr<ScriptedInput> m_Input;

@@ -45,7 +45,9 @@ class Animator : public Component {
   void OnDisable() override;
 
  private:
-  void Bind();
+  // Finds the object of each track of the controller, clears the poses and
+  // enters the start state; runs once, at first use.
+  void BindTracksAndStart();
   void EnterState(int state, float blend);
   void Apply(const std::vector<SlotPose>& pose);
   const AnimationController* m_Bound = nullptr;

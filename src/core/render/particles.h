@@ -101,7 +101,8 @@ class ParticleSystem : public Component {
   NativeParticles* native = nullptr;
 
  private:
-  void Reserve();
+  // Room for maxParticles, so emitting during play never allocates.
+  void ReserveForMaxParticles();
   std::vector<Particle> m_Particles;
   float m_EmitTime = 0;
   float m_RateCarry = 0;

@@ -201,7 +201,7 @@ class AnimatedText : public Component {
 
 // A click is a press and a release on the same button (the primary pointer
 // going down over it, then up over it). The UI system decides which button is
-// under the pointer; see ProcessPointer.
+// under the pointer; see ArmOrClick.
 class Button : public Component {
   PF_COMPONENT(Button)
  public:
@@ -223,10 +223,11 @@ class Button : public Component {
   void Click();
   bool IsPressed() const { return m_Pressed; }
 
-  // UI phase of the frame loop: `over` tells whether this button is the
-  // topmost interactable button under the pointer. A press over it arms it;
-  // a release over it while armed clicks; any release disarms.
-  void ProcessPointer(bool down, bool up, bool over);
+  // Click delivery of the frame loop: the pointer went down and/or up this
+  // frame, and `topmostUnderPointer` tells whether this button is the topmost
+  // interactable button under it. A press over it arms it; a release over it
+  // while armed clicks; any release disarms.
+  void ArmOrClick(bool wentDown, bool wentUp, bool topmostUnderPointer);
   void OnDisable() override;
 
  private:

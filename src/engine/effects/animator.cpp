@@ -71,7 +71,7 @@ SceneObject* Animator::FindAnimatedObject(std::string_view path) const {
   return at;
 }
 
-void Animator::Bind() {
+void Animator::BindTracksAndStart() {
   const AnimationController& c = Controller();
   m_Bound = &c;
   size_t n = c.paths.size();
@@ -100,11 +100,11 @@ void Animator::Bind() {
 }
 
 void Animator::OnStart() {
-  if (!m_Bound) Bind();
+  if (!m_Bound) BindTracksAndStart();
 }
 
 void Animator::SetTrigger(const std::string& name) {
-  if (!m_Bound) Bind();
+  if (!m_Bound) BindTracksAndStart();
   const AnimationController& c = *m_Bound;
   if (!c.HasTrigger(name)) {
     LogWarning("Animator on ", Owner().Name(), " has no trigger ", name);
@@ -127,7 +127,7 @@ void Animator::EnterState(int state, float blend) {
 }
 
 void Animator::Update() {
-  if (!m_Bound) Bind();
+  if (!m_Bound) BindTracksAndStart();
   if (m_State < 0) return;
   const AnimationController& c = *m_Bound;
   float dt = Time::DeltaTime() * speed;

@@ -92,14 +92,14 @@ void SampleShape(const ParticleSystem& ps, Vec3& pos, Vec3& dir) {
 
 }  // namespace
 
-void ParticleSystem::Reserve() {
+void ParticleSystem::ReserveForMaxParticles() {
   size_t cap = static_cast<size_t>(Capacity(maxParticles));
   if (m_Particles.capacity() < cap) m_Particles.reserve(cap);
 }
 
 void ParticleSystem::Play() {
   if (!Owner().ActiveInHierarchy()) return;
-  Reserve();
+  ReserveForMaxParticles();
   m_Playing = true;
   m_Emitting = true;
   m_EmitTime = 0;
@@ -120,7 +120,7 @@ int ParticleSystem::Emit(int n) {
   int room = Capacity(maxParticles) - ParticleCount();
   n = std::min(n, room);
   if (n <= 0) return 0;
-  Reserve();
+  ReserveForMaxParticles();
   const Transform& tf = GetTransform();
   for (int i = 0; i < n; ++i) {
     Vec3 pos, dir;
@@ -192,7 +192,7 @@ void ParticleSystem::Simulate(float dt) {
 
 // Effects are made when their scene or pool is built: the particle buffer is
 // sized then, not at the first play in the middle of a level.
-void ParticleSystem::OnCreate() { Reserve(); }
+void ParticleSystem::OnCreate() { ReserveForMaxParticles(); }
 
 void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();

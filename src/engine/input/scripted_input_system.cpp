@@ -26,7 +26,7 @@ class ScriptedInputSystem final : public EngineSystem {
   void PollInput() override {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
       SDL_Event event;
-      while (SDL_PollEvent(&event)) HandleWindowEvent(event, m_Engine);
+      while (SDL_PollEvent(&event)) ApplyWindowEvent(event, m_Engine);
     }
     m_Frame.BeginFrame();
     while (const ScriptedEvent* e = m_Script->TakeDueEvent()) Apply(*e);

@@ -39,7 +39,7 @@ class SdlInputSystem final : public EngineSystem {
     m_Router.BeginFrame();
     if (m_EventsStarted) {
       SDL_Event event;
-      while (SDL_PollEvent(&event)) Handle(event);
+      while (SDL_PollEvent(&event)) RouteEvent(event);
     }
     GetInputState() = m_Router.State();
   }
@@ -50,8 +50,8 @@ class SdlInputSystem final : public EngineSystem {
     if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
   }
 
-  void Handle(const SDL_Event& e) {
-    if (HandleWindowEvent(e, m_Engine)) return;
+  void RouteEvent(const SDL_Event& e) {
+    if (ApplyWindowEvent(e, m_Engine)) return;
     int w = 0, h = 0;
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:

@@ -5,7 +5,7 @@
 
 namespace pf {
 
-bool HandleWindowEvent(const SDL_Event& event, Engine* engine) {
+bool ApplyWindowEvent(const SDL_Event& event, Engine* engine) {
   if (event.type == SDL_QUIT) {
     if (engine) engine->RequestQuit();
     return true;

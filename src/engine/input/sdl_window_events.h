@@ -8,9 +8,9 @@ namespace pf {
 
 class Engine;
 
-// Handles SDL_QUIT (asks `engine`, the one polling, to quit; none: ignored)
+// Applies SDL_QUIT (asks `engine`, the one polling, to quit; none: ignored)
 // and window size changes (Screen::SetSize). Returns true when the event was
 // one of them.
-bool HandleWindowEvent(const SDL_Event& event, Engine* engine);
+bool ApplyWindowEvent(const SDL_Event& event, Engine* engine);
 
 }  // namespace pf

@@ -53,7 +53,7 @@ NativeRenderTarget& TargetOrFrame(RenderDevice& device, RenderTexture* rt) {
 RenderTexture::~RenderTexture() {
   if (g_Active == this) g_Active = nullptr;
   if (native)
-    if (RenderDevice* device = CurrentDevice()) device->Forget(*this);
+    if (RenderDevice* device = CurrentDevice()) device->ReleaseTarget(*this);
 }
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
@@ -92,7 +92,7 @@ Texture2D::Texture2D(int width, int height, bool alpha)
 }
 
 Texture2D::~Texture2D() {
-  if (RenderDevice* device = CurrentDevice()) device->ForgetTexture(*this);
+  if (RenderDevice* device = CurrentDevice()) device->ReleaseTexture(*this);
 }
 
 void Texture2D::ReadPixels(int x, int y, int w, int h, int dx, int dy) {

@@ -167,7 +167,7 @@ bool FontAtlas::Bake(Face& face, uint32_t codepoint, GlyphInfo& g) {
   return true;
 }
 
-void FontAtlas::Flush() {
+void FontAtlas::UploadNewGlyphs() {
   if (!m_Dirty || !m_Texture) return;
   glBindTexture(GL_TEXTURE_2D, m_Texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

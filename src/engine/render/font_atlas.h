@@ -44,7 +44,7 @@ class FontAtlas {
   float Descent(bool bold) const;  // below the baseline (positive), bake pixels
   GLuint Texture() const { return m_Texture; }
   // Uploads glyphs baked since the last call.
-  void Flush();
+  void UploadNewGlyphs();
 
  private:
   struct Face;

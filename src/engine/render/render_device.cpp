@@ -77,7 +77,7 @@ void RenderDevice::Destroy(NativeRenderTarget& t) {
   t.framebuffer = t.color = t.depth = 0;
 }
 
-NativeRenderTarget& RenderDevice::Frame(int width, int height) {
+NativeRenderTarget& RenderDevice::FrameSizedTo(int width, int height) {
   if (!m_Frame.framebuffer || m_Frame.width != width || m_Frame.height != height) {
     Destroy(m_Frame);
     Create(m_Frame, width, height, 24);
@@ -101,7 +101,7 @@ NativeRenderTarget& RenderDevice::TargetOf(RenderTexture& rt) {
   return *t;
 }
 
-void RenderDevice::Forget(RenderTexture& rt) {
+void RenderDevice::ReleaseTarget(RenderTexture& rt) {
   for (size_t i = 0; i < m_Targets.size(); ++i)
     if (m_Targets[i]->owner == &rt) {
       Destroy(*m_Targets[i]);
@@ -130,7 +130,7 @@ GLuint RenderDevice::UploadTexture(const Texture2D& texture) {
   return id;
 }
 
-void RenderDevice::ForgetTexture(const Texture2D& texture) {
+void RenderDevice::ReleaseTexture(const Texture2D& texture) {
   for (size_t i = 0; i < m_Textures.size(); ++i)
     if (m_Textures[i].first == &texture) {
       glDeleteTextures(1, &m_Textures[i].second);

@@ -38,16 +38,16 @@ class RenderDevice {
   bool Init();
 
   // The frame target, resized (contents lost) when the size changes.
-  NativeRenderTarget& Frame(int width, int height);
+  NativeRenderTarget& FrameSizedTo(int width, int height);
   NativeRenderTarget& Frame() { return m_Frame; }
 
   // The GL target of a render texture, made or remade to match its size.
   NativeRenderTarget& TargetOf(RenderTexture& rt);
   // A render texture going away gives its GL objects back.
-  void Forget(RenderTexture& rt);
+  void ReleaseTarget(RenderTexture& rt);
   // The GL texture name of a Texture2D's uploaded copy (0 = none yet).
   GLuint UploadTexture(const Texture2D& texture);
-  void ForgetTexture(const Texture2D& texture);
+  void ReleaseTexture(const Texture2D& texture);
 
   // Draws src's colour into dst's whole area, sampling at uv * scale + offset
   // (linear filtering, so different sizes scale).

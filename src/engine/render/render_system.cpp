@@ -124,7 +124,7 @@ void RenderSystem::Draw(float alpha) {
   m_DriverSeconds = 0;
   if (!m_Gpu) return;
 
-  NativeRenderTarget& frame = m_Gpu->device->Frame(Screen::Width(), Screen::Height());
+  NativeRenderTarget& frame = m_Gpu->device->FrameSizedTo(Screen::Width(), Screen::Height());
   glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
   glViewport(0, 0, frame.width, frame.height);
   glDepthMask(GL_TRUE);
@@ -132,7 +132,7 @@ void RenderSystem::Draw(float alpha) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   World& world = m_Engine->GetWorld();
-  m_Gpu->ui.Prepare(world);
+  m_Gpu->ui.BuildInstances(world);
   CollectParticleSystems(world);
   for (Camera* camera : m_Cameras) DrawCamera(*camera, alpha, m_Cameras.size() > 1);
 
@@ -221,7 +221,7 @@ void RenderSystem::BeforeEndOfFrame() {
   int h = m_WindowHeight > 0 ? m_WindowHeight : frame.height;
   glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  m_Gpu->window.Swap();
+  m_Gpu->window.Present();
 }
 
 void RenderSystem::FinishGpu() {

@@ -176,7 +176,7 @@ void UiPass::Destroy() {
   m_Program.Destroy();
 }
 
-void UiPass::Prepare(const World& world) {
+void UiPass::BuildInstances(const World& world) {
   m_World.clear();
   m_Screen.clear();
   m_WorldRuns.clear();
@@ -201,7 +201,7 @@ void UiPass::Prepare(const World& world) {
     AddElement(*rt, m_World);
     m_WorldRuns.back().count = m_World.size() - m_WorldRuns.back().first;
   }
-  if (m_FontReady) m_Font.Flush();
+  if (m_FontReady) m_Font.UploadNewGlyphs();
 }
 
 void UiPass::AddElement(RectTransform& rt, std::vector<Instance>& out) {

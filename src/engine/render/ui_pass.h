@@ -34,7 +34,7 @@ class UiPass {
   void Destroy();
 
   // Once per frame, before the cameras draw: lays out every element.
-  void Prepare(const World& world);
+  void BuildInstances(const World& world);
   void DrawWorldCanvases(const ViewState& view, DrawStats& stats);
   void DrawScreenCanvases(int width, int height, DrawStats& stats);
 
@@ -50,7 +50,7 @@ class UiPass {
   };
   static constexpr float kGlyph = 10;
 
-  // For tests: the instances laid out by the last Prepare.
+  // For tests: the instances laid out by the last BuildInstances.
   const std::vector<Instance>& ScreenInstances() const { return m_Screen; }
 
   // The world instances of one world-space canvas: a canvas is read from

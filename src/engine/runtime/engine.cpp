@@ -140,7 +140,7 @@ void Engine::RunFrame() {
   const int64_t physicsEnd = NowTicks();
 
   // 5. UI clicks.
-  for (auto& s : m_Systems) s->UIPhase();
+  for (auto& s : m_Systems) s->DeliverClicks();
 
   // 6–9. Components created since step 3 start at step 3 of the next frame;
   // until then they get no update.

@@ -17,13 +17,13 @@ class EngineSystem {
 
   // Step 2: read input for this frame (input back ends only).
   virtual void PollInput() {}
-  // Step 3, once per physics step, in this order across all systems:
+  // Step 4, once per physics step, in this order across all systems:
   virtual void SyncToPhysics() {}          // moved transforms into the world
   virtual void StepPhysics(float dt) {}    // advance the simulation
   virtual void WriteBackFromPhysics() {}   // simulated poses into transforms
   virtual void DeliverPhysicsReports() {}  // contact and trigger reports
-  // Step 4: button clicks.
-  virtual void UIPhase() {}
+  // Step 5: button clicks.
+  virtual void DeliverClicks() {}
   // Step 10: draw (headless: the visibility pass only). alpha is the
   // fraction of a physics step since the last step, for interpolation.
   virtual void Draw(float alpha) {}

@@ -40,10 +40,10 @@ void Button::Click() {
   }
 }
 
-void Button::ProcessPointer(bool down, bool up, bool over) {
-  if (down && over && interactable) m_Pressed = true;
-  if (up) {
-    bool click = m_Pressed && over && interactable;
+void Button::ArmOrClick(bool wentDown, bool wentUp, bool topmostUnderPointer) {
+  if (wentDown && topmostUnderPointer && interactable) m_Pressed = true;
+  if (wentUp) {
+    bool click = m_Pressed && topmostUnderPointer && interactable;
     m_Pressed = false;
     if (click) Click();
   }

@@ -31,22 +31,22 @@ Vec2 RectTransform::AnchoredPosition() const {
 }
 
 Vec3 RectTransform::AnchoredPosition3D() const {
-  UILayout::Sync(const_cast<RectTransform&>(*this));
+  UILayout::SyncAnchoredPosition(const_cast<RectTransform&>(*this));
   return anchoredPosition;
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 p) {
   anchoredPosition.x = p.x;
   anchoredPosition.y = p.y;
-  UILayout::Sync(*this);
+  UILayout::SyncAnchoredPosition(*this);
 }
 
 void RectTransform::SetAnchoredPosition3D(Vec3 p) {
   anchoredPosition = p;
-  UILayout::Sync(*this);
+  UILayout::SyncAnchoredPosition(*this);
 }
 
-void RectTransform::OnEnable() { UILayout::Sync(*this); }
+void RectTransform::OnEnable() { UILayout::SyncAnchoredPosition(*this); }
 
 Vec2 RectTransform::RectSize() const {
   RectPlacement p;

@@ -116,7 +116,7 @@ bool UILayout::Place(const RectTransform& element, RectPlacement& out) {
   return true;
 }
 
-void UILayout::Sync(RectTransform& element) {
+void UILayout::SyncAnchoredPosition(RectTransform& element) {
   RectPlacement ignored;
   Place(element, ignored);
 }

@@ -34,7 +34,7 @@ class UILayout {
   static RectPlacement CanvasRoot(Canvas& canvas);
   // Makes the anchored position and the transform agree for one element
   // (parents first).
-  static void Sync(RectTransform& element);
+  static void SyncAnchoredPosition(RectTransform& element);
 };
 
 }  // namespace pf

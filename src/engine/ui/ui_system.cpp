@@ -23,7 +23,7 @@ class UISystem : public EngineSystem {
     m_Scratch.reserve(256);
   }
 
-  void UIPhase() override {
+  void DeliverClicks() override {
     bool down = Input::PointerDown();
     bool up = Input::PointerUp();
     if (!down && !up) return;
@@ -31,10 +31,10 @@ class UISystem : public EngineSystem {
     Vec2 pos = Input::PointerPosition();
     Button* over = FindButtonAt(*m_World, pos, m_Scratch);
     if (down) {
-      if (Button* previous = m_Pressed.Get()) previous->ProcessPointer(false, true, false);  // lost release
+      if (Button* previous = m_Pressed.Get()) previous->ArmOrClick(false, true, false);  // lost release
       m_Pressed = {};
       if (over) {
-        over->ProcessPointer(true, false, true);
+        over->ArmOrClick(true, false, true);
         if (over->IsPressed()) m_Pressed = over;
       }
     }
@@ -42,7 +42,7 @@ class UISystem : public EngineSystem {
       Button* pressed = m_Pressed.Get();
       m_Pressed = {};
       // The button's own test decides: clicked only when released over it.
-      if (pressed) pressed->ProcessPointer(false, true, pressed == over);
+      if (pressed) pressed->ArmOrClick(false, true, pressed == over);
     }
   }
 

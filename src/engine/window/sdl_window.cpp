@@ -72,7 +72,7 @@ void SdlWindow::DrawableSize(int& width, int& height) const {
   if (m_Window) SDL_GL_GetDrawableSize(m_Window, &width, &height);
 }
 
-void SdlWindow::Swap() {
+void SdlWindow::Present() {
   if (!m_Window) return;
   if (m_PacingPeriod > 0) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();

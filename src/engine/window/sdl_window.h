@@ -31,7 +31,7 @@ class SdlWindow {
   // it (Xvfb, some remote displays), waits out the rest of the display's
   // refresh period instead, so the game still runs at a steady rate rather
   // than spinning as fast as the CPU allows.
-  void Swap();
+  void Present();
   // The frame period the swap keeps without vsync (0: not pacing).
   double PacingPeriod() const { return m_PacingPeriod; }
 
