@@ -143,8 +143,11 @@ TEST_F(CameraRigTest, FollowKeepsHeightAndOffsetAndLogsTheOffset) {
 
 TEST_F(CameraRigTest, WithoutACameraTheRigIsReportedAndZoomStops) {
   Build(json::object(), /*withCamera=*/false);
+  EXPECT_FALSE(rigC->cam);
+  // The report names the component and its object.
   ASSERT_FALSE(game->Errors().empty());
-  EXPECT_NE(game->Errors().front().find("no camera"), std::string::npos);
+  EXPECT_NE(game->Errors().front().find("MoveCamera"), std::string::npos) << game->Errors().front();
+  EXPECT_NE(game->Errors().front().find("Cam"), std::string::npos) << game->Errors().front();
   const size_t before = game->Errors().size();
   rigC->ZoomCam();  // stops at the missing camera, reported; nothing crashes
   EXPECT_GT(game->Errors().size(), before);

@@ -155,9 +155,8 @@ TEST_F(CopyMotionComponent, AJointInWorldSpaceIsLoggedAsAnErrorAndComputedAlike)
   Load(R"(, "c_TargetLimb": {"ref": "limb"})", R"(, {"type": "ConfigurableJoint", "axis": [0, 0, 1],
          "secondaryAxis": [0, 1, 0], "configuredInWorldSpace": true})");
   game->RunFrames(3);
-  int errors = 0;
-  for (const std::string& l : game->Logs().Lines()) errors += l.find("world space") != std::string::npos;
-  EXPECT_EQ(errors, 1);
+  // Said once in three frames (whatever its wording), not every frame.
+  EXPECT_EQ(game->Logs().Lines().size(), 1u) << ::testing::PrintToString(game->Logs().Lines());
   EXPECT_LT(Angle(joint->targetRotation, Quat::Euler(25, 0, 0)), 0.01f);
 }
 

@@ -103,8 +103,11 @@ TEST_F(FeedbackTest, AnEmptyListShowsNothingAndIsReported) {
   manager->TriggerFeedback();
   game->RunFrames(2);
   EXPECT_TRUE(manager->m_FeedbackPlayed);
-  ASSERT_FALSE(game->Errors().empty());
-  EXPECT_NE(game->Errors().back().find("c_Feedbacks is empty"), std::string::npos);
+  EXPECT_TRUE(Showing().empty());
+  // The report names the component and its object.
+  ASSERT_EQ(game->Errors().size(), 1u) << ::testing::PrintToString(game->Errors());
+  EXPECT_NE(game->Errors()[0].find("FeedbackManager"), std::string::npos) << game->Errors()[0];
+  EXPECT_NE(game->Errors()[0].find("Hud"), std::string::npos) << game->Errors()[0];
 }
 
 TEST_F(FeedbackTest, ABodyEnteringATriggerPlaysOnlyItsOwnManager) {

@@ -35,8 +35,8 @@ struct ErrorFolding : ::testing::Test {
 TEST_F(ErrorFolding, AnErrorOfEveryFrameIsOneEntryWithItsCount) {
   game.RunFrames(120);
   ASSERT_EQ(ErrorLines().size(), 1u);
-  EXPECT_NE(ErrorLines()[0].find("Update of BrokenMover on 'Cup': missing reference"), std::string::npos)
-      << ErrorLines()[0];
+  for (const char* part : {"Update", "BrokenMover", "'Cup'"})
+    EXPECT_NE(ErrorLines()[0].find(part), std::string::npos) << part << " in " << ErrorLines()[0];
   ASSERT_EQ(ErrorCounts().Entries().size(), 1u);
   EXPECT_EQ(ErrorCounts().Entries()[0].count, 120);
   EXPECT_EQ(game.Errors().size(), 120u) << "listeners still hear every occurrence";

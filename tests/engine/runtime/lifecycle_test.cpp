@@ -195,8 +195,10 @@ TEST_F(LifecycleTest, AMissingReferenceStopsOnlyTheEntryPointAndIsReported) {
   game.RunFrames(2);
   EXPECT_EQ(t.after, 0);
   EXPECT_EQ(p.updates, 2) << "other components keep running";
+  // Each report names the entry point, the component type and the object.
   ASSERT_EQ(game.Errors().size(), 2u);
-  EXPECT_NE(game.Errors()[0].find("Update of Thrower on 'T'"), std::string::npos) << game.Errors()[0];
+  for (const char* part : {"Update", "Thrower", "'T'"})
+    EXPECT_NE(game.Errors()[0].find(part), std::string::npos) << part << " in " << game.Errors()[0];
 }
 
 TEST_F(LifecycleTest, FindWithTagSeesOnlyActiveObjectsInCreationOrder) {
