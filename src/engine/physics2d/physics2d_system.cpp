@@ -281,6 +281,7 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
     ns.seenScale = scale;
     m_StaticShapes.Add(&ns);
   }
+  assert(ns.fixtures.empty() && "a shape's fixtures exist only while it is in the world");
   BuildColliderFixtures(c, *host, rel, scale, reinterpret_cast<uintptr_t>(&ns), ns.fixtures);
   GeometryChanged(*host);
   if (ns.body) {

@@ -2,6 +2,7 @@
 // centre of mass, the settings it takes from its component; and a pending
 // move applied before the step, swept so that it cannot pass a collider.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/project.h"
@@ -90,6 +91,8 @@ void Physics3DSystem::RebuildIfDirty(NativeBody3D& nb) {
     nb.thinness = nb.thinness == 0 ? thin : std::min(nb.thinness, thin);
   }
   nb.compound->recalculateLocalAabb();
+  assert(nb.compound->getNumChildShapes() == static_cast<int>(nb.colliders.size()) &&
+         "a body's solid colliders are the children of its compound");
 
   nb.kinematic = rb.isKinematic;
   int flags = body.getCollisionFlags() &
