@@ -18,7 +18,7 @@ PF_REGISTER_CLASS_STATE(ObjectPool)
 void Pool::DescribeFields(StructBuilder<Pool>& b) {
   PF_STRUCT_FIELD(tag);
   PF_STRUCT_FIELD(templateObject);
-  PF_STRUCT_FIELD(size);
+  PF_STRUCT_FIELD_RANGE(size, 0, kMaxPoolSize);
 }
 
 PF_REGISTER_COMPONENT(ObjectPool, Component) {

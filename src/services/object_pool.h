@@ -29,8 +29,13 @@ struct Pool {
 
   std::string tag;             // the pool key
   TemplateRef templateObject;  // copied to fill the pool
-  int size = 0;                // copies made for each level
+  int size = 0;                // copies made for each level, 0 to kMaxPoolSize
 };
+
+// The most copies one pool entry makes at every level load: the largest
+// shipped pool (the pearls) makes 340, and a size set to billions would take
+// the machine's memory in the first level. Refused at load beyond this.
+inline constexpr int kMaxPoolSize = 10000;
 
 // The queue of one pool key. Spawning takes the head and puts the same
 // object back at the tail, so the queue is a fixed ring: `head` names the

@@ -145,6 +145,15 @@ class FieldAdder {
     return static_cast<Derived&>(*this);
   }
 
+  // An int field the loader refuses outside [min, max] (see FieldInfo::minInt).
+  template <auto Member>
+  Derived& RangedField(const char* name, int32_t min, int32_t max) {
+    Field<Member>(name);
+    m_Fields.back().minInt = min;
+    m_Fields.back().maxInt = max;
+    return static_cast<Derived&>(*this);
+  }
+
   template <auto Member>
   Derived& Enum(const char* name, std::initializer_list<const char*> names) {
     using T = std::remove_reference_t<decltype(std::declval<C&>().*Member)>;
@@ -330,6 +339,10 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
 #define PF_FIELD_CHECKED(member, check) t.template CheckedField<&Self::member>(#member, check)
 #define PF_STRUCT_FIELD_CHECKED(member, check) \
   b.template CheckedField<&std::remove_reference_t<decltype(b)>::Self::member>(#member, check)
+// An int field refused at load outside [min, max].
+#define PF_FIELD_RANGE(member, min, max) t.template RangedField<&Self::member>(#member, min, max)
+#define PF_STRUCT_FIELD_RANGE(member, min, max) \
+  b.template RangedField<&std::remove_reference_t<decltype(b)>::Self::member>(#member, min, max)
 #define PF_ENUM(member, ...) t.template Enum<&Self::member>(#member, {__VA_ARGS__})
 #define PF_METHOD(method) t.template Method<&Self::method>(#method)
 // A property open to bindings through its setter: `PF_PROPERTY(IsRainbow, SetIsRainbow)`

@@ -56,6 +56,9 @@ struct FieldInfo {
   // For String: a check of the value the loader runs (false, with why, for
   // a name that means nothing, such as an unknown event channel).
   bool (*checkString)(const std::string& value, std::string& why) = nullptr;
+  // For Int (or a list of them): the values the loader takes.
+  int32_t minInt = INT32_MIN;
+  int32_t maxInt = INT32_MAX;
   // Pointer to the member inside its owner.
   void* (*access)(void* owner) = nullptr;
   // Array support (all null unless kind == Array).

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/project.h"
 #include "core/text_excerpt.h"
 #include "engine/assets/animation_compiler.h"
+#include "engine/assets/asset_limits.h"
 #include "engine/assets/external_reference.h"
 #include "engine/assets/prototype_compiler.h"
 #include "engine/assets/regular_file.h"
@@ -42,7 +44,7 @@ bool ParseJsonText(const std::string& text, const std::string& display, json& ou
 // and, for syntax errors, the line and column.
 bool ReadJson(const fs::path& file, const std::string& display, json& out, AssetErrors& errors) {
   std::string text, why;
-  if (!ReadRegularFile(file.string(), text, why)) {
+  if (!ReadRegularFile(file.string(), text, why, kMaxAssetFileBytes)) {
     errors.push_back({display, "", "cannot read the file: " + why});
     return false;
   }
@@ -242,9 +244,30 @@ const Prototype* AssetDatabase::CompileSceneText(const std::string& name, const 
   return (m_Scenes[name] = std::move(proto)).get();
 }
 
+namespace {
+std::string TooDeep(const std::string& name, int depth) {
+  return "templates nest " + std::to_string(depth) + " deep with " + QuoteText(name) + " (at most " +
+         std::to_string(kMaxTemplateNesting) + ")";
+}
+}  // namespace
+
 const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetErrors& errors) {
+  // The templates being compiled around this request: the template would
+  // sit one deeper, and its own instances deeper still.
+  const int around = static_cast<int>(m_Loading.size());
   auto it = m_Templates.find(name);
-  if (it != m_Templates.end()) return it->second.get();
+  if (it != m_Templates.end()) {
+    if (around + it->second->nesting <= kMaxTemplateNesting) return it->second.get();
+    ++m_DepthRefusals;
+    errors.push_back({"", "", TooDeep(name, around + it->second->nesting)});
+    return nullptr;
+  }
+  auto failed = m_FailedTemplates.find(name);
+  if (failed != m_FailedTemplates.end() && (!failed->second.byDepth || around >= failed->second.depth)) {
+    if (failed->second.byDepth) ++m_DepthRefusals;
+    errors.insert(errors.end(), failed->second.errors.begin(), failed->second.errors.end());
+    return nullptr;
+  }
   if (!IsSafeAssetName(name)) {
     errors.push_back(
         {"", "", "template path " + QuoteText(name) + " is outside assets/templates (only plain names)"});
@@ -261,15 +284,31 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
       errors.push_back({DisplayName(rel), "", "template " + QuoteText(name) + " contains itself"});
       return nullptr;
     }
-  json doc;
-  if (!ReadJson(file, DisplayName(rel), doc, errors)) return nullptr;
+  if (around + 1 > kMaxTemplateNesting) {
+    // Refused before its file is read: a chain of thousands of templates
+    // stops here, not at the end of the memory.
+    ++m_DepthRefusals;
+    errors.push_back({"", "", TooDeep(name, around + 1)});
+    return nullptr;
+  }
+  const size_t firstError = errors.size();
+  const int refusalsBefore = m_DepthRefusals;
   auto asset = std::make_unique<TemplateAsset>();
   asset->name = name;
-  m_Loading.push_back(name);
-  PrototypeCompiler c(*this, DisplayName(rel), errors);
-  bool ok = c.CompileTemplate(doc, asset->prototype);
-  m_Loading.pop_back();
-  if (!ok) return nullptr;
+  json doc;
+  bool ok = ReadJson(file, DisplayName(rel), doc, errors);
+  if (ok) {
+    m_Loading.push_back(name);
+    PrototypeCompiler c(*this, DisplayName(rel), errors);
+    ok = c.CompileTemplate(doc, asset->prototype);
+    m_Loading.pop_back();
+    asset->nesting = 1 + c.TemplateNesting();
+  }
+  if (!ok) {
+    m_FailedTemplates[name] = {AssetErrors(errors.begin() + static_cast<ptrdiff_t>(firstError), errors.end()),
+                               m_DepthRefusals != refusalsBefore, around};
+    return nullptr;
+  }
   return (m_Templates[name] = std::move(asset)).get();
 }
 
@@ -422,12 +461,9 @@ AssetErrors AssetDatabase::ValidateAll() {
           {DisplayName("project.json"), "/buildScenes", "scene " + QuoteText(s) + " has no file"});
   // The same template error reached from several places is told once.
   AssetErrors unique;
-  for (auto& e : errors) {
-    bool seen = false;
-    for (auto& u : unique)
-      if (u.Text() == e.Text()) seen = true;
-    if (!seen) unique.push_back(e);
-  }
+  std::unordered_set<std::string> seen;
+  for (auto& e : errors)
+    if (seen.insert(e.Text()).second) unique.push_back(e);
   return unique;
 }
 

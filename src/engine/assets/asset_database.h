@@ -19,6 +19,7 @@ struct ProjectSettings;
 struct TemplateAsset {
   std::string name;
   Prototype prototype;
+  int nesting = 1;  // templates deep, this one included (1: it instances none)
 };
 
 class AssetDatabase {
@@ -64,7 +65,18 @@ class AssetDatabase {
   std::unordered_map<std::string, std::unique_ptr<TemplateAsset>> m_Templates;
   std::unordered_map<std::string, std::unique_ptr<Material>> m_Materials;
   std::unordered_map<std::string, std::unique_ptr<AnimationController>> m_Animations;
-  std::vector<std::string> m_Loading;  // templates being compiled (cycle check)
+  std::vector<std::string> m_Loading;  // templates being compiled (cycle check, nesting depth)
+  // Templates that failed to compile, with their errors, told again without
+  // compiling again (a broken template instanced a thousand times costs one
+  // compile). A failure caused by the nesting depth where it was met is
+  // kept with that depth: from a shallower place it is tried again.
+  struct FailedTemplate {
+    AssetErrors errors;
+    bool byDepth = false;
+    int depth = 0;
+  };
+  std::unordered_map<std::string, FailedTemplate> m_FailedTemplates;
+  int m_DepthRefusals = 0;
   friend class PrototypeCompiler;
 };
 

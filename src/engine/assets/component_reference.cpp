@@ -22,6 +22,8 @@ std::string KindText(const FieldInfo& f) {
       for (size_t i = 0; i < f.enumNames.size(); ++i) text += (i ? ", \"" : "\"") + f.enumNames[i] + "\"";
       text += ")";
     }
+    if (k == FieldKind::Int && (f.minInt != INT32_MIN || f.maxInt != INT32_MAX))
+      text += " " + std::to_string(f.minInt) + " to " + std::to_string(f.maxInt);
     if (k == FieldKind::Struct && f.structInfo) text += " " + f.structInfo->name;
     if (k == FieldKind::ComponentRef && f.refType) text += " to `" + f.refType->name + "`";
     return text;

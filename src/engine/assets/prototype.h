@@ -32,12 +32,14 @@ struct ValueShape {
   const std::vector<std::string>* enumNames = nullptr;
   FieldKind elementKind = FieldKind::Int;  // for arrays
   bool (*checkString)(const std::string&, std::string&) = nullptr;
+  int32_t minInt = INT32_MIN;  // ints (and int lists): the range allowed
+  int32_t maxInt = INT32_MAX;
 
   static ValueShape Of(const FieldInfo& f) {
-    return {f.kind, f.refType, f.structInfo, &f.enumNames, f.elementKind, f.checkString};
+    return {f.kind, f.refType, f.structInfo, &f.enumNames, f.elementKind, f.checkString, f.minInt, f.maxInt};
   }
   ValueShape Element() const {
-    return {elementKind, refType, structInfo, enumNames, FieldKind::Int, checkString};
+    return {elementKind, refType, structInfo, enumNames, FieldKind::Int, checkString, minInt, maxInt};
   }
 };
 

@@ -109,6 +109,15 @@ void PrototypeCompiler::Error(const std::string& path, const std::string& messag
   m_Errors.push_back({m_File, path, message});
 }
 
+bool PrototypeCompiler::RoomFor(const Prototype& out, size_t count, const std::string& path) {
+  if (m_TooManyObjects) return false;
+  if (out.objects.size() + count <= kMaxSceneObjects) return true;
+  m_TooManyObjects = true;
+  Error(path, "the file holds more than " + std::to_string(kMaxSceneObjects) +
+                  " objects from here on (its template instances' objects count too)");
+  return false;
+}
+
 bool PrototypeCompiler::CompileScene(const json& doc, Prototype& out) {
   size_t before = m_Errors.size();
   out.file = m_File;
@@ -199,6 +208,7 @@ bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int pa
     Error(path, "expected an object, got " + DescribeJson(obj));
     return false;
   }
+  if (m_TooManyObjects) return false;  // said once, where the limit was passed
   if (DepthOf(out, parent) >= kMaxObjectDepth) {
     Error(path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     return false;
@@ -245,6 +255,7 @@ bool PrototypeCompiler::Flatten(const json& obj, const std::string& path, int pa
       Error(path + "/active", "expected bool, got " + DescribeJson(obj["active"]));
   }
   ParseTransform(obj, path, spec);
+  if (!RoomFor(out, 1, path)) return false;
 
   int index = static_cast<int>(out.objects.size());
   if (!spec.id.empty()) {
@@ -327,6 +338,10 @@ bool PrototypeCompiler::ExpandInstance(const json& obj, const std::string& path,
     }
   }
   const Prototype& src = asset->prototype;
+  m_TemplateNesting = std::max(m_TemplateNesting, asset->nesting);
+  // Counted before a single object is copied: a file of nested instances
+  // that would expand to millions is refused here, not by the allocator.
+  if (!RoomFor(out, src.objects.size(), path)) return false;
   int deepest = 0;
   for (size_t i = 0; i < src.objects.size(); ++i)
     deepest = std::max(deepest, DepthOf(src, static_cast<int>(i)) + 1);
@@ -546,6 +561,11 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
       {
         long long v = j.get<long long>();
         if (v < INT32_MIN || v > INT32_MAX) return expected("int in 32-bit range");
+        if (v < shape.minInt || v > shape.maxInt) {
+          Error(path, std::to_string(v) + " is out of range (" + std::to_string(shape.minInt) + " to " +
+                          std::to_string(shape.maxInt) + ")");
+          return false;
+        }
         out.i = static_cast<int32_t>(v);
       }
       return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/asset_limits.h"
 
 namespace pf {
 
@@ -17,6 +18,8 @@ class PrototypeCompiler {
   // A scene: {"objects": [...]}. A template: {"root": {...}}.
   bool CompileScene(const nlohmann::json& doc, Prototype& out);
   bool CompileTemplate(const nlohmann::json& doc, Prototype& out);
+  // Levels of templates inside the compiled file (0: it instances none).
+  int TemplateNesting() const { return m_TemplateNesting; }
 
  private:
   struct PendingComponent {
@@ -28,6 +31,9 @@ class PrototypeCompiler {
   struct Pending;
 
   void Error(const std::string& path, const std::string& message);
+  // Whether `count` more objects keep the file within kMaxSceneObjects;
+  // the first time they do not, says so at `path` (once per file).
+  bool RoomFor(const Prototype& out, size_t count, const std::string& path);
   bool Flatten(const nlohmann::json& obj, const std::string& path, int parent, const std::string& idPrefix,
                Prototype& out, std::vector<PendingComponent>& pending);
   bool ExpandInstance(const nlohmann::json& obj, const std::string& path, int parent,
@@ -53,13 +59,11 @@ class PrototypeCompiler {
   AssetDatabase& m_Db;
   std::string m_File;
   AssetErrors& m_Errors;
-  bool m_PhysicsValues = false;  // the component being read is a physics one
+  bool m_PhysicsValues = false;   // the component being read is a physics one
+  bool m_TooManyObjects = false;  // the object limit was reached: the rest is skipped
+  int m_TemplateNesting = 0;
 };
 
-// How deep objects may nest (roots are at depth 1), counting the objects of
-// templates they instance: far above any shipped scene (6), and low enough
-// that every walk of a tree stays well inside the stack.
-inline constexpr int kMaxObjectDepth = 128;
 // Bounds of the numbers a scene may hold. Transforms: far beyond any level
 // (shipped ones stay within ±150 units and a scale of 160) and well inside
 // what the physics libraries take when a body sits there. Physics component

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace pf {
 namespace {
@@ -50,11 +52,21 @@ int OpenChecked(const std::string& path, int flags, std::string& why) {
   return fd;
 }
 
+std::string TooLarge(size_t bytes, size_t maxBytes) {
+  return "the file is " + std::to_string(bytes) + " bytes, above the limit of " + std::to_string(maxBytes);
+}
+
 template <class Buffer>
-bool ReadAll(const std::string& path, Buffer& out, std::string& why) {
+bool ReadAll(const std::string& path, Buffer& out, std::string& why, size_t maxBytes) {
   out.clear();
   int fd = OpenChecked(path, O_RDONLY, why);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<uintmax_t>(st.st_size) > maxBytes) {
+    why = TooLarge(static_cast<size_t>(st.st_size), maxBytes);
+    ::close(fd);
+    return false;
+  }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -65,6 +77,12 @@ bool ReadAll(const std::string& path, Buffer& out, std::string& why) {
       return false;
     }
     if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {  // it grew while being read
+      why = TooLarge(out.size() + static_cast<size_t>(n), maxBytes);
+      out.clear();
+      ::close(fd);
+      return false;
+    }
     out.insert(out.end(), buf, buf + n);
   }
   ::close(fd);
@@ -73,12 +91,13 @@ bool ReadAll(const std::string& path, Buffer& out, std::string& why) {
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, std::string& out, std::string& why) {
-  return ReadAll(path, out, why);
+bool ReadRegularFile(const std::string& path, std::string& out, std::string& why, size_t maxBytes) {
+  return ReadAll(path, out, why, maxBytes);
 }
 
-bool ReadRegularFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) {
-  return ReadAll(path, out, why);
+bool ReadRegularFile(const std::string& path, std::vector<unsigned char>& out, std::string& why,
+                     size_t maxBytes) {
+  return ReadAll(path, out, why, maxBytes);
 }
 
 int OpenRegularFileForAppend(const std::string& path, std::string& why) {

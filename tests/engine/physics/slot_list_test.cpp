@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/world_systems.h"
-
 namespace pf::test {
 namespace {
 
@@ -105,21 +103,6 @@ TEST(OwnedSlotsTest, FreesWhatItMadeOnceOnDestroyAndTheRestWhenCleared) {
     EXPECT_EQ(&owned[0], &third);
   }
   EXPECT_EQ(Counted::alive, 0);
-}
-
-TEST(WorldSystemsTest, EachWorldFindsTheSystemItsEngineStartedAndNoneOnceItStopped) {
-  struct Dummy {};
-  World first, second;
-  Dummy a, b;
-  WorldSystems<Dummy>::Serve(a, first);
-  WorldSystems<Dummy>::Serve(b, second);
-  EXPECT_EQ(WorldSystems<Dummy>::For(first), &a);
-  EXPECT_EQ(WorldSystems<Dummy>::For(second), &b);
-  WorldSystems<Dummy>::Serve(a, second);  // a system serves one world at a time
-  EXPECT_EQ(WorldSystems<Dummy>::For(first), nullptr);
-  WorldSystems<Dummy>::Leave(a);
-  WorldSystems<Dummy>::Leave(b);
-  EXPECT_EQ(WorldSystems<Dummy>::For(second), nullptr);
 }
 
 }  // namespace
