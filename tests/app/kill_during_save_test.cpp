@@ -273,7 +273,9 @@ void RunLane(int lane, uint64_t seed, Timing timing, RoundTally& tally) {
       tally.failures.push_back(where + "the program reported its store:\n" + complaints);
       return;
     }
-    for (const auto& entry : fs::directory_iterator(dataDir))
+    // A kill early in start-up may come before the data folder is made.
+    std::error_code noFolder;
+    for (const auto& entry : fs::directory_iterator(dataDir, noFolder))
       if (entry.path().filename().string().starts_with("save.db.unreadable")) {
         tally.failures.push_back(where + "the store was kept aside as " + entry.path().filename().string());
         return;

@@ -101,4 +101,9 @@ struct NativeBody2D {
   float sweepRadius = 0;
 };
 
+// The shape behind a Box2D fixture (null for fixtures the engine did not make).
+inline NativeShape2D* ShapeOf(b2Fixture* f) {
+  return reinterpret_cast<NativeShape2D*>(f->GetUserData().pointer);
+}
+
 }  // namespace pf

@@ -11,6 +11,7 @@
 #include "engine/physics/body_search.h"
 #include "engine/physics/native_records.h"
 #include "engine/physics2d/box2d_memory.h"
+#include "engine/physics2d/planar_pose2d.h"
 #include "engine/physics2d/shapes2d.h"
 #include "engine/runtime/engine.h"
 
@@ -21,10 +22,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr size_t kSolverScratchBytes = 128 * 1024;
 constexpr size_t kContactChunkBytes = 16 * 1024;  // Box2D's block allocator chunk
-constexpr float kRadToDeg = 57.29577951308232f;
-constexpr float kDegToRad = 0.017453292519943295f;
-
-NativeShape2D* ShapeOf(b2Fixture* f) { return reinterpret_cast<NativeShape2D*>(f->GetUserData().pointer); }
 
 b2BodyType ToBox2D(BodyType2D type) {
   switch (type) {
@@ -38,65 +35,6 @@ b2BodyType ToBox2D(BodyType2D type) {
   }
 }
 
-// The planar part of a world rotation: the angle about z and, when the
-// object is also turned about x or y, that remaining tilt (q = tilt * qz).
-float PlanarAngleDeg(Quat q, Quat& tilt, bool& tilted) {
-  if (std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f) {
-    tilted = false;
-    tilt = Quat::Identity();
-    return 2.0f * std::atan2(q.z, q.w) * kRadToDeg;
-  }
-  Vec3 e = q.EulerAngles();
-  tilted = true;
-  tilt = Quat::Euler(e.x, e.y, 0);
-  return e.z;
-}
-
-Quat ZRotation(float radians) { return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)}; }
-
-// Box2D asserts on a pose that is not finite. Scene values are bounded at
-// load, but a deep tree of large scales can still compose one: such a pose is
-// held to the edge of the world (a NaN to its centre) and said once.
-constexpr float kMaxWorldCoordinate = 1e6f;
-
-float HeldCoordinate(float v, bool& held) {
-  if (std::isnan(v)) {
-    held = true;
-    return 0;
-  }
-  if (std::fabs(v) <= kMaxWorldCoordinate) return v;
-  held = true;
-  return v < 0 ? -kMaxWorldCoordinate : kMaxWorldCoordinate;
-}
-
-b2Vec2 HeldPoint(const SceneObject& obj, Vec3 p) {
-  bool held = false;
-  b2Vec2 out(HeldCoordinate(p.x, held), HeldCoordinate(p.y, held));
-  static const SceneObject* s_LastReported = nullptr;
-  if (held && s_LastReported != &obj) {
-    s_LastReported = &obj;
-    ReportError("Physics2D: '" + obj.Name() +
-                "' is placed beyond the world's bounds (±1000000); its body is held at the edge");
-  }
-  return out;
-}
-
-float HeldAngle(float radians) { return std::isfinite(radians) ? radians : 0.0f; }
-
-b2Transform PoseOf(const SceneObject& obj) {
-  const Transform& t = obj.GetTransform();
-  Vec3 p = t.Position();
-  Quat tilt;
-  bool tilted;
-  float angle = PlanarAngleDeg(t.Rotation(), tilt, tilted);
-  return b2Transform(HeldPoint(obj, p), b2Rot(HeldAngle(angle * kDegToRad)));
-}
-
-Vec2 PlanarScale(const SceneObject& obj) {
-  Vec3 s = obj.GetTransform().LossyScale();
-  return {s.x, s.y};
-}
-
 Rigidbody2D* FindBodyFor(const Collider2D& c) { return NearestEnabledBody<Rigidbody2D>(c.Owner()); }
 
 // The two engine shapes of a contact in which either fixture is a trigger.
@@ -107,36 +45,6 @@ bool TriggerShapes(b2Contact& contact, NativeShape2D*& a, NativeShape2D*& b) {
   a = ShapeOf(fa);
   b = ShapeOf(fb);
   return a && b;
-}
-
-class WakeCallback final : public b2QueryCallback {
- public:
-  bool ReportFixture(b2Fixture* fixture) override {
-    b2Body* body = fixture->GetBody();
-    if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
-    return true;
-  }
-};
-
-// Consecutive steps a static collider must be moved by hand before its
-// holder becomes a kinematic body.
-constexpr int kMovesBeforeKinematic = 2;
-
-bool SamePose(const b2Transform& a, const b2Transform& b) {
-  return a.p.x == b.p.x && a.p.y == b.p.y && a.q.s == b.q.s && a.q.c == b.q.c;
-}
-
-float WrapAngle(float radians) {
-  constexpr float kPi = 3.14159265358979f;
-  while (radians > kPi) radians -= 2 * kPi;
-  while (radians < -kPi) radians += 2 * kPi;
-  return radians;
-}
-
-bool HasSolidFixture(const NativeShape2D& ns) {
-  for (const b2Fixture* f : ns.fixtures)
-    if (!f->IsSensor()) return true;
-  return false;
 }
 
 // Box2D's heap headroom, taken while a level loads rather than mid-play: the
@@ -317,13 +225,6 @@ void Physics2DSystem::ApplyMass(NativeBody2D& nb) {
   body.SetMassData(&md);
 }
 
-void Physics2DSystem::UpdateSweepRadius(NativeBody2D& nb) {
-  float r = 0;
-  for (b2Fixture* f = nb.body->GetFixtureList(); f; f = f->GetNext())
-    if (!f->IsSensor()) r = r == 0 ? FixtureExtent(*f) : std::min(r, FixtureExtent(*f));
-  nb.sweepRadius = r;
-}
-
 // ---------------------------------------------------------------- colliders
 
 void Physics2DSystem::ColliderEnabled(Collider2D& c) {
@@ -380,6 +281,7 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
     ns.seenScale = scale;
     m_StaticShapes.Add(&ns);
   }
+  assert(ns.fixtures.empty() && "a shape's fixtures exist only while it is in the world");
   BuildColliderFixtures(c, *host, rel, scale, reinterpret_cast<uintptr_t>(&ns), ns.fixtures);
   GeometryChanged(*host);
   if (ns.body) {
@@ -417,75 +319,8 @@ void Physics2DSystem::DetachShape(NativeShape2D& ns) {
   }
 }
 
-void Physics2DSystem::PlaceStaticHolder(NativeShape2D& ns) {
-  Vec2 scale = PlanarScale(*ns.object);
-  if (scale.x != ns.seenScale.x || scale.y != ns.seenScale.y) {
-    DetachShape(ns);
-    AttachShape(ns);
-    return;
-  }
-  b2Transform pose = PoseOf(*ns.object);
-  ns.seenVersion = ns.object->GetTransform().Version();
-  b2Body& holder = *ns.ownBody;
-  if (holder.GetType() == b2_kinematicBody) {
-    DriveKinematicHolder(ns, pose);
-    return;
-  }
-  // A parent written with the pose it already had (a resting 3D body)
-  // changes the version, not the place.
-  if (SamePose(holder.GetTransform(), pose)) return;
-  holder.SetTransform(pose.p, pose.q.GetAngle());
-  m_Solids.MarkDirty();
-  WakeBodiesAround(ns);
-  ns.consecutiveMoves = ns.lastMovedSync + 1 == m_SyncSerial ? ns.consecutiveMoves + 1 : 1;
-  ns.lastMovedSync = m_SyncSerial;
-  // Solid colliders that keep moving (a shelf on a moving prop, a cup's
-  // container riding the cup) become kinematic: the step moves them and
-  // pushes what they carry. Triggers stay static: a change of body type
-  // would end and begin their overlaps again.
-  if (ns.consecutiveMoves >= kMovesBeforeKinematic && HasSolidFixture(ns)) {
-    holder.SetType(b2_kinematicBody);
-    m_Solids.MarkDirty();
-  }
-}
-
-void Physics2DSystem::DriveKinematicHolder(NativeShape2D& ns, const b2Transform& target) {
-  // Velocities that bring the holder to the target by the end of the coming
-  // step.
-  b2Body& holder = *ns.ownBody;
-  float step = Project().physicsStep > 0 ? Project().physicsStep : m_LastStep;
-  b2Vec2 v = (1.0f / step) * (target.p - holder.GetPosition());
-  float w = WrapAngle(target.q.GetAngle() - holder.GetAngle()) / step;
-  holder.SetLinearVelocity(v);
-  holder.SetAngularVelocity(w);
-  holder.SetAwake(true);
-  ns.driven = true;
-}
-
-void Physics2DSystem::StopKinematicHolder(NativeShape2D& ns) {
-  b2Body& holder = *ns.ownBody;
-  holder.SetLinearVelocity(b2Vec2_zero);
-  holder.SetAngularVelocity(0);
-  // Integration leaves it a rounding error away from where its object is.
-  b2Transform pose = PoseOf(*ns.object);
-  if (!SamePose(holder.GetTransform(), pose)) holder.SetTransform(pose.p, pose.q.GetAngle());
-  ns.driven = false;
-}
-
 void Physics2DSystem::GeometryChanged(const b2Body& host) {
   if (host.GetType() != b2_dynamicBody) m_Solids.MarkDirty();
-}
-
-void Physics2DSystem::WakeBodiesAround(const NativeShape2D& ns) {
-  // A static collider moved onto sleeping bodies must wake them, or Box2D
-  // would not look at those contacts.
-  WakeCallback wake;
-  for (b2Fixture* f : ns.fixtures) {
-    const b2Body* host = f->GetBody();
-    b2AABB box;
-    f->GetShape()->ComputeAABB(&box, host->GetTransform(), 0);
-    m_World->QueryAABB(&wake, box);
-  }
 }
 
 // ---------------------------------------------------------------- the step
@@ -529,43 +364,6 @@ void Physics2DSystem::StepPhysics(float dt) {
   m_Solids.AfterStep();
   for (auto& nb : m_Bodies)
     if (nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake()) SweepBullet(*nb);
-}
-
-void Physics2DSystem::SweepBullet(NativeBody2D& nb) {
-  b2Body& body = *nb.body;
-  b2Vec2 c0 = nb.prevCenter;
-  b2Vec2 c1 = body.GetWorldCenter();
-  b2Vec2 d = c1 - c0;
-  float len = d.Length();
-  float r = nb.sweepRadius;
-  // To end up behind a wall the centre must pass the wall's middle, which
-  // takes a move longer than the body's own extent plus half the wall: a
-  // shorter move (with half the body's extent to spare) cannot have
-  // tunnelled through the thinnest solid collider there is.
-  if (r <= 0 || len < 0.5f * r + m_Solids.ThinnestHalfExtent()) return;
-  b2Vec2 dir = (1.0f / len) * d;
-  const int layer = nb.object->Layer();
-  const b2Body* self = nb.body;
-  SolidIndex2D::Hit sweep = m_Solids.RayCast(c0, c1 + r * dir, [&](b2Fixture* f) {
-    if (f->GetBody() == self) return false;
-    NativeShape2D* s = ShapeOf(f);
-    return !s || Project().LayersCollide(layer, s->object->Layer());
-  });
-  if (!sweep.fixture) return;
-  // Only a path that ended behind the surface is a tunnel; an overlap in
-  // front of it is the solver's to resolve.
-  if (b2Dot(c1 - sweep.point, sweep.normal) >= 0) return;
-  b2Vec2 center = sweep.point + (r + b2_linearSlop) * sweep.normal;
-  b2Vec2 v = body.GetLinearVelocity();
-  float vn = b2Dot(v, sweep.normal);
-  if (vn < 0) {
-    float bounce = sweep.fixture->GetRestitution();
-    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
-      bounce = std::max(bounce, f->GetRestitution());
-    v -= (1.0f + bounce) * vn * sweep.normal;
-  }
-  body.SetTransform(center - (c1 - body.GetPosition()), body.GetAngle());
-  body.SetLinearVelocity(v);
 }
 
 void Physics2DSystem::WriteBackFromPhysics() {

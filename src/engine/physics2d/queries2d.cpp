@@ -14,8 +14,6 @@ namespace {
 constexpr float kUnlimitedRay = 1e6f;
 constexpr size_t kOverlapReserve = 64;  // results kept without growing
 
-NativeShape2D* ShapeOf(b2Fixture* f) { return reinterpret_cast<NativeShape2D*>(f->GetUserData().pointer); }
-
 bool Accepts(const NativeShape2D* s, const b2Fixture* f, LayerMask mask) {
   if (!s || !mask.Contains(s->object->Layer())) return false;
   return !f->IsSensor() || Project().queriesHitTriggers;

@@ -4,12 +4,10 @@
 #include "core/fields/type_builder.h"
 #include "core/physics/physics2d.h"
 #include "engine/physics2d/physics2d_system.h"
+#include "engine/physics2d/planar_pose2d.h"
 
 namespace pf {
 namespace {
-constexpr float kRadToDeg = 57.29577951308232f;
-constexpr float kDegToRad = 0.017453292519943295f;
-
 b2Body* Simulated(NativeBody2D* nb) { return nb && nb->inWorld ? nb->body : nullptr; }
 }  // namespace
 
