@@ -278,12 +278,11 @@ void RunLane(int lane, uint64_t seed, Timing timing, RoundTally& tally) {
       tally.failures.push_back(where + "the program reported its store:\n" + complaints);
       return;
     }
-    // A kill early in start-up may come before the data folder exists. The
-    // lanes are threads: nothing here may throw.
-    std::error_code ec;
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec))
-      if (it->path().filename().string().starts_with("save.db.unreadable")) {
-        tally.failures.push_back(where + "the store was kept aside as " + it->path().filename().string());
+    // A kill early in start-up may come before the data folder is made.
+    std::error_code noFolder;
+    for (const auto& entry : fs::directory_iterator(dataDir, noFolder))
+      if (entry.path().filename().string().starts_with("save.db.unreadable")) {
+        tally.failures.push_back(where + "the store was kept aside as " + entry.path().filename().string());
         return;
       }
     StoreState state = ReadStoreCopy(dataDir, work.Path() / "copy");
