@@ -5,8 +5,15 @@
 
 #include "core/object/component.h"
 #include "core/object/scene_object.h"
+#include "core/text_excerpt.h"
 
 namespace pf {
+namespace {
+// Longer error lines are cut: a line that quotes megabytes of a file helps
+// nobody.
+constexpr size_t kMaxErrorLineBytes = 4000;
+}  // namespace
+
 namespace logging {
 namespace {
 struct State {
@@ -111,7 +118,17 @@ bool IsPowerOfTen(long long n) {
 }
 }  // namespace
 
-void ReportError(std::string_view message) {
+void ReportError(std::string_view rawMessage) {
+  // One line each, whatever text of a file or an object name it quotes: a
+  // control byte could hide the rest of it or forge another line.
+  std::string safe;
+  std::string_view message = rawMessage;
+  bool control = false;
+  for (char c : rawMessage) control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  if (control || rawMessage.size() > kMaxErrorLineBytes) {
+    safe = Excerpt(rawMessage, kMaxErrorLineBytes);
+    message = safe;
+  }
   ErrorState& e = E();
   size_t before = e.tally.Entries().size();
   long long count = e.tally.Add(message);

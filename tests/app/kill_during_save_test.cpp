@@ -153,11 +153,16 @@ StoreState ReadStoreCopy(const fs::path& dataDir, const fs::path& scratch) {
   StoreState state;
   std::error_code ec;
   fs::remove_all(scratch, ec);
-  fs::create_directories(scratch);
+  fs::create_directories(scratch, ec);
   fs::path db = scratch / "save.db";
-  if (!fs::exists(dataDir / "save.db")) return state;  // killed before the store was made
-  fs::copy_file(dataDir / "save.db", db);
-  if (fs::exists(dataDir / "save.db-wal")) fs::copy_file(dataDir / "save.db-wal", scratch / "save.db-wal");
+  if (!fs::exists(dataDir / "save.db", ec)) return state;  // killed before the store was made
+  fs::copy_file(dataDir / "save.db", db, ec);
+  if (!ec && fs::exists(dataDir / "save.db-wal", ec))
+    fs::copy_file(dataDir / "save.db-wal", scratch / "save.db-wal", ec);
+  if (ec) {
+    state.problem = "cannot be copied: " + ec.message();
+    return state;
+  }
 
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -273,7 +278,9 @@ void RunLane(int lane, uint64_t seed, Timing timing, RoundTally& tally) {
       tally.failures.push_back(where + "the program reported its store:\n" + complaints);
       return;
     }
-    for (const auto& entry : fs::directory_iterator(dataDir))
+    // A kill early in start-up may come before the data folder is made.
+    std::error_code noFolder;
+    for (const auto& entry : fs::directory_iterator(dataDir, noFolder))
       if (entry.path().filename().string().starts_with("save.db.unreadable")) {
         tally.failures.push_back(where + "the store was kept aside as " + entry.path().filename().string());
         return;

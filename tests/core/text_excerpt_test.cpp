@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+
 namespace pf {
 namespace {
 
@@ -28,6 +33,23 @@ TEST(TextExcerpt, EscapesControlBytesAndCutsLongTextAtACharacterBoundary) {
   for (const ExcerptCase& c : cases) EXPECT_EQ(Excerpt(c.text, c.limit), c.excerpt) << c.excerpt;
   EXPECT_EQ(QuoteText(std::string(1000000, 'x')),
             "\"" + std::string(kExcerptBytes, 'x') + "... (1000000 bytes)\"");
+}
+
+TEST(ErrorChannel, EveryLineReachesItsReadersAsOneShortLine) {
+  SetErrorConsoleOutput(false);
+  std::vector<std::string> lines;
+  int sink = AddErrorSink([&](const std::string& line) { lines.push_back(line); });
+  ReportError(std::string("unknown tag 'Cup\0s'\nerror: forged", 33));
+  ReportError("plain line");
+  ReportError("Physics2D: '" + std::string(10000000, 'n') + "'");
+  RemoveErrorSink(sink);
+  ClearErrorLines();
+  SetErrorConsoleOutput(true);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "unknown tag 'Cup\\0s'\\nerror: forged");
+  EXPECT_EQ(lines[1], "plain line");
+  EXPECT_LT(lines[2].size(), 4100u);
+  EXPECT_NE(lines[2].find("... (10000013 bytes)"), std::string::npos);
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ class Component : public Object {
   bool m_InStartQueue = false;
   uint8_t m_FrameHooks = 0xFF;  // from the type: which per-frame hooks to call
   size_t m_HookIndex[3] = {};   // slot in the world's list of each hook it has
+  size_t m_TypeIndex = 0;       // slot in the world's list of its type
   int m_TaskCount = 0;
 };
 

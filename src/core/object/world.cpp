@@ -101,6 +101,9 @@ void World::OnComponentAdded(SceneObject& obj, Component& c) {
       c.m_HookIndex[h] = m_HookLists[h].size();
       m_HookLists[h].push_back(&c);
     }
+  std::vector<Component*>& typed = m_ByType[&c.GetType()];
+  c.m_TypeIndex = typed.size();
+  typed.push_back(&c);
   if (obj.m_ActiveInHierarchy) CreateAndEnable(c);
 }
 
@@ -193,6 +196,12 @@ int World::CountWithTag(std::string_view tag, TagSearch search) const {
   return n;
 }
 
+const std::vector<Component*>& World::ComponentsOfType(const TypeInfo& type) const {
+  static const std::vector<Component*> kNone;
+  auto it = m_ByType.find(&type);
+  return it == m_ByType.end() ? kNone : it->second;
+}
+
 SceneObject* World::FindByName(std::string_view name) const {
   for (SceneObject* o : m_Objects)
     if (o && !o->m_Dead && o->m_ActiveInHierarchy && o->Name() == name) return o;
@@ -256,6 +265,7 @@ void World::DestroyNow(SceneObject& obj) {
     m_Components[c->m_ListIndex] = nullptr;
     for (int h = 0; h < 3; ++h)
       if (c->m_FrameHooks & (1 << h)) m_HookLists[h][c->m_HookIndex[h]] = nullptr;
+    m_ByType[&c->GetType()][c->m_TypeIndex] = nullptr;
     c->ReleaseHandle();
   }
   m_Objects[obj.m_ListIndex] = nullptr;
@@ -287,6 +297,15 @@ void World::CompactLists() {
     for (Component* c : list)
       if (c) {
         c->m_HookIndex[h] = w;
+        list[w++] = c;
+      }
+    list.resize(w);
+  }
+  for (auto& [type, list] : m_ByType) {
+    w = 0;
+    for (Component* c : list)
+      if (c) {
+        c->m_TypeIndex = w;
         list[w++] = c;
       }
     list.resize(w);

@@ -70,6 +70,11 @@ class World {
   int CountWithTag(std::string_view tag, TagSearch search = TagSearch::ActiveInHierarchy) const;
   SceneObject* FindByName(std::string_view name) const;  // first active one
   const std::vector<SceneObject*>& Objects() const { return m_Objects; }
+  // The components of exactly this type, in creation order: what a pass
+  // over one kind (particle systems, canvases) walks instead of every
+  // object. A component destroyed this frame reads as null until the end of
+  // the frame; skip nulls.
+  const std::vector<Component*>& ComponentsOfType(const TypeInfo& type) const;
 
   SceneObject* Instantiate(const TemplateAsset& asset);
 
@@ -151,6 +156,8 @@ class World {
   // (one list a hook, creation order): each pass walks only its own list,
   // not every component of the world (pooled pearls have none of them).
   std::vector<Component*> m_HookLists[3];
+  // Components by exact type (m_TypeIndex is the slot), same rules.
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> m_ByType;
   std::vector<Component*> m_StartQueue;
   // Handles, not pointers: a queued object may be freed before the queue runs
   // (a scene unload takes it first).

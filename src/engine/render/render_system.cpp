@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/log.h"
@@ -199,16 +200,16 @@ void RenderSystem::DrawCamera(Camera& camera, float alpha, bool severalCameras) 
 }
 
 void RenderSystem::CollectParticleSystems(const World& world) {
-  // Particle systems keep no list of their own: one walk over the objects per
-  // frame, comparing types by identity (no casts).
+  // From the world's list of the type, not a walk of every object (idle
+  // objects cost drawing nothing), drawn in the order of their objects.
   m_ParticleSystems.clear();
-  const TypeInfo* particleType = &ParticleSystem::StaticType();
-  for (SceneObject* o : world.Objects()) {
-    if (!o || !o->ActiveInHierarchy()) continue;
-    for (const auto& c : o->Components())
-      if (&c->GetType() == particleType && c->Enabled())
-        m_ParticleSystems.push_back(static_cast<const ParticleSystem*>(c.get()));
-  }
+  for (const Component* c : world.ComponentsOfType(ParticleSystem::StaticType()))
+    if (c && c->Enabled() && c->Owner().ActiveInHierarchy())
+      m_ParticleSystems.push_back(static_cast<const ParticleSystem*>(c));
+  std::sort(m_ParticleSystems.begin(), m_ParticleSystems.end(), [](const Component* a, const Component* b) {
+    uint64_t oa = a->Owner().CreationSerial(), ob = b->Owner().CreationSerial();
+    return oa != ob ? oa < ob : a->CreationSerial() < b->CreationSerial();
+  });
 }
 
 void RenderSystem::BeforeEndOfFrame() {

@@ -27,18 +27,25 @@ void CollectUIElements(const World& world, std::vector<RectTransform*>& out) {
   // Kept between calls so that steady frames do not allocate.
   static std::vector<Canvas*> roots;
   roots.clear();
-  for (SceneObject* obj : world.Objects()) {
-    if (!obj || !obj->ActiveInHierarchy() || obj->IsDestroyRequested()) continue;
-    auto* canvas = obj->GetComponent<Canvas>();
-    if (!canvas || !canvas->Enabled() || HasCanvasAbove(*obj)) continue;
+  // The world's list of canvases, not a walk of every object; an object's
+  // first canvas is the one that counts.
+  for (Component* c : world.ComponentsOfType(Canvas::StaticType())) {
+    if (!c) continue;
+    auto* canvas = static_cast<Canvas*>(c);
+    SceneObject& obj = canvas->Owner();
+    if (!obj.ActiveInHierarchy() || obj.IsDestroyRequested() || obj.GetComponent<Canvas>() != canvas)
+      continue;
+    if (!canvas->Enabled() || HasCanvasAbove(obj)) continue;
     roots.push_back(canvas);
   }
-  // Objects() is in creation order; an insertion sort keeps that for ties
-  // and, unlike std::stable_sort, needs no scratch buffer (there are only a
-  // handful of canvases).
+  // By sort order, ties in the order their objects were made; an insertion
+  // sort needs no scratch buffer (there are only a handful of canvases).
+  auto after = [](const Canvas* a, const Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
+    return a->Owner().CreationSerial() > b->Owner().CreationSerial();
+  };
   for (size_t i = 1; i < roots.size(); ++i)
-    for (size_t j = i; j > 0 && roots[j - 1]->sortOrder > roots[j]->sortOrder; --j)
-      std::swap(roots[j - 1], roots[j]);
+    for (size_t j = i; j > 0 && after(roots[j - 1], roots[j]); --j) std::swap(roots[j - 1], roots[j]);
   for (Canvas* c : roots) CollectTree(c->Owner(), out);
 }
 

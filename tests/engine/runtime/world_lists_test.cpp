@@ -140,6 +140,36 @@ TEST(WorldListsTest, ABatchOfImmediateDestructionsSurvivesHooksThatDestroyOthers
   EXPECT_TRUE(game.Errors().empty()) << ::testing::PrintToString(game.Errors());
 }
 
+// The list of one type holds its live components in creation order, whatever
+// objects they sit on, and loses a destroyed one at once.
+TEST(WorldListsTest, ComponentsOfATypeAreListedInCreationOrderAndLeaveWhenDestroyed) {
+  TestGame game{BareGameOptions()};
+  World& world = game.GetWorld();
+  auto listed = [&world] {
+    std::vector<std::string> labels;
+    for (Component* c : world.ComponentsOfType(Probe::StaticType()))
+      if (c) labels.push_back(static_cast<Probe*>(c)->label);
+    return labels;
+  };
+  SceneObject* a = world.CreateObject("a");
+  SceneObject* b = world.CreateObject("b");
+  a->AddComponent<Probe>()->label = "a1";
+  b->AddComponent<Probe>()->label = "b1";
+  b->AddComponent<TakesOtherAlong>();
+  a->AddComponent<Probe>()->label = "a2";
+  EXPECT_EQ(listed(), (std::vector<std::string>{"a1", "b1", "a2"}));
+  EXPECT_EQ(world.ComponentsOfType(TakesOtherAlong::StaticType()).size(), 1u);
+  world.Destroy(*a);
+  game.RunFrames(1);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"b1"}));
+  world.DestroyImmediate(*b);
+  EXPECT_TRUE(listed().empty());
+  EXPECT_TRUE(world.ComponentsOfType(TakesOtherAlong::StaticType()).empty());
+  SceneObject* c = world.CreateObject("c");
+  c->AddComponent<Probe>()->label = "c1";
+  EXPECT_EQ(listed(), (std::vector<std::string>{"c1"}));
+}
+
 }  // namespace
 
 PF_REGISTER_COMPONENT(TakesOtherAlong, Component) { PF_FIELD(other); }
