@@ -1,11 +1,13 @@
 #include "services/object_pool.h"
 
 #include <string>
+#include <vector>
 
 #include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
+#include "core/object/transform.h"
 #include "core/object/world.h"
 #include "core/render/particles.h"
 
@@ -25,6 +27,36 @@ PF_REGISTER_COMPONENT(ObjectPool, Component) {
   PF_FIELD(pools);
   PF_METHOD(OnLoadLevel);
 }
+
+namespace {
+
+// Objects in the tree under `root`, itself included.
+size_t TreeSize(SceneObject& root) {
+  size_t count = 0;
+  std::vector<Transform*> open{&root.GetTransform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    ++count;
+    for (Transform* child : t->Children()) open.push_back(child);
+  }
+  return count;
+}
+
+// Checked on the first copy, before the other size - 1 are made: a pool
+// whose copies would hold too many objects is refused and its copy goes.
+bool WithinObjectLimit(const Pool& pool, SceneObject& firstCopy) {
+  size_t each = TreeSize(firstCopy);
+  size_t total = each * static_cast<size_t>(pool.size);
+  if (total <= static_cast<size_t>(kMaxPoolObjects)) return true;
+  ReportError("ObjectPool: the pool \"" + pool.tag + "\" would hold " + std::to_string(total) + " objects (" +
+              std::to_string(pool.size) + " copies of " + std::to_string(each) + "), above " +
+              std::to_string(kMaxPoolObjects) + "; pools from it on are not built");
+  firstCopy.GetWorld().Destroy(firstCopy);
+  return false;
+}
+
+}  // namespace
 
 Ref<SceneObject> PoolQueue::Rotate() {
   if (objects.empty()) return {};
@@ -66,6 +98,7 @@ void ObjectPool::LoadPool() {
       }
       copy->SetActive(false);
       queue.objects.emplace_back(copy);
+      if (i == 0 && !WithinObjectLimit(pool, *copy)) return;
     }
     poolDictionary.emplace(pool.tag, std::move(queue));
   }

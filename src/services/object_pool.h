@@ -36,6 +36,11 @@ struct Pool {
 // shipped pool (the pearls) makes 340, and a size set to billions would take
 // the machine's memory in the first level. Refused at load beyond this.
 inline constexpr int kMaxPoolSize = 10000;
+// The most objects one pool entry's copies hold in all: its size times the
+// objects of its template, counted on the first copy. The pearls' pool, the
+// largest shipped, holds 340; ten thousand copies of a large template would
+// again take the machine's memory. Refused when the pool is built.
+inline constexpr int kMaxPoolObjects = 100000;
 
 // The queue of one pool key. Spawning takes the head and puts the same
 // object back at the tail, so the queue is a fixed ring: `head` names the

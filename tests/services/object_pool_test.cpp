@@ -149,6 +149,26 @@ TEST_F(ObjectPoolTest, EntryWithoutTemplateStopsTheBuildThere) {
   EXPECT_NE(Spawn("Tap", {}), nullptr);
 }
 
+// Size times the template's objects is bounded: a pool refused for it makes
+// one copy at most (to count), not size of them, and the build stops there.
+TEST_F(ObjectPoolTest, APoolWhoseCopiesWouldHoldTooManyObjectsIsRefusedBeforeTheyAreMade) {
+  json children = json::array();
+  for (int i = 0; i < 19; ++i) children.push_back({{"name", "Part" + std::to_string(i)}});
+  m_Assets.Write("templates/Bunch.json", json{{"root", {{"name", "Bunch"}, {"children", children}}}}.dump());
+  size_t before = game->GetWorld().Objects().size();
+  Build(json::array({PoolEntry("Tap", "Plain", 3), PoolEntry("Crowd", "Bunch", kMaxPoolObjects / 20 + 1),
+                     PoolEntry("Splat3", "Plain", 1)}));
+  RunFramesLogging(1);
+  ASSERT_EQ(game->Errors().size(), 1u) << ::testing::PrintToString(game->Errors());
+  EXPECT_NE(game->Errors()[0].find("\"Crowd\" would hold 100020 objects (5001 copies of 20)"),
+            std::string::npos)
+      << game->Errors()[0];
+  EXPECT_EQ(pool().poolDictionary.count("Tap"), 1u);
+  EXPECT_EQ(pool().poolDictionary.count("Crowd"), 0u);
+  EXPECT_EQ(pool().poolDictionary.count("Splat3"), 0u);
+  EXPECT_LT(game->GetWorld().Objects().size(), before + 100u) << "the copies were made before the refusal";
+}
+
 TEST_F(ObjectPoolTest, LevelReloadHandsOutFreshCopies) {
   Build(json::array({PoolEntry("Tap", "Marker", 2)}));
   Ref<SceneObject> old = Spawn("Tap", {});

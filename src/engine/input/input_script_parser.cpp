@@ -119,11 +119,15 @@ InputScriptParse ParseInputScript(std::string_view text, std::string_view source
   return result;
 }
 
+// A recorded run is about 20 bytes an event: this holds millions of them,
+// and a file of gigabytes is refused before it is read into memory.
+constexpr size_t kMaxInputScriptBytes = size_t{256} << 20;
+
 InputScriptParse LoadInputScript(const std::string& path) {
   // Only a regular file: a folder would read as an empty script, and a FIFO
   // would block the game in open.
   std::string text, why;
-  if (!ReadRegularFile(path, text, why)) {
+  if (!ReadRegularFile(path, text, why, kMaxInputScriptBytes)) {
     InputScriptParse result;
     result.error = path + ": cannot read the input script: " + why;
     return result;

@@ -21,9 +21,14 @@ struct FontAtlas::Face {
 };
 
 namespace {
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::string why;
-  return ReadRegularFile(path, out, why) && !out.empty();
+// The shipped faces are under 1 MB and the largest fonts in use (full CJK
+// sets) about 20 MB; a larger file is refused before it is read.
+constexpr size_t kMaxFontFileBytes = size_t{64} << 20;
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& why) {
+  if (!ReadRegularFile(path, out, why, kMaxFontFileBytes)) return false;
+  if (out.empty()) why = "the file is empty";
+  return !out.empty();
 }
 }  // namespace
 
@@ -34,9 +39,12 @@ bool FontAtlas::Init(const std::string& regularPath, const std::string& boldPath
   for (const std::string* path : {&regularPath, &boldPath}) {
     auto face = std::make_unique<Face>();
     // The rasteriser trusts the file's offsets: its tables are checked first.
-    std::string why = "the file cannot be read";
-    bool ok = ReadFile(*path, face->data) && CheckFontTables(face->data, why) &&
-              stbtt_InitFont(&face->info, face->data.data(), 0);
+    std::string why;
+    bool ok = ReadFile(*path, face->data, why) && CheckFontTables(face->data, why);
+    if (ok && !stbtt_InitFont(&face->info, face->data.data(), 0)) {
+      ok = false;
+      why = "the rasteriser refused it";
+    }
     if (!ok) {
       if (m_Faces.empty()) {
         ReportError("Render: the UI font " + *path + " could not be read (" + why + "); texts are not drawn");

@@ -137,6 +137,12 @@ TEST(InputScriptParser, LoadsAFileAndNamesItInErrors) {
   InputScriptParse fifo = LoadInputScript(folder + "/pipe");
   EXPECT_FALSE(fifo.ok);
   EXPECT_NE(fifo.error.find("not a regular file"), std::string::npos) << fifo.error;
+
+  // A script of gigabytes (sparse here) is refused before it is read.
+  fs::resize_file(write("huge.txt", "0 down 1 1\n"), uintmax_t{1} << 30);
+  InputScriptParse huge = LoadInputScript(folder + "/huge.txt");
+  EXPECT_FALSE(huge.ok);
+  EXPECT_NE(huge.error.find("above the limit"), std::string::npos) << huge.error;
   fs::remove_all(folder);
 }
 

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/assets/regular_file.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/font_atlas_check.h"
 #include "engine/render/font_files.h"
+#include "harness/test_game.h"
 
 namespace pf::test {
 namespace {
@@ -121,6 +125,25 @@ TEST(FontCheck, TheShippedFontsAreSound) {
     ASSERT_TRUE(ReadRegularFile(FindFontFile(name), font, why)) << why;
     EXPECT_TRUE(CheckFontTables(font, why)) << name << ": " << why;
   }
+}
+
+// A font file of gigabytes (sparse here) is refused from its size, before
+// any of it is read, and the error says so.
+TEST(FontFile, AHugeFileIsRefusedBeforeItIsRead) {
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "pf-font-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  std::string huge = folder + "/Huge.ttf";
+  std::ofstream(huge) << "x";
+  fs::resize_file(huge, uintmax_t{1} << 30);
+  TestGame game;
+  {
+    FontAtlas atlas;
+    EXPECT_FALSE(atlas.Init(huge, huge));
+  }
+  ASSERT_EQ(game.Errors().size(), 1u) << ::testing::PrintToString(game.Errors());
+  EXPECT_NE(game.Errors()[0].find("above the limit"), std::string::npos) << game.Errors()[0];
+  fs::remove_all(folder);
 }
 
 }  // namespace
