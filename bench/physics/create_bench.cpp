@@ -125,7 +125,9 @@ void CreateBodies(benchmark::State& state, Scene (*build)(int)) {
   state.SetComplexityN(n);
 }
 
-void DisableBodies(benchmark::State& state, Scene (*build)(int)) {
+// Times taking every body of a scene in play out of it (`takeOut` on each,
+// then the frame that applies it); building the scene is not timed.
+void TakeBodiesOut(benchmark::State& state, Scene (*build)(int), void (*takeOut)(SceneObject&)) {
   int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -133,7 +135,7 @@ void DisableBodies(benchmark::State& state, Scene (*build)(int)) {
     s.engine->GetWorld().ActivateTrees(s.roots);
     s.engine->RunFrame();
     state.ResumeTiming();
-    for (SceneObject* o : s.bodies) o->SetActive(false);
+    for (SceneObject* o : s.bodies) takeOut(*o);
     s.engine->RunFrame();
     state.PauseTiming();
     s.engine.reset();
@@ -142,29 +144,15 @@ void DisableBodies(benchmark::State& state, Scene (*build)(int)) {
   state.SetComplexityN(n);
 }
 
-void DestroyBodies(benchmark::State& state, Scene (*build)(int)) {
-  int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    Scene s = build(n);
-    s.engine->GetWorld().ActivateTrees(s.roots);
-    s.engine->RunFrame();
-    state.ResumeTiming();
-    for (SceneObject* o : s.bodies) Destroy(*o);
-    s.engine->RunFrame();
-    state.PauseTiming();
-    s.engine.reset();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(n);
-}
+void Deactivate(SceneObject& o) { o.SetActive(false); }
+void DestroyObject(SceneObject& o) { Destroy(o); }
 
 void BM_CreateBodies2D(benchmark::State& state) { CreateBodies(state, Build2D); }
 void BM_CreateBodies3D(benchmark::State& state) { CreateBodies(state, Build3D); }
-void BM_DisableBodies2D(benchmark::State& state) { DisableBodies(state, Build2D); }
-void BM_DisableBodies3D(benchmark::State& state) { DisableBodies(state, Build3D); }
-void BM_DestroyBodies2D(benchmark::State& state) { DestroyBodies(state, Build2D); }
-void BM_DestroyBodies3D(benchmark::State& state) { DestroyBodies(state, Build3D); }
+void BM_DisableBodies2D(benchmark::State& state) { TakeBodiesOut(state, Build2D, Deactivate); }
+void BM_DisableBodies3D(benchmark::State& state) { TakeBodiesOut(state, Build3D, Deactivate); }
+void BM_DestroyBodies2D(benchmark::State& state) { TakeBodiesOut(state, Build2D, DestroyObject); }
+void BM_DestroyBodies3D(benchmark::State& state) { TakeBodiesOut(state, Build3D, DestroyObject); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);

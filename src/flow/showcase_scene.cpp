@@ -21,22 +21,9 @@ PF_REGISTER_COMPONENT(ShowcaseScene, Component) {
 
 namespace {
 
-// The object at `path` ("A/B/C", names of children) below `root`, or null.
 SceneObject* FindBelow(SceneObject& root, std::string_view path) {
-  SceneObject* at = &root;
-  while (at && !path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view name = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    SceneObject* next = nullptr;
-    for (Transform* child : at->GetTransform().Children())
-      if (child->Owner().Name() == name) {
-        next = &child->Owner();
-        break;
-      }
-    at = next;
-  }
-  return at;
+  Transform* found = root.GetTransform().Find(path);
+  return found ? &found->Owner() : nullptr;
 }
 
 }  // namespace

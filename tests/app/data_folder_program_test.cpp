@@ -10,24 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/services/sqlite_key_value_store.h"
+#include "harness/temp_folder.h"
 
 namespace pf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -79,20 +71,13 @@ const FolderCase kCases[] = {
 
 class DataFolderProgram : public ::testing::TestWithParam<FolderCase> {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    for (int i = 0; i < 100 && m_Root.empty(); ++i) {
-      fs::path p = fs::temp_directory_path() / ("pearlfall-folder-test-" + std::to_string(rd()));
-      if (fs::create_directory(p)) m_Root = p.string();
-    }
-    ASSERT_FALSE(m_Root.empty());
-  }
+  // The folder goes after TearDown has made it writable again.
   void TearDown() override {
     std::error_code ec;
     fs::permissions(m_Root + "/data", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(m_Root, ec);
   }
-  std::string m_Root;
+  test::TempFolder m_Folder;
+  std::string m_Root = m_Folder.Path();
 };
 
 TEST_P(DataFolderProgram, PlaysOnFromTheStoredLevelAndLeavesTheSavesAlone) {
@@ -107,7 +92,7 @@ TEST_P(DataFolderProgram, PlaysOnFromTheStoredLevelAndLeavesTheSavesAlone) {
       saves.Set("levelKey", 5);
       saves.Flush();
     }
-    found = ReadAll(store);
+    found = test::ReadFile(store);
     ASSERT_FALSE(found.empty());
     ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
@@ -120,10 +105,10 @@ TEST_P(DataFolderProgram, PlaysOnFromTheStoredLevelAndLeavesTheSavesAlone) {
   std::string report = m_Root + "/report.json", err = m_Root + "/stderr.txt";
   int code = RunProgram({"--headless", "--frames", "30", "--data-dir", data, "--report", report}, err);
   if (code == kCannotHonourPermissions) GTEST_SKIP() << "file permissions cannot bind the program";
-  std::string said = ReadAll(err);
+  std::string said = test::ReadFile(err);
   EXPECT_EQ(code, 0) << said;
 
-  nlohmann::json j = nlohmann::json::parse(ReadAll(report), nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(test::ReadFile(report), nullptr, false);
   ASSERT_TRUE(j.is_object()) << "no report; stderr:\n" << said;
   std::vector<std::string> scenes = j["scenes"].get<std::vector<std::string>>();
   ASSERT_EQ(scenes.size(), 2u) << j.dump();
@@ -132,7 +117,7 @@ TEST_P(DataFolderProgram, PlaysOnFromTheStoredLevelAndLeavesTheSavesAlone) {
   EXPECT_EQ(Count(said, c.said), 1) << said;
   if (c.readOnlyFolder) {
     // Compared as a flag: a failure would print a whole database.
-    EXPECT_TRUE(ReadAll(store) == found) << "save.db was changed";
+    EXPECT_TRUE(test::ReadFile(store) == found) << "save.db was changed";
     EXPECT_FALSE(fs::exists(store + "-wal"));
   }
 }

@@ -121,6 +121,22 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
+Transform* Transform::FindChild(std::string_view name) const {
+  for (Transform* child : m_Children)
+    if (child->Owner().Name() == name) return child;
+  return nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) {
+  Transform* at = this;
+  while (at && !path.empty()) {
+    size_t slash = path.find('/');
+    at = at->FindChild(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return at;
+}
+
 Transform& Transform::Root() {
   Transform* t = this;
   while (t->m_Parent) t = t->m_Parent;

@@ -8,6 +8,7 @@
 // code or a moving parent placed a body somewhere new.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/math/mat4.h"
@@ -66,6 +67,12 @@ class Transform {
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& Children() const { return m_Children; }
   bool IsChildOf(const Transform& ancestor) const;
+  // The first child whose object is named `name`, or null.
+  Transform* FindChild(std::string_view name) const;
+  // The descendant at `path`, names of children joined by '/' ("A/B/C"),
+  // taking the first match at each step; this one for an empty path; null
+  // when a step finds no such child. A trailing '/' is ignored.
+  Transform* Find(std::string_view path);
   Transform& Root();
 
   uint32_t Version() const { return m_Version; }

@@ -72,9 +72,8 @@ Object* ResolveExternalRef(const ExternalRef& ref, World& world, const std::vect
   if (!root) return fail(NoTaggedObject(ref, "is loaded (the game root comes from the boot scene)"));
   std::string reached, missing;
   auto child = [](SceneObject* node, const std::string& name) -> SceneObject* {
-    for (Transform* c : node->GetTransform().Children())
-      if (c->Owner().Name() == name) return &c->Owner();
-    return nullptr;
+    Transform* c = node->GetTransform().FindChild(name);
+    return c ? &c->Owner() : nullptr;
   };
   SceneObject* target = root;
   if (!WalkPath(target, ref.path, child, static_cast<SceneObject*>(nullptr), reached, missing))

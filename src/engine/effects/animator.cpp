@@ -54,21 +54,8 @@ const std::string& Animator::CurrentState() const {
 }
 
 SceneObject* Animator::FindAnimatedObject(std::string_view path) const {
-  SceneObject* at = &Owner();
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
-    SceneObject* next = nullptr;
-    for (Transform* child : at->GetTransform().Children())
-      if (child->Owner().Name() == part) {
-        next = &child->Owner();
-        break;
-      }
-    if (!next) return nullptr;
-    at = next;
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  }
-  return at;
+  Transform* found = Owner().GetTransform().Find(path);
+  return found ? &found->Owner() : nullptr;
 }
 
 void Animator::BindTracksAndStart() {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -15,6 +14,7 @@
 #include "engine/render/font_atlas.h"
 #include "engine/render/font_atlas_check.h"
 #include "engine/render/font_files.h"
+#include "harness/temp_folder.h"
 #include "harness/test_game.h"
 
 namespace pf::test {
@@ -130,12 +130,10 @@ TEST(FontCheck, TheShippedFontsAreSound) {
 // A font file of gigabytes (sparse here) is refused from its size, before
 // any of it is read, and the error says so.
 TEST(FontFile, AHugeFileIsRefusedBeforeItIsRead) {
-  namespace fs = std::filesystem;
-  std::string folder = (fs::temp_directory_path() / "pf-font-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  std::string huge = folder + "/Huge.ttf";
-  std::ofstream(huge) << "x";
-  fs::resize_file(huge, uintmax_t{1} << 30);
+  TempFolder folder;
+  std::string huge = folder / "Huge.ttf";
+  WriteFile(huge, "x");
+  std::filesystem::resize_file(huge, uintmax_t{1} << 30);
   TestGame game;
   {
     FontAtlas atlas;
@@ -143,7 +141,6 @@ TEST(FontFile, AHugeFileIsRefusedBeforeItIsRead) {
   }
   ASSERT_EQ(game.Errors().size(), 1u) << ::testing::PrintToString(game.Errors());
   EXPECT_NE(game.Errors()[0].find("above the limit"), std::string::npos) << game.Errors()[0];
-  fs::remove_all(folder);
 }
 
 }  // namespace

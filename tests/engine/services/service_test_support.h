@@ -1,28 +1,16 @@
 #pragma once
-// Small helpers for the service tests: a temporary folder removed at the end,
-// whole-file reads and writes, and a capture of the error channel.
+// Small helpers for the service tests: line reads, file listings and a
+// capture of the error channel (the temporary folder and whole-file reads and
+// writes are the harness's).
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness/temp_folder.h"
+
 namespace pf::test {
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return m_Path; }
-  std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
-
- private:
-  std::string m_Path;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> ReadLines(const std::string& path);
 // Files in `folder` whose name starts with `prefix`.
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix);
