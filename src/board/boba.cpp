@@ -18,12 +18,12 @@ bool Contains(const std::vector<Ref<SceneObject>>& list, const SceneObject& o) {
 
 void Boba::OnStart() { m_Multipliers = {}; }
 
-bool Boba::IsValidMultiplier(const SceneObject& _MultiplierObject) const {
-  return !Contains(m_Multipliers, _MultiplierObject);
+bool Boba::IsValidMultiplier(const SceneObject& multiplierObject) const {
+  return !Contains(m_Multipliers, multiplierObject);
 }
 
-void Boba::AddMultiplier(SceneObject& _MultiplierObject) {
-  if (!Contains(m_Multipliers, _MultiplierObject)) m_Multipliers.emplace_back(&_MultiplierObject);
+void Boba::AddMultiplier(SceneObject& multiplierObject) {
+  if (!Contains(m_Multipliers, multiplierObject)) m_Multipliers.emplace_back(&multiplierObject);
 }
 
 }  // namespace pf

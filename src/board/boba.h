@@ -15,8 +15,8 @@ class Boba : public Component {
   std::vector<Ref<SceneObject>> m_Multipliers;
 
   void OnStart() override;
-  bool IsValidMultiplier(const SceneObject& _MultiplierObject) const;
-  void AddMultiplier(SceneObject& _MultiplierObject);
+  bool IsValidMultiplier(const SceneObject& multiplierObject) const;
+  void AddMultiplier(SceneObject& multiplierObject);
 };
 
 }  // namespace pf

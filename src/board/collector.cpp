@@ -118,11 +118,11 @@ void Collector::SetCountText() {
   }
 }
 
-void Collector::TestWin(bool _NewBoba) {
+void Collector::TestWin(bool newBoba) {
   bool offScreen = AllCupsOffScreen();
   bool reached = c_WinCount <= static_cast<float>(m_Counter);
 
-  if (reached && _NewBoba && !m_ConfettiCoolCo) {
+  if (reached && newBoba && !m_ConfettiCoolCo) {
     c_WinConfetti->Play();
     m_ConfettiCoolCo = StartTask(CoolDownTimer());
   }

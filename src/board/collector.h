@@ -79,8 +79,8 @@ class Collector : public Component {
   // the level is over.
   void Update() override;
 
-  // The end test; _NewBoba is true when a pearl has just been counted.
-  void TestWin(bool _NewBoba);
+  // The end test; newBoba is true when a pearl has just been counted.
+  void TestWin(bool newBoba);
   bool WinWithBobaRemaining();
   bool AllCupsOffScreen();
   bool AllCupsHit();

@@ -35,14 +35,14 @@ void MultiplyTrigger::OnStart() {
   m_Boba.reserve(kExpectedRecords);
 }
 
-bool MultiplyTrigger::IsValidBoba(const SceneObject& _Boba) const { return !Contains(m_Boba, _Boba); }
+bool MultiplyTrigger::IsValidBoba(const SceneObject& boba) const { return !Contains(m_Boba, boba); }
 
-void MultiplyTrigger::AddBoba(SceneObject& _Boba) {
-  if (!Contains(m_Boba, _Boba)) m_Boba.emplace_back(&_Boba);
+void MultiplyTrigger::AddBoba(SceneObject& boba) {
+  if (!Contains(m_Boba, boba)) m_Boba.emplace_back(&boba);
 }
 
-void MultiplyTrigger::ModifyCollider(SceneObject& _BobaObj) {
-  if (auto* body = _BobaObj.GetComponent<Rigidbody2D>()) body->SetInterpolation(Interpolation2D::None);
+void MultiplyTrigger::ModifyCollider(SceneObject& bobaObj) {
+  if (auto* body = bobaObj.GetComponent<Rigidbody2D>()) body->SetInterpolation(Interpolation2D::None);
 }
 
 void MultiplyTrigger::OnTriggerEnter2D(Collider2D& other) {
@@ -67,10 +67,10 @@ void MultiplyTrigger::OnTriggerEnter2D(Collider2D& other) {
   }
 }
 
-void MultiplyTrigger::DebugSpawnSphere(Vec3 _Position) {
-  Log("Target Position ", _Position);
+void MultiplyTrigger::DebugSpawnSphere(Vec3 position) {
+  Log("Target Position ", position);
   SceneObject* sphere = CreatePrimitive(PrimitiveMesh::Sphere);
-  if (sphere) sphere->GetTransform().SetPosition(_Position);
+  if (sphere) sphere->GetTransform().SetPosition(position);
 }
 
 }  // namespace pf

@@ -32,12 +32,12 @@ class MultiplyTrigger : public Component {
   void OnStart() override;
   void OnTriggerEnter2D(Collider2D& other) override;
 
-  bool IsValidBoba(const SceneObject& _Boba) const;
-  void AddBoba(SceneObject& _Boba);
+  bool IsValidBoba(const SceneObject& boba) const;
+  void AddBoba(SceneObject& boba);
   // Switches the 2D body's interpolation off; the collider is left alone.
-  void ModifyCollider(SceneObject& _BobaObj);
+  void ModifyCollider(SceneObject& bobaObj);
   // Diagnostic: logs the position and marks it with a sphere primitive.
-  void DebugSpawnSphere(Vec3 _Position);
+  void DebugSpawnSphere(Vec3 position);
 };
 
 }  // namespace pf

@@ -21,15 +21,15 @@ void Overflow::OnStart() {
   m_BobaList.reserve(kExpectedPearls);
 }
 
-void Overflow::AddBoba(SceneObject& _Boba) {
+void Overflow::AddBoba(SceneObject& boba) {
   auto it = std::find_if(m_BobaList.begin(), m_BobaList.end(),
-                         [&](const Ref<SceneObject>& r) { return r == &_Boba; });
-  if (it == m_BobaList.end()) m_BobaList.emplace_back(&_Boba);
+                         [&](const Ref<SceneObject>& r) { return r == &boba; });
+  if (it == m_BobaList.end()) m_BobaList.emplace_back(&boba);
 }
 
-void Overflow::RemoveBoba(const SceneObject& _Boba) {
+void Overflow::RemoveBoba(const SceneObject& boba) {
   auto it = std::find_if(m_BobaList.begin(), m_BobaList.end(),
-                         [&](const Ref<SceneObject>& r) { return r == &_Boba; });
+                         [&](const Ref<SceneObject>& r) { return r == &boba; });
   if (it != m_BobaList.end()) m_BobaList.erase(it);
 }
 

@@ -21,8 +21,8 @@ class Overflow : public Component {
   void OnTriggerExit2D(Collider2D& other) override;
 
   int GetOverflowCount() const { return static_cast<int>(m_BobaList.size()); }
-  void AddBoba(SceneObject& _Boba);
-  void RemoveBoba(const SceneObject& _Boba);
+  void AddBoba(SceneObject& boba);
+  void RemoveBoba(const SceneObject& boba);
 };
 
 }  // namespace pf

@@ -55,7 +55,7 @@ class MoveCamera : public Component {
   void OnDisable() override;
   void Update() override;
 
-  void PlayerJump(bool _IsGrounded);
+  void PlayerJump(bool isGrounded);
   void ZoomCam();
   void InitEndOfLevelCam(SceneObject* endOfLevel);
   // Measures the follow offset (camera minus target) and logs it.

@@ -9,6 +9,6 @@ PF_REGISTER_COMPONENT(AnimationManager, Component) {
   PF_METHOD(TriggerAnim);
 }
 
-void AnimationManager::TriggerAnim(const std::string& _AnimName) { c_Anim->SetTrigger(_AnimName); }
+void AnimationManager::TriggerAnim(const std::string& animName) { c_Anim->SetTrigger(animName); }
 
 }  // namespace pf

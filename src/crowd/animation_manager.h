@@ -17,7 +17,7 @@ class AnimationManager : public Component {
 
   // Sets the trigger on the animator. Without an animator the call stops at
   // the missing reference (reported by the engine); the game runs on.
-  void TriggerAnim(const std::string& _AnimName);
+  void TriggerAnim(const std::string& animName);
 
   void OnStart() override {}
 };

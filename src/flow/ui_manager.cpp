@@ -62,11 +62,11 @@ void UIManager::OnLoadLevel() {
 
 void UIManager::Update() { UnpauseOnTap(); }
 
-void UIManager::InitStartTutorial(bool _Flag) {
-  Log("InitStartTutorial ", _Flag, ", level over ", s_IsLevelOver);
+void UIManager::InitStartTutorial(bool flag) {
+  Log("InitStartTutorial ", flag, ", level over ", s_IsLevelOver);
   if (s_IsLevelOver) return;
-  c_StartTutorial->SetActive(_Flag);
-  s_IsPaused = _Flag;
+  c_StartTutorial->SetActive(flag);
+  s_IsPaused = flag;
 }
 
 void UIManager::UnpauseOnTap() {
@@ -78,13 +78,13 @@ void UIManager::UnpauseOnTap() {
   }
 }
 
-void UIManager::PauseGame(bool _Flag) { s_IsPaused = _Flag; }
+void UIManager::PauseGame(bool flag) { s_IsPaused = flag; }
 
-void UIManager::EndLevel(bool _IsWin) {
+void UIManager::EndLevel(bool isWin) {
   // The pause flag stays as it is: whatever must stop at the end of a level
   // reads s_IsLevelOver itself.
   s_IsLevelOver = true;
-  if (_IsWin) {
+  if (isWin) {
     if (!c_EndLevelWin->ActiveSelf()) c_EndLevelWin->SetActive(true);
     if (c_EndLevelLose->ActiveSelf()) c_EndLevelLose->SetActive(false);
     Log("Finish Game: True: ", m_Score);
@@ -108,12 +108,12 @@ void UIManager::InitGameOver() {
   c_GameOver->SetActive(true);
 }
 
-void UIManager::ResetScore(int _Score) { m_Score = _Score; }
+void UIManager::ResetScore(int score) { m_Score = score; }
 
-void UIManager::UpdateScore(int _Count) {
+void UIManager::UpdateScore(int count) {
   // Saturate instead of overflowing: a runaway score must not wrap around
   // to the other sign (and flash the wrong colour).
-  int64_t sum = static_cast<int64_t>(m_Score) + _Count;
+  int64_t sum = static_cast<int64_t>(m_Score) + count;
   if (sum > INT_MAX) sum = INT_MAX;
   if (sum < INT_MIN) sum = INT_MIN;
   m_Score = static_cast<int>(sum);
@@ -121,9 +121,9 @@ void UIManager::UpdateScore(int _Count) {
   c_ScoreText->ShowText(FormatScore(m_Score));
   ShowScoreBoxWhileScored();
 
-  if (_Count < 0 && m_Score >= 0) {
+  if (count < 0 && m_Score >= 0) {
     StartTask(FlashImageColor(c_ScoreRed, c_ScoreGreen));
-  } else if (_Count > 0 && m_Score < 0) {
+  } else if (count > 0 && m_Score < 0) {
     StartTask(FlashImageColor(c_ScoreGreen, c_ScoreRed));
   }
 }
@@ -163,10 +163,10 @@ std::string UIManager::FormatScore(int score) {
   return out;
 }
 
-Task UIManager::FlashImageColor(Color _StartColor, Color _EndColor) {
-  c_ScoreImage->color = _StartColor;
+Task UIManager::FlashImageColor(Color startColor, Color endColor) {
+  c_ScoreImage->color = startColor;
   co_await WaitSeconds(0.33f);
-  c_ScoreImage->color = _EndColor;
+  c_ScoreImage->color = endColor;
 }
 
 Task UIManager::DisplayText(Ref<SceneObject> _text) {

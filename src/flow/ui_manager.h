@@ -58,15 +58,15 @@ class UIManager : public Component {
   void OnLoadLevel();
   void Update() override;
 
-  void InitStartTutorial(bool _Flag);
+  void InitStartTutorial(bool flag);
   void UnpauseOnTap();
-  void PauseGame(bool _Flag);
-  void EndLevel(bool _IsWin);
+  void PauseGame(bool flag);
+  void EndLevel(bool isWin);
   void SwitchToWin();
   void InitLoadingScreen();
   void InitGameOver();
-  void ResetScore(int _Score);
-  void UpdateScore(int _Count);
+  void ResetScore(int score);
+  void UpdateScore(int count);
   void SaveCoins();
 
   // Plain accessors of m_Place and m_Score.
@@ -84,7 +84,7 @@ class UIManager : public Component {
   static std::string FormatScore(int score);
 
  private:
-  Task FlashImageColor(Color _StartColor, Color _EndColor);
+  Task FlashImageColor(Color startColor, Color endColor);
   Task DisplayText(Ref<SceneObject> _text);
   void ShowScoreBoxWhileScored();
 

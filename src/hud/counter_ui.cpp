@@ -21,18 +21,18 @@ void CounterUI::OnDisable() { Collectable::OnGrow.Unsubscribe<&CounterUI::Collec
 
 void CounterUI::OnLoadLevel() { m_Counter = 0; }
 
-void CounterUI::CollectableUI(Vec3 _Position) {
+void CounterUI::CollectableUI(Vec3 position) {
   ++m_Counter;
   // The indicator is decoration: when it cannot be shown the pickup still
   // counts and the reset is still restarted, or the streak would never end.
-  ShowIndicator(_Position);
+  ShowIndicator(position);
   if (m_CounterCo) StopTask(m_CounterCo);
   m_CounterCo = StartTask(ResetTimer());
 }
 
-void CounterUI::ShowIndicator(Vec3 _Position) {
+void CounterUI::ShowIndicator(Vec3 position) {
   SceneObject* indicator =
-      ObjectPool::Instance ? ObjectPool::Instance->SpawnFromPool("PlusOne", _Position) : nullptr;
+      ObjectPool::Instance ? ObjectPool::Instance->SpawnFromPool("PlusOne", position) : nullptr;
   if (!indicator) {
     ReportError("CounterUI on " + Name() + ": no \"PlusOne\" indicator from the pool; +" +
                 std::to_string(m_Counter) + " is counted without it");

@@ -22,13 +22,13 @@ class CounterUI : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  void CollectableUI(Vec3 _Position);
+  void CollectableUI(Vec3 position);
   // Level-load hook; nothing calls it on its own.
   void OnLoadLevel();
 
  private:
   Task ResetTimer();
-  void ShowIndicator(Vec3 _Position);
+  void ShowIndicator(Vec3 position);
 };
 
 }  // namespace pf

@@ -22,10 +22,10 @@ void RainbowColor::OnStart() {
 
 // The renderer is switched to the given material so that what is recoloured
 // is what the player sees; its own copy is made at the first write.
-void RainbowColor::SetMaterial(Material* _Material) {
+void RainbowColor::SetMaterial(Material* material) {
   Renderer* renderer = c_MeshRenderer.Get();
-  if (renderer && _Material && renderer->GetMaterial() != _Material) renderer->SetMaterial(_Material);
-  m_Material = Ref<Material>(_Material);
+  if (renderer && material && renderer->GetMaterial() != material) renderer->SetMaterial(material);
+  m_Material = Ref<Material>(material);
 }
 
 void RainbowColor::Update() {

@@ -36,10 +36,10 @@ class RainbowColor : public Component {
 
   bool IsRainbow() const { return m_IsRainbow; }
   void SetIsRainbow(bool on) { m_IsRainbow = on; }
-  // Recolours `_Material` from now on: the configured renderer is switched to
+  // Recolours `material` from now on: the configured renderer is switched to
   // it and recoloured through its own copy. Without a renderer the component
   // recolours a copy of its own, so a shared asset never changes.
-  void SetMaterial(Material* _Material);
+  void SetMaterial(Material* material);
 
   void OnStart() override;
   void Update() override;

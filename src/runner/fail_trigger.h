@@ -15,7 +15,7 @@ class FailTrigger : public Component {
   PF_COMPONENT(FailTrigger)
  public:
   // Handlers take the number of the basket passed.
-  using PassBasketAction = void(int _BasketIndex);
+  using PassBasketAction = void(int basketIndex);
   static Event<int> OnPassBasket;
   // Puts the class-level state back as a fresh run finds it (core/class_state.h).
   static void ResetClassState();

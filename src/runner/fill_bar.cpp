@@ -55,8 +55,8 @@ void FillBar::OnLoadLevel() {
   c_StatusManager->SetupClothes();
 }
 
-void FillBar::UpdateScore(float _Amount) {
-  float amount = _Amount;
+void FillBar::UpdateScore(float change) {
+  float amount = change;
   const float previousFill = GetFillAmount();
   if (amount < 0 && previousFill < kSoftLossBelow) amount *= kSoftLossFactor;
   if (amount < 0 && previousFill > kHardLossAbove) amount *= kHardLossFactor;
@@ -76,12 +76,12 @@ void FillBar::UpdateScore(float _Amount) {
 
 float FillBar::GetFillAmount() const { return c_FillBar->fillAmount; }
 
-void FillBar::SetStatusLabel(Status _Status, bool _Flag) {
-  const int index = static_cast<int>(_Status);
+void FillBar::SetStatusLabel(Status status, bool flag) {
+  const int index = static_cast<int>(status);
   if (index < 0 || index >= static_cast<int>(c_StatusLabels.size()))
     throw std::out_of_range("FillBar on " + Name() + ": no status label for stage " + std::to_string(index) +
                             " (c_StatusLabels holds " + std::to_string(c_StatusLabels.size()) + ")");
-  c_StatusLabels[static_cast<size_t>(index)]->SetActive(_Flag);
+  c_StatusLabels[static_cast<size_t>(index)]->SetActive(flag);
 }
 
 void FillBar::ManageColor() {

@@ -40,9 +40,9 @@ class FillBar : public Component {
   // Set-up: clothes and labels off, the hub's score at c_StartScore, then the
   // bar, colour and stage of that score.
   void OnLoadLevel();
-  void UpdateScore(float _Amount);
+  void UpdateScore(float change);
   float GetFillAmount() const;
-  void SetStatusLabel(Status _Status, bool _Flag);
+  void SetStatusLabel(Status status, bool flag);
   void ManageColor();
 
   // The amount the hub is given: truncated toward zero, saturated at the int

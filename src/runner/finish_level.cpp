@@ -28,13 +28,13 @@ void FinishLevel::OnTriggerEnter(Collider& other) {
   StartTask(LerpToFinish(body ? &body->Owner() : &other.Owner()));
 }
 
-Task FinishLevel::LerpToFinish(Ref<SceneObject> _Player) {
-  const Vec3 start = _Player->GetTransform().Position();
+Task FinishLevel::LerpToFinish(Ref<SceneObject> player) {
+  const Vec3 start = player->GetTransform().Position();
   const Vec3 end = c_PlayerPosition->GetTransform().Position();
   Require(RequireWithTag("Player").GetComponent<AnimationManager>()).TriggerAnim("Dance");
   while (elapsedFrames < interpolationFramesCount) {
     const float t = std::clamp(static_cast<float>(elapsedFrames) / interpolationFramesCount, 0.0f, 1.0f);
-    _Player->GetTransform().SetPosition(start + (end - start) * t);
+    player->GetTransform().SetPosition(start + (end - start) * t);
     ++elapsedFrames;
     co_await WaitPhysicsStep();
   }

@@ -27,7 +27,7 @@ class FinishLevel : public Component {
   void OnTriggerEnter(Collider& other) override;
 
  private:
-  Task LerpToFinish(Ref<SceneObject> _Player);
+  Task LerpToFinish(Ref<SceneObject> player);
 };
 
 }  // namespace pf

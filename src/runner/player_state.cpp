@@ -27,14 +27,14 @@ PF_REGISTER_COMPONENT(PlayerState, Component) {
 
 void PlayerState::OnStart() { Instance = this; }
 
-void PlayerState::SetGrounded(bool _Flag) {
-  m_IsGrounded = _Flag;
-  if (OnJump.HasSubscribers()) OnJump.Raise(_Flag);
+void PlayerState::SetGrounded(bool flag) {
+  m_IsGrounded = flag;
+  if (OnJump.HasSubscribers()) OnJump.Raise(flag);
 }
 
-void PlayerState::SetDunking(bool _Flag) {
-  Log("SetDunking: ", _Flag);
-  m_IsDunking = _Flag;
+void PlayerState::SetDunking(bool flag) {
+  Log("SetDunking: ", flag);
+  m_IsDunking = flag;
 }
 
 void PlayerState::KnockbackTimer() {

@@ -15,7 +15,7 @@ class PlayerState : public Component {
   PF_COMPONENT(PlayerState)
  public:
   // Handlers take the new grounded flag.
-  using JumpAction = void(bool _Flag);
+  using JumpAction = void(bool flag);
   static Event<bool> OnJump;
 
   static Ref<PlayerState> Instance;
@@ -30,8 +30,8 @@ class PlayerState : public Component {
 
   void OnStart() override;
 
-  void SetGrounded(bool _Flag);
-  void SetDunking(bool _Flag);
+  void SetGrounded(bool flag);
+  void SetDunking(bool flag);
   // Starts the knockback cool-down unless one runs (it is not extended).
   void KnockbackTimer();
   bool IsKnockbackCoolDown() const { return m_Knockback; }

@@ -26,10 +26,10 @@ void RunnerCourse::OnDisable() {
 
 void RunnerCourse::OnPickup(Vec3) { ++m_Pickups; }
 
-void RunnerCourse::OnPassBasket(int _BasketIndex) {
+void RunnerCourse::OnPassBasket(int basketIndex) {
   ++m_BasketsPassed;
   for (const Ref<ClearObject>& basket : c_Baskets)
-    if (basket && basket->m_BasketNumber == _BasketIndex) basket->MoveObject();
+    if (basket && basket->m_BasketNumber == basketIndex) basket->MoveObject();
 }
 
 }  // namespace pf

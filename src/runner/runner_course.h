@@ -27,8 +27,8 @@ class RunnerCourse : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  void OnPickup(Vec3 _Position);
-  void OnPassBasket(int _BasketIndex);
+  void OnPickup(Vec3 position);
+  void OnPassBasket(int basketIndex);
 };
 
 }  // namespace pf

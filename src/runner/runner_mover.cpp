@@ -42,13 +42,13 @@ void RunnerMover::OnDisable() {
   Grounded::OnGrounded.Unsubscribe<&RunnerMover::OnGrounded>(this);
 }
 
-void RunnerMover::Steer(Vec3 _Amount, float _ForwardSpeed, float _RotateSpeed) {
+void RunnerMover::Steer(Vec3 amount, float forwardSpeed, float rotateSpeed) {
   const float width = static_cast<float>(std::max(1, Screen::Width()));
-  const float side = _Amount.x / width * _RotateSpeed;
+  const float side = amount.x / width * rotateSpeed;
   if (std::isfinite(side))
     m_TargetX =
         std::clamp(m_TargetX + side, c_TrackCenterX - c_TrackHalfWidth, c_TrackCenterX + c_TrackHalfWidth);
-  m_ForwardSpeed = std::isfinite(_ForwardSpeed) ? _ForwardSpeed * _Amount.z : 0;
+  m_ForwardSpeed = std::isfinite(forwardSpeed) ? forwardSpeed * amount.z : 0;
   m_SampleFrame = Time::FrameCount();
 }
 

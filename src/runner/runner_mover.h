@@ -48,7 +48,7 @@ class RunnerMover : public Component {
   void OnCollisionEnter(const Collision& collision) override;
 
   // OnMove handler.
-  void Steer(Vec3 _Amount, float _ForwardSpeed, float _RotateSpeed);
+  void Steer(Vec3 amount, float forwardSpeed, float rotateSpeed);
   void OnGrounded();
   // A hop (a dunk pad, a ramp): the body is sent upward at c_HopSpeed.
   void Hop();

@@ -49,9 +49,9 @@ void StatusManager::TurnOffAllClothes() {
   for (Status s : {Status::Level1, Status::Level2, Status::Level3, Status::Level4}) SetStatus(s, false);
 }
 
-void StatusManager::SetStatus(Status _Status, bool _Flag) {
+void StatusManager::SetStatus(Status status, bool flag) {
   std::vector<Ref<SceneObject>>* clothes = nullptr;
-  switch (_Status) {
+  switch (status) {
     case Status::Level1:
       clothes = &c_ClothesLevel1;
       break;
@@ -66,7 +66,7 @@ void StatusManager::SetStatus(Status _Status, bool _Flag) {
       break;
   }
   if (!clothes) return;  // a number outside the four stages
-  for (const Ref<SceneObject>& piece : *clothes) piece->SetActive(_Flag);
+  for (const Ref<SceneObject>& piece : *clothes) piece->SetActive(flag);
 }
 
 Status StatusManager::StatusForFill(float fill) const {
@@ -87,8 +87,8 @@ void StatusManager::UpdateClothes() {
   c_FillBar->SetStatusLabel(target, true);
 }
 
-void StatusManager::ManageParticles(bool _StatusUp) {
-  if (_StatusUp) {
+void StatusManager::ManageParticles(bool statusUp) {
+  if (statusUp) {
     c_ClothesParticles->Play();
     if (!c_AnimationManager) c_AnimationManager = GetComponent<AnimationManager>();
   } else {

@@ -43,7 +43,7 @@ class StatusManager : public Component {
   void TurnOffLabels();
   void TurnOffAllClothes();
   void UpdateClothes();
-  void ManageParticles(bool _StatusUp);
+  void ManageParticles(bool statusUp);
   void PlayMoneyParticles();
   void PlayHitParticles();
 
@@ -51,7 +51,7 @@ class StatusManager : public Component {
   Status StatusForFill(float fill) const;
 
  private:
-  void SetStatus(Status _Status, bool _Flag);
+  void SetStatus(Status status, bool flag);
 };
 
 }  // namespace pf

@@ -49,9 +49,9 @@ void Utility::Update() {
   if (m_HapticCoolDown && m_CoolTimer <= 0) m_HapticCoolDown = false;
 }
 
-void Utility::InitVibrate(HapticPattern _Type) {
+void Utility::InitVibrate(HapticPattern type) {
   if (m_HapticCoolDown) return;  // dropped, not queued
-  Haptics::Play(_Type);
+  Haptics::Play(type);
   m_HapticCoolDown = true;
   m_CoolTimer = c_SetHapticCoolTimer;
 }

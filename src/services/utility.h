@@ -40,7 +40,7 @@ class Utility : public Component {
 
   // Level-load hook (called by LevelManager after the hub's and before the pool's).
   void OnLoadLevel();
-  void InitVibrate(HapticPattern _Type);
+  void InitVibrate(HapticPattern type);
   void InitVibrate();  // light impact
   void HitPause();
   void SlowDownTime();

@@ -9,6 +9,6 @@ namespace pf {
 
 PF_REGISTER_COMPONENT(ShotUI, Component) { PF_FIELD(c_ShotText); }
 
-void ShotUI::UpdateShots(int _Count) { c_ShotText->ShowText(std::to_string(_Count)); }
+void ShotUI::UpdateShots(int count) { c_ShotText->ShowText(std::to_string(count)); }
 
 }  // namespace pf

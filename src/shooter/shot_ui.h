@@ -16,7 +16,7 @@ class ShotUI : public Component {
   Ref<AnimatedText> c_ShotText;
 
   // Shows the plain decimal count with the display's entry animation.
-  void UpdateShots(int _Count);
+  void UpdateShots(int count);
 };
 
 }  // namespace pf

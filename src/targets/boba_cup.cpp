@@ -32,12 +32,12 @@ Vec3 BobaCup::ShapeKnock(Vec3 knock) {
   return knock;
 }
 
-void BobaCup::HitCup(Vec3 _Center) {
+void BobaCup::HitCup(Vec3 center) {
   c_Utility->HitPause();
   c_Utility->InitVibrate();
   if (!m_FlashCo) m_FlashCo = StartTask(Flash());
 
-  Vec3 knock = GetTransform().Position() - _Center;
+  Vec3 knock = GetTransform().Position() - center;
   Log("Cup Direction ", knock);
   knock = ShapeKnock(knock);
   c_Rb->AddForce(knock, ForceMode::Impulse);

@@ -44,9 +44,9 @@ class BobaCup : public Component {
 
   void OnStart() override;
   void DirectHit() { m_Hit = true; }
-  // Knocks the cup away from the world point _Center, with hit pause, haptic,
+  // Knocks the cup away from the world point center, with hit pause, haptic,
   // flash and release of the contents.
-  void HitCup(Vec3 _Center);
+  void HitCup(Vec3 center);
 
   // The knock after its upward and sideways adjustments (raw knock in).
   static Vec3 ShapeKnock(Vec3 knock);

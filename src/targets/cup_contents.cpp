@@ -7,7 +7,7 @@ namespace pf {
 
 PF_REGISTER_COMPONENT(CupContents, Component) { PF_FIELD(c_Contents); }
 
-void CupContents::ReleaseContents(Vec3 _Direction) {
+void CupContents::ReleaseContents(Vec3 direction) {
   for (const Ref<SceneObject>& entry : c_Contents) {
     // An entry left empty in the scene (or gone) is skipped so that the rest
     // of the contents are still let go.
@@ -15,7 +15,7 @@ void CupContents::ReleaseContents(Vec3 _Direction) {
     if (!content) continue;
     content->GetTransform().SetParent(nullptr, true);
     if (auto* body = content->GetComponent<Rigidbody2D>())
-      body->AddForce({c_PercentForce * _Direction.x, c_PercentForce * _Direction.y}, ForceMode2D::Impulse);
+      body->AddForce({c_PercentForce * direction.x, c_PercentForce * direction.y}, ForceMode2D::Impulse);
   }
 }
 

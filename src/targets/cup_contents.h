@@ -21,7 +21,7 @@ class CupContents : public Component {
 
   // Detaches every entry to the scene's top level (keeping its world pose)
   // and gives its 2D body the scaled knock as an impulse.
-  void ReleaseContents(Vec3 _Direction);
+  void ReleaseContents(Vec3 direction);
 };
 
 }  // namespace pf

@@ -25,7 +25,7 @@ bool OnHitLayer(const SceneObject& o) {
 
 }  // namespace
 
-void Projectile::Fire(Vec3 _Target) {
+void Projectile::Fire(Vec3 target) {
   m_Firing = true;
   m_Timer = c_FlightTime;
   c_Rb = GetComponent<Rigidbody>();
@@ -33,13 +33,13 @@ void Projectile::Fire(Vec3 _Target) {
   // A pool that comes round to a projectile still in flight hands it out
   // again; two flights would then steer the same body at once.
   StopTask(m_FlightTask);
-  m_FlightTask = StartTask(FireLoop(_Target));
+  m_FlightTask = StartTask(FireLoop(target));
 }
 
-Task Projectile::FireLoop(Vec3 _Target) {
+Task Projectile::FireLoop(Vec3 target) {
   while (m_Firing) {
     Vec3 position = GetTransform().Position();
-    Vec3 direction = (_Target - position).Normalized();
+    Vec3 direction = (target - position).Normalized();
     float delta = Time::DeltaTime();
     c_Rb->MovePosition(position + direction * delta * c_Speed);
     m_Timer -= delta;
@@ -74,19 +74,19 @@ void Projectile::OnCollisionEnter(const Collision& collision) {
   ProcessHit(*collision.collider, collision.GetContact(0).point);
 }
 
-void Projectile::ProcessHit(Collider& _Collider, Vec3 _HitPoint) {
-  if (!OnHitLayer(_Collider.Owner())) return;
+void Projectile::ProcessHit(Collider& collider, Vec3 hitPoint) {
+  if (!OnHitLayer(collider.Owner())) return;
   Log("Collision 3D~~~~~~~~~~~~~~~~");
-  CancelFire(_HitPoint);
-  ExplosionDamage(_HitPoint, c_CupRadius);
-  BobaHit2D(_HitPoint, c_PushRadius);
+  CancelFire(hitPoint);
+  ExplosionDamage(hitPoint, c_CupRadius);
+  BobaHit2D(hitPoint, c_PushRadius);
   Vec3 position = GetTransform().Position();
   ObjectPool::Instance->SpawnFromPool(RandomSplat(), {position.x, position.y, c_SplatDepth});
 }
 
-void Projectile::CancelFire(Vec3 _Position) {
+void Projectile::CancelFire(Vec3 position) {
   // Started once: the pool has usually started it already.
-  if (SceneObject* effect = ObjectPool::Instance->SpawnFromPool("BobaHit", _Position))
+  if (SceneObject* effect = ObjectPool::Instance->SpawnFromPool("BobaHit", position))
     if (auto* particles = effect->GetComponent<ParticleSystem>(); particles && !particles->IsPlaying())
       particles->Play();
   m_Firing = false;

@@ -41,20 +41,20 @@ class Projectile : public Component {
   Ref<Rigidbody> c_Rb;           // found at Fire
   TaskHandle m_FlightTask;       // the flight under way, if any
 
-  // Starts a flight toward the world point _Target; every flight gets the
+  // Starts a flight toward the world point target; every flight gets the
   // full flight time, so a pooled projectile fired again flies a whole flight.
   // A flight still under way is stopped first: one projectile flies one way.
-  void Fire(Vec3 _Target);
+  void Fire(Vec3 target);
   bool IsFiring() const { return m_Firing; }
-  // Ends the flight with a hit effect at _Position and deactivates the object.
-  void CancelFire(Vec3 _Position);
+  // Ends the flight with a hit effect at position and deactivates the object.
+  void CancelFire(Vec3 position);
 
   void OnCreate() override;
   void OnCollisionEnter(const Collision& collision) override;
 
-  Task FireLoop(Vec3 _Target);
+  Task FireLoop(Vec3 target);
   void TimedHit();
-  void ProcessHit(Collider& _Collider, Vec3 _HitPoint);
+  void ProcessHit(Collider& collider, Vec3 hitPoint);
   void ExplosionDamage(Vec3 center, float radius);
   void BobaHit2D(Vec3 center, float radius);
   static std::string RandomSplat();
