@@ -64,9 +64,8 @@ void BM_UpdateDispatch(benchmark::State& state) {
   engine.RunFrames(2);
   for (auto _ : state) w.RunUpdates();
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate |
-                                                                          benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000);
 

@@ -24,7 +24,8 @@ PF_REGISTER_COMPONENT(MatchWidth, Component) { PF_FIELD(sceneWidth); }
 void MoveCamera::OnCreate() {
   if (!cam.IsSet()) cam = GetComponent<Camera>();
   if (!cam)
-    ReportError("MoveCamera on " + Name() + ": no camera set and none on its own object; ZoomCam has nothing to zoom");
+    ReportError("MoveCamera on " + Name() +
+                ": no camera set and none on its own object; ZoomCam has nothing to zoom");
 }
 
 void MoveCamera::OnStart() {
@@ -74,9 +75,8 @@ void MoveCamera::Update() {
 
 void MoveCamera::Glide() {
   // A journey of length 0 starts where it ends: arrived, not 0 / 0.
-  const float f = journeyLength > 0
-                      ? (static_cast<float>(Time::GameTime()) - startTime) * speed / journeyLength
-                      : 1.0f;
+  const float f =
+      journeyLength > 0 ? (static_cast<float>(Time::GameTime()) - startTime) * speed / journeyLength : 1.0f;
   const Transform& from = startMarker->GetTransform();
   const Transform& to = endMarker->GetTransform();
   GetTransform().SetPositionAndRotation(Lerp(from.Position(), to.Position(), f),

@@ -29,8 +29,8 @@ class MoveCamera : public Component {
   PF_COMPONENT(MoveCamera)
  public:
   // Configurable.
-  Vec3 c_Position{};                     // world position given at start
-  Ref<Camera> cam;                       // zoomed camera; empty: the own one
+  Vec3 c_Position{};                       // world position given at start
+  Ref<Camera> cam;                         // zoomed camera; empty: the own one
   Ref<SceneObject> c_ControllerTransform;  // follow target; empty: no follow
 
   // End-of-level glide, set by InitEndOfLevelCam.
@@ -43,7 +43,7 @@ class MoveCamera : public Component {
   static constexpr float speed = 1;          // glide, world units per second
   static constexpr float c_SmoothSpeed = 5;  // follow rate per second
   static constexpr float c_ZoomFieldOfView = 60;
-  static constexpr float c_ZoomRate = 3;     // degrees per second
+  static constexpr float c_ZoomRate = 3;  // degrees per second
 
   // Follow framing, measured at start when a follow target is set.
   float c_StartY = 0;

@@ -5,13 +5,13 @@
 namespace pf {
 namespace {
 const char* const kKeyNames[] = {
-    "None",    "Alpha0",  "Alpha1",  "Alpha2",  "Alpha3",  "Alpha4",  "Alpha5",  "Alpha6",  "Alpha7",
-    "Alpha8",  "Alpha9",  "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6",
-    "Keypad7", "Keypad8", "Keypad9", "A",       "B",       "C",       "D",       "E",       "F",
-    "G",       "H",       "I",       "J",       "K",       "L",       "M",       "N",       "O",
-    "P",       "Q",       "R",       "S",       "T",       "U",       "V",       "W",       "X",
-    "Y",       "Z",       "Space",   "Return",  "Escape",  "Backspace", "Tab",   "Left",    "Right",
-    "Up",      "Down"};
+    "None",    "Alpha0",  "Alpha1",    "Alpha2",  "Alpha3",  "Alpha4",  "Alpha5",  "Alpha6",
+    "Alpha7",  "Alpha8",  "Alpha9",    "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4",
+    "Keypad5", "Keypad6", "Keypad7",   "Keypad8", "Keypad9", "A",       "B",       "C",
+    "D",       "E",       "F",         "G",       "H",       "I",       "J",       "K",
+    "L",       "M",       "N",         "O",       "P",       "Q",       "R",       "S",
+    "T",       "U",       "V",         "W",       "X",       "Y",       "Z",       "Space",
+    "Return",  "Escape",  "Backspace", "Tab",     "Left",    "Right",   "Up",      "Down"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 }  // namespace
 

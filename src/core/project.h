@@ -12,10 +12,10 @@
 namespace pf {
 
 struct ProjectSettings {
-  std::vector<std::string> tags;                 // "Untagged" is always known
-  std::array<std::string, 32> layers;            // empty name = unused layer
-  std::array<uint32_t, 32> layerCollisions{};    // bit j of row i: layers i and j collide
-  std::vector<std::string> buildScenes;          // index = build index; "Scene0" first
+  std::vector<std::string> tags;               // "Untagged" is always known
+  std::array<std::string, 32> layers;          // empty name = unused layer
+  std::array<uint32_t, 32> layerCollisions{};  // bit j of row i: layers i and j collide
+  std::vector<std::string> buildScenes;        // index = build index; "Scene0" first
   float physicsStep = 0.02f;
   int maxPhysicsStepsPerFrame = 8;
   bool queriesHitTriggers = true;
@@ -26,7 +26,7 @@ struct ProjectSettings {
   ProjectSettings();
   int LayerFromName(std::string_view name) const;  // -1 when unknown
   bool HasTag(std::string_view tag) const;
-  int SceneIndex(std::string_view name) const;     // -1 when not in the build
+  int SceneIndex(std::string_view name) const;  // -1 when not in the build
   bool LayersCollide(int a, int b) const;
   void SetLayersCollide(int a, int b, bool collide);
 };

@@ -45,7 +45,8 @@ int Random::Range(int a, int b) {
   // Rejection sampling removes the modulo bias.
   uint32_t limit = UINT32_MAX - UINT32_MAX % span;
   uint32_t r;
-  do r = NextU32(); while (r >= limit);
+  do r = NextU32();
+  while (r >= limit);
   return a + static_cast<int>(r % span);
 }
 

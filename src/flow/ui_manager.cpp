@@ -143,7 +143,8 @@ bool UIManager::IsEndPanelButtonAt(Vec2 screen) {
   Button* button = FindButtonAt(Owner().GetWorld(), screen, m_UiScratch);
   if (!button) return false;
   for (const Ref<SceneObject>& panel : {c_EndLevelWin, c_EndLevelLose})
-    if (panel && panel->ActiveInHierarchy() && button->GetTransform().IsChildOf(panel->GetTransform())) return true;
+    if (panel && panel->ActiveInHierarchy() && button->GetTransform().IsChildOf(panel->GetTransform()))
+      return true;
   return false;
 }
 

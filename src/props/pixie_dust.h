@@ -18,7 +18,7 @@ class PixieDust : public Component {
   PF_COMPONENT(PixieDust)
  public:
   // Configurable; all three (and a main camera) are needed.
-  Ref<SceneObject> target;       // the attractor that is moved
+  Ref<SceneObject> target;  // the attractor that is moved
   Ref<ParticleSystem> fairyDust;
   // Run-time.
   Vec2 targetPos{};  // the last attractor position

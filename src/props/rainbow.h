@@ -47,7 +47,7 @@ class RainbowColor : public Component {
  protected:
   struct Style {
     std::string_view property;
-    float speed;       // hue per scaled second
+    float speed;  // hue per scaled second
     float saturation;
     bool clearFlagAtStart;
   };

@@ -10,8 +10,8 @@ namespace pf {
 class SinFloat : public Component {
   PF_COMPONENT(SinFloat)
  public:
-  static constexpr float speed = 5;       // radians per second of game time
-  static constexpr float height = 0.005f; // added per frame at the sine's peak
+  static constexpr float speed = 5;        // radians per second of game time
+  static constexpr float height = 0.005f;  // added per frame at the sine's peak
   void Update() override;
 };
 

@@ -69,9 +69,11 @@ void Controller::ThrowInput() {
   // a shot fired by it could change the outcome under their finger (a lose
   // panel over the win). Every other press fires as before, the first tap
   // of a level on the start panel's button included.
-  if (Input::PointerDown()) m_HoldOnEndPanel = c_UIManager && c_UIManager->IsEndPanelButtonAt(Input::PointerPosition());
+  if (Input::PointerDown())
+    m_HoldOnEndPanel = c_UIManager && c_UIManager->IsEndPanelButtonAt(Input::PointerPosition());
   if (!Input::PointerHeld()) m_HoldOnEndPanel = false;
-  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1 && !m_HoldOnEndPanel) InitFire(Input::PointerPosition());
+  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1 && !m_HoldOnEndPanel)
+    InitFire(Input::PointerPosition());
   CoolTimer();
 }
 

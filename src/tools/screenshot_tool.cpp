@@ -41,8 +41,8 @@ Task ScreenshotTool::UpdateScreenshotTexture() {
     RenderTexture::SetActive(flipped);
     texture.ReadPixels(0, 0, texture.Width(), texture.Height(), 0, 0);
     const int r = Random::Range(0, 1000);
-    const std::string fileName =
-        std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) + "_" + std::to_string(r) + ".png";
+    const std::string fileName = std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
+                                 "_" + std::to_string(r) + ".png";
     WriteAllBytes(Application::DataPath() + "/Screenshots/" + fileName, texture.EncodeToPNG());
     Log("saved screenshot");
     if (Camera* camera = myCamera.Get()) camera->targetTexture = nullptr;

@@ -155,12 +155,16 @@ TEST_F(CameraRigTest, WithoutACameraTheRigIsReportedAndZoomStops) {
 }
 
 TEST_F(CameraRigTest, SceneContentZoomsAndSetsUpTheGlideThroughBindings) {
-  json calls = json::array(
-      {{{"target", {{"ref", "cam"}}}, {"component", "MoveCamera"}, {"operation", "ZoomCam"}},
-       {{"target", {{"ref", "cam"}}}, {"component", "MoveCamera"}, {"operation", "InitEndOfLevelCam"},
-        {"arg", {{"ref", "end"}}}}});
-  json director = {{"name", "Director"},
-                   {"components", {{{"type", "Sequencer"}, {"cues", {{{"when", "Time"}, {"seconds", 0.5}, {"calls", calls}}}}}}}};
+  json calls =
+      json::array({{{"target", {{"ref", "cam"}}}, {"component", "MoveCamera"}, {"operation", "ZoomCam"}},
+                   {{"target", {{"ref", "cam"}}},
+                    {"component", "MoveCamera"},
+                    {"operation", "InitEndOfLevelCam"},
+                    {"arg", {{"ref", "end"}}}}});
+  json director = {
+      {"name", "Director"},
+      {"components",
+       {{{"type", "Sequencer"}, {"cues", {{{"when", "Time"}, {"seconds", 0.5}, {"calls", calls}}}}}}}};
   json rig = {{"id", "cam"},
               {"name", "Cam"},
               {"components", {{{"type", "Camera"}, {"fieldOfView", 62}}, {{"type", "MoveCamera"}}}}};

@@ -1,9 +1,9 @@
 // Safe handles: empty once the target is gone, never dangling, even when the
 // slot is reused.
 
-#include <gtest/gtest.h>
-
 #include "core/object/handle.h"
+
+#include <gtest/gtest.h>
 
 namespace pf {
 namespace {

@@ -20,7 +20,8 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 
 TEST(Quat, EulerComposesZThenXThenY) {
   Quat q = Quat::Euler(30, 45, 60);
-  Quat expected = Quat::AngleAxis(45, {0, 1, 0}) * Quat::AngleAxis(30, {1, 0, 0}) * Quat::AngleAxis(60, {0, 0, 1});
+  Quat expected =
+      Quat::AngleAxis(45, {0, 1, 0}) * Quat::AngleAxis(30, {1, 0, 0}) * Quat::AngleAxis(60, {0, 0, 1});
   EXPECT_NEAR(std::fabs(Dot(q, expected)), 1, 1e-6);
 }
 
@@ -34,9 +35,9 @@ TEST_P(EulerRoundTrip, EulerAnglesGiveTheSameRotationBack) {
   EXPECT_LT(Angle(q, back), 0.01f);
 }
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
-                         ::testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{10, 20, 30}}, EulerCase{{90, 0, 0}},
-                                           EulerCase{{-45, 170, -90}}, EulerCase{{89, 359, 1}},
-                                           EulerCase{{0, 360, 720}}));
+                         ::testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{10, 20, 30}},
+                                           EulerCase{{90, 0, 0}}, EulerCase{{-45, 170, -90}},
+                                           EulerCase{{89, 359, 1}}, EulerCase{{0, 360, 720}}));
 
 TEST(Quat, RotatingAVectorIsLeftHanded) {
   // A left-handed turn of +90 degrees about y takes +z (forward) to +x (right).
@@ -94,7 +95,8 @@ TEST_P(Hsv, ConvertsWithHueWrapping) {
 INSTANTIATE_TEST_SUITE_P(Table, Hsv,
                          ::testing::Values(HsvCase{0, 1, 1, {1, 0, 0}}, HsvCase{1.0f / 3, 1, 1, {0, 1, 0}},
                                            HsvCase{2.0f / 3, 1, 1, {0, 0, 1}}, HsvCase{1, 1, 1, {1, 0, 0}},
-                                           HsvCase{1.25f, 1, 1, {0.5f, 1, 0}}, HsvCase{0.5f, 0.5f, 1, {0.5f, 1, 1}},
+                                           HsvCase{1.25f, 1, 1, {0.5f, 1, 0}},
+                                           HsvCase{0.5f, 0.5f, 1, {0.5f, 1, 1}},
                                            HsvCase{0.3f, 0, 0.4f, {0.4f, 0.4f, 0.4f}}));
 
 TEST(Color, HexParsingRejectsMalformedStrings) {
@@ -102,7 +104,8 @@ TEST(Color, HexParsingRejectsMalformedStrings) {
   EXPECT_TRUE(Color::FromHex("#ff8000", c));
   EXPECT_NEAR(c.g, 128 / 255.0f, 1e-6);
   EXPECT_EQ(c.a, 1);
-  for (const char* bad : {"ff8000", "#ff80", "#gg8000", "#ff800000ff", ""}) EXPECT_FALSE(Color::FromHex(bad, c)) << bad;
+  for (const char* bad : {"ff8000", "#ff80", "#gg8000", "#ff800000ff", ""})
+    EXPECT_FALSE(Color::FromHex(bad, c)) << bad;
 }
 
 TEST(Vector, TextFormHasTwoDecimals) {

@@ -1,11 +1,11 @@
 // The game's random draws: ranges as the game defines them, and one seed
 // giving one sequence.
 
+#include "core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "core/random.h"
 
 namespace pf {
 namespace {

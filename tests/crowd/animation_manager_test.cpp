@@ -170,7 +170,8 @@ TEST(StreetCharacters, DanceJumpAndTheRagdollFollowsItsTwin) {
   float jumperRest = jumperBody->GetTransform().Position().y, highest = jumperRest;
   float armGap = 0, pivotGap = 0;
   int samples = 0;
-  Vec3 armPivot = Below(ragdoll, "ArmL")->GetTransform().Position() - Below(ragdoll, "Body")->GetTransform().Position();
+  Vec3 armPivot =
+      Below(ragdoll, "ArmL")->GetTransform().Position() - Below(ragdoll, "Body")->GetTransform().Position();
   for (int f = 0; f < 600; ++f) {
     game.RunFrames(1);
     highest = std::max(highest, jumperBody->GetTransform().Position().y);
@@ -182,7 +183,8 @@ TEST(StreetCharacters, DanceJumpAndTheRagdollFollowsItsTwin) {
     armGap += Angle(twinArm, ragArm);
     Transform& body = Below(ragdoll, "Body")->GetTransform();
     pivotGap = std::max(pivotGap, (Below(ragdoll, "ArmL")->GetTransform().Position() -
-                                   (body.Position() + body.Rotation() * armPivot)).Length());
+                                   (body.Position() + body.Rotation() * armPivot))
+                                      .Length());
     ++samples;
   }
   EXPECT_TRUE(game.Errors().empty()) << game.Errors().front();

@@ -2,10 +2,11 @@
 // after every load, the next one after a win, the scene's own number when no
 // level came through the store.
 
+#include "flow/level_number_text.h"
+
 #include "core/services/services.h"
 #include "core/ui/ui.h"
 #include "flow/flow_fixture.h"
-#include "flow/level_number_text.h"
 #include "flow/save.h"
 
 namespace pf::test {
@@ -14,7 +15,9 @@ namespace {
 json LevelLabel(const std::string& name, const std::string& prefix) {
   return json{{"name", name},
               {"components",
-               {{{"type", "RectTransform"}}, {{"type", "Text"}}, {{"type", "LevelNumberText"}, {"c_Prefix", prefix}}}}};
+               {{{"type", "RectTransform"}},
+                {{"type", "Text"}},
+                {{"type", "LevelNumberText"}, {"c_Prefix", prefix}}}}};
 }
 
 class LevelNumberTextTest : public FlowTest {

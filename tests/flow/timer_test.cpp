@@ -21,9 +21,8 @@ TEST(TimerFormat, ShowsWholeSecondsOfTheTimePlusOne) {
   };
   const Case cases[] = {
       {44.98f, "0:45"},  // the first counting frame of a countdown
-      {44.5f, "0:45"}, {9.2f, "0:10"}, {0.5f, "0:01"},
-      {-0.01f, "0:00"},  // the frame that crosses zero
-      {59.5f, "0:00"},   // the remainder wraps at a minute
+      {44.5f, "0:45"},  {9.2f, "0:10"}, {0.5f, "0:01"}, {-0.01f, "0:00"},  // the frame that crosses zero
+      {59.5f, "0:00"},                                                     // the remainder wraps at a minute
   };
   for (const Case& c : cases) EXPECT_EQ(Timer::FormatTime(c.time), c.text) << c.time;
 }
@@ -33,10 +32,11 @@ class TimerTest : public FlowTest {
   void SetUp() override {
     FlowTest::SetUp();
     json clockText = {{"id", "clock"},
-                  {"name", "Clock"},
-                  {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "--"}}}}};
+                      {"name", "Clock"},
+                      {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "--"}}}}};
     json canvas = {{"name", "Hud"}, {"components", {{{"type", "Canvas"}}}}, {"children", {clockText}}};
-    json first = {{"name", "Timer A"}, {"components", {{{"type", "Timer"}, {"c_TimeText", {{"ref", "clock"}}}}}}};
+    json first = {{"name", "Timer A"},
+                  {"components", {{{"type", "Timer"}, {"c_TimeText", {{"ref", "clock"}}}}}}};
     json second = {{"name", "Timer B"}, {"components", {{{"type", "Timer"}}}}};
     ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({canvas, first, second})), "TimerScene"))
         << game->LoadErrors().front();

@@ -10,7 +10,9 @@ std::vector<std::string>& Journal() {
   return j;
 }
 
-void Probe::Note(const char* hook) { Journal().push_back((label.empty() ? Owner().Name() : label) + "." + hook); }
+void Probe::Note(const char* hook) {
+  Journal().push_back((label.empty() ? Owner().Name() : label) + "." + hook);
+}
 
 PF_REGISTER_COMPONENT(Probe, Component) {
   PF_FIELD(label);

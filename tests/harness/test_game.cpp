@@ -78,7 +78,7 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
   m_ErrorSink = AddErrorSink([this](const std::string& line) { m_Errors.push_back(line); });
 
   m_Assets = std::make_unique<AssetDatabase>(m_Options.assetsDir.empty() ? std::string(PF_SOURCE_ASSETS)
-                                                                          : m_Options.assetsDir);
+                                                                         : m_Options.assetsDir);
   Project() = ProjectSettings{};
   if (m_Options.loadProject) {
     AssetErrors errors;

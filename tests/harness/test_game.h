@@ -30,16 +30,16 @@ struct ScriptedInput;
 namespace pf::test {
 
 struct TestGameOptions {
-  bool physics = true;     // 2D and 3D worlds
-  bool ui = true;          // button clicks
-  bool render = true;      // headless visibility pass
+  bool physics = true;  // 2D and 3D worlds
+  bool ui = true;       // button clicks
+  bool render = true;   // headless visibility pass
   // Frames drawn for real (captures work) into an offscreen GL context of
   // the screen's size, as a window would draw them. Check HasGpu().
   bool gpu = false;
-  bool services = true;    // store, analytics, haptics in a temp data folder
-  std::string assetsDir;   // empty: the source tree's assets
-  std::string dataDir;     // empty: a new temporary folder (removed afterwards)
-  bool loadProject = true; // read assets/project.json (else defaults + the test layers)
+  bool services = true;     // store, analytics, haptics in a temp data folder
+  std::string assetsDir;    // empty: the source tree's assets
+  std::string dataDir;      // empty: a new temporary folder (removed afterwards)
+  bool loadProject = true;  // read assets/project.json (else defaults + the test layers)
   uint64_t seed = 1;
   int screenWidth = 1080;
   int screenHeight = 1920;

@@ -38,10 +38,11 @@ class FeedbackTest : public FlowTest {
       praises.push_back(Praise(id));
       refs.push_back({{"ref", id}});
     }
-    json canvas = {{"name", "Hud"},
-                   {"tag", "Canvas"},
-                   {"components", {{{"type", "Canvas"}}, {{"type", "FeedbackManager"}, {"c_Feedbacks", refs}}}},
-                   {"children", praises}};
+    json canvas = {
+        {"name", "Hud"},
+        {"tag", "Canvas"},
+        {"components", {{{"type", "Canvas"}}, {{"type", "FeedbackManager"}, {"c_Feedbacks", refs}}}},
+        {"children", praises}};
     json objects = json::array({canvas});
     for (auto& o : extra) objects.push_back(o);
     ASSERT_TRUE(game->LoadSceneJson(SceneText(objects), "PraiseScene")) << game->LoadErrors().front();
@@ -114,13 +115,16 @@ TEST_F(FeedbackTest, ABodyEnteringATriggerPlaysOnlyItsOwnManager) {
   // Ball A carries a manager of its own; ball B carries none.
   auto ball = [](const std::string& name, float x, bool withManager) {
     json components = {{{"type", "Rigidbody"}}, {{"type", "SphereCollider"}, {"radius", 0.3}}};
-    if (withManager) components.push_back({{"type", "FeedbackManager"}, {"c_Feedbacks", {{{"ref", "ballPraise"}}}}});
+    if (withManager)
+      components.push_back({{"type", "FeedbackManager"}, {"c_Feedbacks", {{{"ref", "ballPraise"}}}}});
     return json{{"name", name}, {"position", {x, 2, 0}}, {"components", components}};
   };
   json zone = {{"name", "Zone"},
-               {"components", {{{"type", "BoxCollider"}, {"size", {10, 1, 4}}, {"isTrigger", true}},
-                               {{"type", "FeedbackTrigger"}}}}};
-  json ballHud = {{"name", "BallHud"}, {"components", {{{"type", "Canvas"}}}}, {"children", {Praise("ballPraise")}}};
+               {"components",
+                {{{"type", "BoxCollider"}, {"size", {10, 1, 4}}, {"isTrigger", true}},
+                 {{"type", "FeedbackTrigger"}}}}};
+  json ballHud = {
+      {"name", "BallHud"}, {"components", {{{"type", "Canvas"}}}}, {"children", {Praise("ballPraise")}}};
   Build({"Great"}, json::array({zone, ballHud, ball("A", -2, true), ball("B", 2, false)}));
   FeedbackManager* own = game->FindComponent<FeedbackManager>("A");
   ASSERT_TRUE(game->RunUntil([&] { return own->m_FeedbackPlayed; }, 90));

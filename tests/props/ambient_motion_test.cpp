@@ -26,8 +26,8 @@ float AngleAboutZ(const Transform& tf) {
 
 struct SlideCase {
   const char* name;
-  const char* flag;     // the mode flag set on the gate
-  const char* minField; // fraction fields
+  const char* flag;      // the mode flag set on the gate
+  const char* minField;  // fraction fields
   const char* maxField;
   bool vertical;
   float first;  // coordinate at the first frame
@@ -46,9 +46,10 @@ const SlideCase kSlides[] = {
 
 TEST_P(SlideTest, SweepsToTheFarLimitInAboutASecondAndBackKeepingTheOtherCoordinates) {
   const SlideCase& c = GetParam();
-  Load({WithComponent("Gate",
-                      {{"type", "ObjectMove"}, {"c_Speed", 1}, {c.flag, true}, {c.minField, 0.25}, {c.maxField, 0.75}},
-                      {1.5, 4, 2})});
+  Load({WithComponent(
+      "Gate",
+      {{"type", "ObjectMove"}, {"c_Speed", 1}, {c.flag, true}, {c.minField, 0.25}, {c.maxField, 0.75}},
+      {1.5, 4, 2})});
   std::vector<float> track;
   for (int i = 0; i < 130; ++i) {
     game->RunFrames(1);
@@ -116,11 +117,10 @@ class SpinTest : public PropsTest, public ::testing::WithParamInterface<SpinCase
 
 TEST_P(SpinTest, SpinsTheGateAboutItsOwnZAndTheCounterPartTheOtherWay) {
   const SpinCase& c = GetParam();
-  Load({WithComponent("Gate",
-                      {{"type", "ObjectMove"},
-                       {c.flag, true},
-                       {"c_GateToRotate", {{"ref", "Blade"}}},
-                       {"c_CounterRotate", {{"ref", "Hub"}}}}),
+  Load({WithComponent("Gate", {{"type", "ObjectMove"},
+                               {c.flag, true},
+                               {"c_GateToRotate", {{"ref", "Blade"}}},
+                               {"c_CounterRotate", {{"ref", "Hub"}}}}),
         // Tipped forward: its own z is not the world's, and the spin follows its own.
         {{"id", "Blade"}, {"name", "Blade"}, {"rotation", {30, 0, 0}}},
         {{"id", "Hub"}, {"name", "Hub"}}});
@@ -133,11 +133,13 @@ TEST_P(SpinTest, SpinsTheGateAboutItsOwnZAndTheCounterPartTheOtherWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, SpinTest,
-                         ::testing::Values(SpinCase{"Right", "c_SpinRight", 250}, SpinCase{"Left", "c_SpinLeft", -250}),
+                         ::testing::Values(SpinCase{"Right", "c_SpinRight", 250},
+                                           SpinCase{"Left", "c_SpinLeft", -250}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropsTest, ASpinningGateWithoutCounterPartSpinsAloneAndOneWithoutGateIsReported) {
-  Load({WithComponent("Gate", {{"type", "ObjectMove"}, {"c_SpinLeft", true}, {"c_GateToRotate", {{"ref", "Blade"}}}}),
+  Load({WithComponent("Gate",
+                      {{"type", "ObjectMove"}, {"c_SpinLeft", true}, {"c_GateToRotate", {{"ref", "Blade"}}}}),
         {{"id", "Blade"}, {"name", "Blade"}},
         WithComponent("Broken", {{"type", "ObjectMove"}, {"c_SpinLeft", true}}),
         WithComponent("Spinner", {{"type", "Rotate"}, {"speed", 100}})});
@@ -167,13 +169,12 @@ TEST_P(SpinnerTest, TurnsMinus250DegreesAboutZPerSecondWhateverTheFrameRate) {
   EXPECT_NEAR(AngleAboutZ(Tf("Spinner")), -125, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpinnerTest,
-    ::testing::Values(RateCase{"RotateDefaultAt60", "Rotate", json::object(), 1.0f / 60},
-                      RateCase{"RotateDefaultAt30", "Rotate", json::object(), 1.0f / 30},
-                      RateCase{"PropellerAt60", "Propeller", json::object(), 1.0f / 60},
-                      RateCase{"PropellerAt20", "Propeller", json::object(), 1.0f / 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SpinnerTest,
+                         ::testing::Values(RateCase{"RotateDefaultAt60", "Rotate", json::object(), 1.0f / 60},
+                                           RateCase{"RotateDefaultAt30", "Rotate", json::object(), 1.0f / 30},
+                                           RateCase{"PropellerAt60", "Propeller", json::object(), 1.0f / 60},
+                                           RateCase{"PropellerAt20", "Propeller", json::object(), 1.0f / 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class BobTest : public PropsTest, public ::testing::WithParamInterface<float> {};
 
@@ -194,7 +195,7 @@ TEST_P(BobTest, BobsAbovePeriodOfAboutOnePointTwoSixSecondsSizedByTheFrameRate) 
     hi = std::max(hi, p.y);
   }
   EXPECT_NEAR(hi - lo, 0.12f * fps / 60, 0.01f);
-  EXPECT_GT(lo, 5 - 0.01f);                             // it rises and comes back
+  EXPECT_GT(lo, 5 - 0.01f);                           // it rises and comes back
   EXPECT_NEAR(Tf("Balloon").Position().y, 5, 0.01f);  // after one period
 }
 

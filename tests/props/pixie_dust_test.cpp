@@ -2,11 +2,12 @@
 // orthographic main camera, pressed or not; bursts per press, a stream
 // toggled by presses, and particles pulled toward the attractor.
 
+#include "props/pixie_dust.h"
+
 #include <gtest/gtest.h>
 
 #include "core/log.h"
 #include "core/render/particles.h"
-#include "props/pixie_dust.h"
 #include "props/props_fixture.h"
 
 namespace pf::test {
@@ -22,23 +23,25 @@ class PixieDustTest : public PropsTest {
   void Build(const char* type, json dust = json::object(), bool camera = true) {
     logging::SetEnabled(true);
     dust["type"] = "ParticleSystem";
-    json defaults = {{"shapeKind", "Point"},   {"startSpeedMin", 0}, {"startSpeedMax", 0},
-                     {"startLifetimeMin", 5}, {"startLifetimeMax", 5}, {"burstCount", 12},
-                     {"rateOverTime", 30},     {"looping", true},      {"attractor", {{"ref", "Target"}}},
+    json defaults = {{"shapeKind", "Point"},   {"startSpeedMin", 0},    {"startSpeedMax", 0},
+                     {"startLifetimeMin", 5},  {"startLifetimeMax", 5}, {"burstCount", 12},
+                     {"rateOverTime", 30},     {"looping", true},       {"attractor", {{"ref", "Target"}}},
                      {"attractorStrength", 20}};
     for (auto& [k, v] : defaults.items())
       if (!dust.contains(k)) dust[k] = v;
     std::vector<json> objects = {
-        WithComponent("Wand", {{"type", type}, {"target", {{"ref", "Target"}}}, {"fairyDust", {{"ref", "Dust"}}}},
+        WithComponent("Wand",
+                      {{"type", type}, {"target", {{"ref", "Target"}}}, {"fairyDust", {{"ref", "Dust"}}}},
                       {-1, -2, 0}),
         {{"id", "Target"}, {"name", "Target"}, {"position", {0, -4, 0}}},
         WithComponent("Dust", dust)};
     if (camera)
-      objects.push_back({{"id", "Camera"},
-                         {"name", "Camera"},
-                         {"tag", "MainCamera"},
-                         {"position", {0, 0, -10}},
-                         {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 5}}}}});
+      objects.push_back(
+          {{"id", "Camera"},
+           {"name", "Camera"},
+           {"tag", "MainCamera"},
+           {"position", {0, 0, -10}},
+           {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 5}}}}});
     Load(objects);
   }
   ParticleSystem& Dust() { return *Obj("Dust").GetComponent<ParticleSystem>(); }

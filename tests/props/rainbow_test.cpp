@@ -2,12 +2,13 @@
 // the right property, the flag at start, and recolouring that never reaches
 // the shared material asset.
 
+#include "props/rainbow.h"
+
 #include <gtest/gtest.h>
 
 #include "core/math/color.h"
 #include "core/render/renderer.h"
 #include "props/props_fixture.h"
-#include "props/rainbow.h"
 
 namespace pf::test {
 namespace {
@@ -164,7 +165,8 @@ TEST_F(PropsTest, SetMaterialShowsTheNewMaterialOnTheRendererRecolouredThroughIt
   json other = {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"material", {{"material", "Shelf"}}}};
   Load({{{"id", "Sign"},
          {"name", "Sign"},
-         {"components", {box, {{"type", "RainbowBaby"}, {"c_MeshRenderer", {{"ref", "Sign"}}}, {"m_IsRainbow", true}}}}},
+         {"components",
+          {box, {{"type", "RainbowBaby"}, {"c_MeshRenderer", {{"ref", "Sign"}}}, {"m_IsRainbow", true}}}}},
         {{"id", "Shelf"}, {"name", "Shelf"}, {"components", {other}}}});
   Material* shelf = Obj("Shelf").GetComponent<Renderer>()->GetMaterial();
   Color shelfRim = shelf->GetColor("_FresnelColor");

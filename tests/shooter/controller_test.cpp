@@ -328,23 +328,27 @@ std::string LevelWithPanelButtons() {
   auto panel = [](const char* id, const char* name) {
     return std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "active": false,
       "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
-      "children": [{"name": ")" + name + R"(Button", "components": [{"type": "RectTransform",
+      "children": [{"name": ")" +
+           name + R"(Button", "components": [{"type": "RectTransform",
         "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})";
   };
-  auto replace = [&](const std::string& from, const std::string& to) { level.replace(level.find(from), from.size(), to); };
+  auto replace = [&](const std::string& from, const std::string& to) {
+    level.replace(level.find(from), from.size(), to);
+  };
   replace(R"({"id": "win", "name": "Win", "active": false})", panel("win", "Win"));
   replace(R"({"id": "lose", "name": "Lose", "active": false})", panel("lose", "Lose"));
   replace(R"({"id": "start", "name": "Start", "active": false})", panel("start", "Start"));
   replace(R"("components": [
-      {"type": "UIManager")", R"("components": [{"type": "Canvas"},
+      {"type": "UIManager")",
+          R"("components": [{"type": "Canvas"},
       {"type": "UIManager")");
   return level;
 }
 
 struct PanelPressCase {
   const char* what;
-  bool win, lose;       // end panels shown (the level ended)
-  bool fires;           // a held press on the panel's button fires
+  bool win, lose;  // end panels shown (the level ended)
+  bool fires;      // a held press on the panel's button fires
 };
 
 // A press on the button of a shown end panel never fires: with a shot left

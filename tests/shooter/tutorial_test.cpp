@@ -31,11 +31,11 @@ class TutorialTest : public ::testing::Test {
       json t = tutorials[i];
       t["type"] = "Tutorial";
       t["c_Hand"] = {{"ref", "hand" + std::to_string(i)}};
-      hands.push_back({{"id", "hand" + std::to_string(i)},
-                       {"name", "Hand" + std::to_string(i)},
-                       {"components", {{{"type", "RectTransform"}, {"anchoredPosition", {40, 300, 0}}},
-                                       {{"type", "Image"}},
-                                       t}}});
+      hands.push_back(
+          {{"id", "hand" + std::to_string(i)},
+           {"name", "Hand" + std::to_string(i)},
+           {"components",
+            {{{"type", "RectTransform"}, {"anchoredPosition", {40, 300, 0}}}, {{"type", "Image"}}, t}}});
     }
     json panel = {{"name", "Panel"},
                   {"components", {{{"type", "RectTransform"}, {"anchoredPosition", {100, -200, 0}}}}},
@@ -53,7 +53,8 @@ class TutorialTest : public ::testing::Test {
 TEST_F(TutorialTest, JoystickTracesTheFigureEightAroundTheStartPoint) {
   // speed π: one horizontal swing takes 2 s, so the hand is right of the
   // start point at 1 s and back on its height (twice round vertically).
-  Build(json::array({{{"c_TutorialType", "joystick"}, {"speed", std::numbers::pi}, {"xScale", 150}, {"yScale", 80}}}));
+  Build(json::array(
+      {{{"c_TutorialType", "joystick"}, {"speed", std::numbers::pi}, {"xScale", 150}, {"yScale", 80}}}));
   const Vec3 start = Hand().Position();
   game.RunFrames(1);
   EXPECT_EQ(Tut().startPos, start);
@@ -123,7 +124,8 @@ TEST_F(TutorialTest, NoPathMovesOnAFrozenClockAndTapNeverMoves) {
 }
 
 TEST_F(TutorialTest, SlideProgressIsSharedAndCarriesIntoTheNextLevel) {
-  Build(json::array({{{"c_TutorialType", "slide"}, {"speed", 1}}, {{"c_TutorialType", "slide"}, {"speed", 1}}}));
+  Build(json::array(
+      {{{"c_TutorialType", "slide"}, {"speed", 1}}, {{"c_TutorialType", "slide"}, {"speed", 1}}}));
   game.RunSeconds(0.25f);
   // Two hands each add their step: together they go twice as fast.
   EXPECT_NEAR(Tutorial::t, 0.5f, 0.02f);
@@ -155,16 +157,23 @@ TEST(TutorialTarget, PutsTheFingertipOnTheTargetAndTheSwingAroundIt) {
            {"name", "Hand"},
            {"components",
             {{{"type", "RectTransform"}, {"pivot", {0.5, 1}}, {"anchoredPosition", {0, 500, 0}}},
-             {{"type", "Tutorial"}, {"c_TutorialType", "joystick"}, {"c_Hand", {{"ref", "hand"}}}, {"xScale", 50}}}}});
-    json scene = {{"objects",
-                   {{{"name", "Root"}, {"tag", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", rootChildren}},
-                    {{"name", "Cam"},
-                     {"tag", "MainCamera"},
-                     {"position", {0, 0, -10}},
-                     {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 9.6}}}}},
-                    {{"name", "Target"},
-                     {"position", {2.7, -4.8, 0}},
-                     {"components", {{{"type", "TutorialTarget"}, {"c_Offset", {0, -20}}}}}}}}};
+             {{"type", "Tutorial"},
+              {"c_TutorialType", "joystick"},
+              {"c_Hand", {{"ref", "hand"}}},
+              {"xScale", 50}}}}});
+    json scene = {
+        {"objects",
+         {{{"name", "Root"},
+           {"tag", "Canvas"},
+           {"components", {{{"type", "Canvas"}}}},
+           {"children", rootChildren}},
+          {{"name", "Cam"},
+           {"tag", "MainCamera"},
+           {"position", {0, 0, -10}},
+           {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 9.6}}}}},
+          {{"name", "Target"},
+           {"position", {2.7, -4.8, 0}},
+           {"components", {{{"type", "TutorialTarget"}, {"c_Offset", {0, -20}}}}}}}}};
     ASSERT_TRUE(game.LoadSceneJson(scene.dump())) << ::testing::PrintToString(game.LoadErrors());
     game.RunFrames(1);
     EXPECT_TRUE(game.Errors().empty()) << game.Errors().front();

@@ -27,8 +27,8 @@ class ResetGameTest : public FlowTest {
   }
   // A scene with the reset object and a marker the test renames.
   void Load(const std::string& name) {
-    const std::string text =
-        SceneText(json::array({{{"name", "Reset"}, {"components", {{{"type", "ResetGame"}}}}}, {{"name", "Marker"}}}));
+    const std::string text = SceneText(
+        json::array({{{"name", "Reset"}, {"components", {{{"type", "ResetGame"}}}}}, {{"name", "Marker"}}}));
     ASSERT_TRUE(game->LoadSceneJson(text, name)) << game->LoadErrors().front();
     loads = 0;
     game->Find("Marker")->SetName("Touched");
@@ -67,16 +67,19 @@ class DebugButtonTest : public FlowTest {
   // An orthographic camera 10 units wide over two boxes side by side; the
   // probe object; and the pointer placed at `screen`.
   void Build() {
-    json camera = {{"name", "Cam"},
-                   {"tag", "MainCamera"},
-                   {"position", {0, 0, -10}},
-                   {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 8.8889}}}}};
+    json camera = {
+        {"name", "Cam"},
+        {"tag", "MainCamera"},
+        {"position", {0, 0, -10}},
+        {"components", {{{"type", "Camera"}, {"projection", "Orthographic"}, {"orthographicSize", 8.8889}}}}};
     auto box = [](const char* name, float x) {
-      return json{{"name", name}, {"position", {x, -3, 0}}, {"components", {{{"type", "BoxCollider2D"}, {"size", {2, 1}}}}}};
+      return json{{"name", name},
+                  {"position", {x, -3, 0}},
+                  {"components", {{{"type", "BoxCollider2D"}, {"size", {2, 1}}}}}};
     };
     json probe = {{"name", "Probe"}, {"components", {{{"type", "DebugButton"}}}}};
-    ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({camera, box("Left Box", -3), box("Right Box", 3), probe})),
-                                    "Debug"))
+    ASSERT_TRUE(game->LoadSceneJson(
+        SceneText(json::array({camera, box("Left Box", -3), box("Right Box", 3), probe})), "Debug"))
         << game->LoadErrors().front();
   }
 };
@@ -88,8 +91,8 @@ TEST_F(DebugButtonTest, LogsTheBodyBelowThePointerAndNothingOverEmptySpace) {
     const char* logged;  // nullptr: nothing below
   };
   // The screen is 1080 wide for 10 units: x = -3 is pixel 216, x = 3 is 864.
-  for (const Case& c : {Case{{216, 1500}, "Left Box"}, Case{{864, 1500}, "Right Box"}, Case{{540, 1500}, nullptr},
-                        Case{{216, 100}, nullptr}}) {
+  for (const Case& c : {Case{{216, 1500}, "Left Box"}, Case{{864, 1500}, "Right Box"},
+                        Case{{540, 1500}, nullptr}, Case{{216, 100}, nullptr}}) {
     game->Logs().Clear();
     game->PointerMove(c.screen);
     RunFramesLogging(1);

@@ -38,7 +38,8 @@ struct Png {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // top row first
   std::array<int, 3> At(int x, int yFromTop) const {
-    const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    const size_t i =
+        (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };

@@ -7,7 +7,7 @@
 namespace pf {
 
 const TypeInfo& Component::StaticType() {
-  static TypeInfo& info = [] () -> TypeInfo& {
+  static TypeInfo& info = []() -> TypeInfo& {
     TypeInfo& t = TypeRegistry::Get().Add("Component");
     t.isInstance = [](const Component*) { return true; };
     return t;

@@ -88,8 +88,8 @@ class SceneObject : public Object {
   bool m_ActiveInHierarchy = false;  // becomes true when the world activates it
   bool m_Persistent = false;
   bool m_DestroyRequested = false;
-  bool m_InPlay = false;      // built and handed to the lifecycle
-  bool m_Dead = false;        // destruction took effect; memory goes at the end of the frame
+  bool m_InPlay = false;  // built and handed to the lifecycle
+  bool m_Dead = false;    // destruction took effect; memory goes at the end of the frame
   size_t m_ListIndex = 0;
   uint64_t m_Serial = 0;
   Transform m_Transform{*this};

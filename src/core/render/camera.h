@@ -17,13 +17,13 @@ class Camera : public Component {
   PF_COMPONENT(Camera)
  public:
   Projection projection = Projection::Perspective;
-  float fieldOfView = 60;        // vertical, degrees
-  float orthographicSize = 5;    // half the visible height, world units
+  float fieldOfView = 60;      // vertical, degrees
+  float orthographicSize = 5;  // half the visible height, world units
   float nearClip = 0.3f;
   float farClip = 1000;
   Color clearColor{0.19f, 0.30f, 0.47f, 1};
-  bool clearDepthOnly = false;   // draw over cameras of lower depth
-  int depth = 0;                 // lower draws first
+  bool clearDepthOnly = false;             // draw over cameras of lower depth
+  int depth = 0;                           // lower draws first
   RenderTexture* targetTexture = nullptr;  // null: the screen
 
   // The main camera: the first enabled camera whose object is tagged

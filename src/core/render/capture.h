@@ -44,7 +44,7 @@ class Texture2D {
   // texture at (dx, dy); the parts of the rectangle outside either are
   // skipped. Throws std::runtime_error without a GPU context.
   void ReadPixels(int x, int y, int w, int h, int dx, int dy);
-  void Apply();  // uploads to the GPU (no-op headless)
+  void Apply();                                    // uploads to the GPU (no-op headless)
   int ApplyCount() const { return m_ApplyCount; }  // uploads asked so far
   std::vector<uint8_t>& Pixels() { return m_Pixels; }
   const std::vector<uint8_t>& Pixels() const { return m_Pixels; }

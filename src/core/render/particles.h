@@ -66,10 +66,9 @@ class ParticleSystem : public Component {
   bool useRealTime = false;  // simulate on real time (ignores the time scale)
   // Optional attractor: particles accelerate toward its world position
   // (pixie dust following the finger). Within `attractorRange` of it (0: at
-  // any distance; measured in the space the system simulates in) a particle gains `attractorStrength` world units per second
-  // squared toward it; `attractorDamping` (fraction of velocity lost per
-  // second, inside the range only) lets them gather there instead of
-  // swinging through it forever.
+  // any distance; measured in the space the system simulates in) a particle gains `attractorStrength` world
+  // units per second squared toward it; `attractorDamping` (fraction of velocity lost per second, inside the
+  // range only) lets them gather there instead of swinging through it forever.
   Ref<SceneObject> attractor;
   float attractorStrength = 0;
   float attractorRange = 0;

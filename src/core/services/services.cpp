@@ -13,25 +13,38 @@ Services& GetServices() {
 
 const char* ProgressionStatusName(ProgressionStatus s) {
   switch (s) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
+    case ProgressionStatus::Start:
+      return "Start";
+    case ProgressionStatus::Complete:
+      return "Complete";
+    case ProgressionStatus::Fail:
+      return "Fail";
   }
   return "?";
 }
 
 const char* HapticPatternName(HapticPattern p) {
   switch (p) {
-    case HapticPattern::Selection: return "Selection";
-    case HapticPattern::Success: return "Success";
-    case HapticPattern::Warning: return "Warning";
-    case HapticPattern::Failure: return "Failure";
-    case HapticPattern::LightImpact: return "LightImpact";
-    case HapticPattern::MediumImpact: return "MediumImpact";
-    case HapticPattern::HeavyImpact: return "HeavyImpact";
-    case HapticPattern::RigidImpact: return "RigidImpact";
-    case HapticPattern::SoftImpact: return "SoftImpact";
-    case HapticPattern::None: return "None";
+    case HapticPattern::Selection:
+      return "Selection";
+    case HapticPattern::Success:
+      return "Success";
+    case HapticPattern::Warning:
+      return "Warning";
+    case HapticPattern::Failure:
+      return "Failure";
+    case HapticPattern::LightImpact:
+      return "LightImpact";
+    case HapticPattern::MediumImpact:
+      return "MediumImpact";
+    case HapticPattern::HeavyImpact:
+      return "HeavyImpact";
+    case HapticPattern::RigidImpact:
+      return "RigidImpact";
+    case HapticPattern::SoftImpact:
+      return "SoftImpact";
+    case HapticPattern::None:
+      return "None";
   }
   return "?";
 }
@@ -45,7 +58,9 @@ KeyValueBackend& Store() {
 }  // namespace
 
 bool KeyValueStore::HasKey(std::string_view key) { return Store().Has(key); }
-int KeyValueStore::GetInt(std::string_view key, int defaultValue) { return Store().Get(key).value_or(defaultValue); }
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
+  return Store().Get(key).value_or(defaultValue);
+}
 void KeyValueStore::SetInt(std::string_view key, int value) { Store().Set(key, value); }
 void KeyValueStore::Flush() { Store().Flush(); }
 void KeyValueStore::DeleteAll() { Store().DeleteAll(); }

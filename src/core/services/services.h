@@ -39,7 +39,18 @@ class Analytics {
   static void Progression(ProgressionStatus status, std::string_view name, int score);
 };
 
-enum class HapticPattern { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact, None };
+enum class HapticPattern {
+  Selection,
+  Success,
+  Warning,
+  Failure,
+  LightImpact,
+  MediumImpact,
+  HeavyImpact,
+  RigidImpact,
+  SoftImpact,
+  None
+};
 const char* HapticPatternName(HapticPattern p);
 
 class Haptics {

@@ -10,7 +10,9 @@ struct AssetError {
   std::string file;     // "assets/scenes/Scene3.json"
   std::string path;     // "/objects/4/components/1/c_Multiply"
   std::string message;  // "expected int, got \"three\""
-  std::string Text() const { return path.empty() ? file + ": " + message : file + ": " + path + ": " + message; }
+  std::string Text() const {
+    return path.empty() ? file + ": " + message : file + ": " + path + ": " + message;
+  }
 };
 
 using AssetErrors = std::vector<AssetError>;

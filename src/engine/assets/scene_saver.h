@@ -4,9 +4,8 @@
 // defaults are left out; every object gets an id ("o<N>") so references can
 // be written.
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace pf {
 

@@ -39,8 +39,9 @@ RenderDevice* CurrentDevice() {
 RenderDevice& RequireDevice(const char* what) {
   RenderDevice* device = CurrentDevice();
   if (!device)
-    throw std::runtime_error(std::string(what) +
-                             " needs a GPU context, and this run has none (headless without offscreen drawing)");
+    throw std::runtime_error(
+        std::string(what) +
+        " needs a GPU context, and this run has none (headless without offscreen drawing)");
   return *device;
 }
 
@@ -60,7 +61,8 @@ RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits)
   width = std::max(1, width);
   height = std::max(1, height);
   for (PoolEntry& e : Pool())
-    if (!e.inUse && e.texture->width == width && e.texture->height == height && e.texture->depthBits == depthBits) {
+    if (!e.inUse && e.texture->width == width && e.texture->height == height &&
+        e.texture->depthBits == depthBits) {
       e.inUse = true;
       return e.texture.get();
     }
@@ -79,7 +81,8 @@ void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
 }
 
 int RenderTexture::TemporariesInUse() {
-  return static_cast<int>(std::count_if(Pool().begin(), Pool().end(), [](const PoolEntry& e) { return e.inUse; }));
+  return static_cast<int>(
+      std::count_if(Pool().begin(), Pool().end(), [](const PoolEntry& e) { return e.inUse; }));
 }
 
 void RenderTexture::SetActive(RenderTexture* rt) { g_Active = rt; }
@@ -87,8 +90,8 @@ RenderTexture* RenderTexture::Active() { return g_Active; }
 
 Texture2D::Texture2D(int width, int height, bool alpha)
     : m_Width(std::max(0, width)), m_Height(std::max(0, height)), m_Channels(alpha ? 4 : 3) {
-  m_Pixels.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(m_Channels),
-                  0);
+  m_Pixels.assign(
+      static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(m_Channels), 0);
 }
 
 Texture2D::~Texture2D() {
@@ -99,18 +102,35 @@ void Texture2D::ReadPixels(int x, int y, int w, int h, int dx, int dy) {
   RenderDevice& device = RequireDevice("reading pixels");
   NativeRenderTarget& source = TargetOrFrame(device, RenderTexture::Active());
   // Clip the rectangle to the source, then to this texture.
-  if (x < 0) { w += x; dx -= x; x = 0; }
-  if (y < 0) { h += y; dy -= y; y = 0; }
-  if (dx < 0) { w += dx; x -= dx; dx = 0; }
-  if (dy < 0) { h += dy; y -= dy; dy = 0; }
+  if (x < 0) {
+    w += x;
+    dx -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    h += y;
+    dy -= y;
+    y = 0;
+  }
+  if (dx < 0) {
+    w += dx;
+    x -= dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    h += dy;
+    y -= dy;
+    dy = 0;
+  }
   w = std::min({w, source.width - x, m_Width - dx});
   h = std::min({h, source.height - y, m_Height - dy});
   if (w <= 0 || h <= 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, m_Width);
-  uint8_t* first = m_Pixels.data() + (static_cast<size_t>(dy) * static_cast<size_t>(m_Width) + static_cast<size_t>(dx)) *
-                                         static_cast<size_t>(m_Channels);
+  uint8_t* first =
+      m_Pixels.data() + (static_cast<size_t>(dy) * static_cast<size_t>(m_Width) + static_cast<size_t>(dx)) *
+                            static_cast<size_t>(m_Channels);
   glReadPixels(x, y, w, h, m_Channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, first);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -1,8 +1,8 @@
 // epoxy must come before EGL's own header (its loader replaces the prototypes).
-#include <epoxy/gl.h>
-#include <epoxy/egl.h>
-
 #include "engine/render/egl_context.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 namespace pf {
 
@@ -36,8 +36,12 @@ bool EglContext::Create(std::string& error) {
   EGLConfig config = nullptr;
   EGLint configCount = 0;
   eglChooseConfig(display, configAttribs, &config, 1, &configCount);
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_MINOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                   EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                    EGL_NONE};
   // Surfaceless contexts need no config; use one when the driver offers it.
   EGLContext context =

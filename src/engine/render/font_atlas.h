@@ -13,7 +13,7 @@
 namespace pf {
 
 struct GlyphInfo {
-  float advance = 0;               // at the bake size, pixels
+  float advance = 0;                     // at the bake size, pixels
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box relative to the pen on the baseline, y up, bake pixels
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates
   bool hasImage = false;
@@ -21,8 +21,8 @@ struct GlyphInfo {
 
 class FontAtlas {
  public:
-  static constexpr float kBakeSize = 48;   // pixels of line height the glyphs are baked at
-  static constexpr int kPadding = 6;       // distance-field margin around each glyph, pixels
+  static constexpr float kBakeSize = 48;    // pixels of line height the glyphs are baked at
+  static constexpr int kPadding = 6;        // distance-field margin around each glyph, pixels
   static constexpr float kEdgeValue = 128;  // the outline of the glyph in the field
   static constexpr float kDistanceScale = kEdgeValue / kPadding;  // field steps per pixel
 
@@ -40,8 +40,8 @@ class FontAtlas {
   // The glyph of a code point (missing ones show as '?'), baked on first use.
   const GlyphInfo& Glyph(uint32_t codepoint, bool bold);
   float Kerning(uint32_t a, uint32_t b, bool bold) const;  // bake pixels
-  float Ascent(bool bold) const;   // above the baseline, bake pixels
-  float Descent(bool bold) const;  // below the baseline (positive), bake pixels
+  float Ascent(bool bold) const;                           // above the baseline, bake pixels
+  float Descent(bool bold) const;                          // below the baseline (positive), bake pixels
   GLuint Texture() const { return m_Texture; }
   // Uploads glyphs baked since the last call.
   void UploadNewGlyphs();

@@ -35,7 +35,8 @@ void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& strip, const Vec3* s
       float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
       float c = std::cos(a), sn = std::sin(a);
       Vec3 p{strip[i].r * c, strip[i].y, strip[i].r * sn};
-      Vec3 normal = sphereCenter ? (p - *sphereCenter).Normalized() : Vec3{normal2.x * c, normal2.y, normal2.x * sn};
+      Vec3 normal =
+          sphereCenter ? (p - *sphereCenter).Normalized() : Vec3{normal2.x * c, normal2.y, normal2.x * sn};
       mesh.vertices.push_back({p, normal});
     }
   }
@@ -138,13 +139,20 @@ MeshData Cup() {
 
 MeshData BuildPrimitiveMesh(PrimitiveMesh kind) {
   switch (kind) {
-    case PrimitiveMesh::Box: return Box();
-    case PrimitiveMesh::Sphere: return Sphere();
-    case PrimitiveMesh::Cylinder: return Cylinder();
-    case PrimitiveMesh::Capsule: return Capsule();
-    case PrimitiveMesh::Quad: return Quad();
-    case PrimitiveMesh::Disc: return Disc();
-    case PrimitiveMesh::Cup: return Cup();
+    case PrimitiveMesh::Box:
+      return Box();
+    case PrimitiveMesh::Sphere:
+      return Sphere();
+    case PrimitiveMesh::Cylinder:
+      return Cylinder();
+    case PrimitiveMesh::Capsule:
+      return Capsule();
+    case PrimitiveMesh::Quad:
+      return Quad();
+    case PrimitiveMesh::Disc:
+      return Disc();
+    case PrimitiveMesh::Cup:
+      return Cup();
   }
   return Box();
 }

@@ -12,11 +12,19 @@ SceneObject* CreatePrimitive(PrimitiveMesh mesh, std::string name) {
   SceneObject* obj = w->CreateObject(std::move(name), nullptr, /*inPlay=*/false);
   obj->AddComponent<MeshRenderer>()->mesh = mesh;
   switch (mesh) {
-    case PrimitiveMesh::Sphere: obj->AddComponent<SphereCollider>(); break;
-    case PrimitiveMesh::Box: obj->AddComponent<BoxCollider>(); break;
-    case PrimitiveMesh::Capsule: obj->AddComponent<CapsuleCollider>(); break;
+    case PrimitiveMesh::Sphere:
+      obj->AddComponent<SphereCollider>();
+      break;
+    case PrimitiveMesh::Box:
+      obj->AddComponent<BoxCollider>();
+      break;
+    case PrimitiveMesh::Capsule:
+      obj->AddComponent<CapsuleCollider>();
+      break;
     case PrimitiveMesh::Cylinder:
-    case PrimitiveMesh::Cup: obj->AddComponent<CylinderCollider>(); break;
+    case PrimitiveMesh::Cup:
+      obj->AddComponent<CylinderCollider>();
+      break;
     case PrimitiveMesh::Quad:
     case PrimitiveMesh::Disc: {
       auto* box = obj->AddComponent<BoxCollider>();

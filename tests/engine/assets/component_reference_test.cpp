@@ -1,10 +1,11 @@
 // The component reference is made from the field declarations: what it says
 // of a type must be what the loader accepts for it.
+#include "engine/assets/component_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/assets/component_reference.h"
 #include "harness/probe_components.h"
 
 namespace pf::test {

@@ -30,8 +30,9 @@ struct DecodedPng {
   int width = 0, height = 0, channels = 0;
   std::vector<uint8_t> pixels;  // top row first, as PNG stores it
   std::array<int, 3> At(int x, int yFromTop) const {
-    const uint8_t* p = pixels.data() + (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) +
-                                        static_cast<size_t>(x)) * static_cast<size_t>(channels);
+    const uint8_t* p = pixels.data() +
+                       (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                           static_cast<size_t>(channels);
     return {p[0], p[1], p[2]};
   }
 };
@@ -56,15 +57,15 @@ TEST(Png, RowZeroIsTheBottomOfTheImage) {
   for (bool alpha : {false, true}) {
     Texture2D t(3, 2, alpha);
     auto set = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-      uint8_t* p = t.Pixels().data() + (static_cast<size_t>(y) * 3 + static_cast<size_t>(x)) *
-                                           static_cast<size_t>(t.Channels());
+      uint8_t* p = t.Pixels().data() +
+                   (static_cast<size_t>(y) * 3 + static_cast<size_t>(x)) * static_cast<size_t>(t.Channels());
       p[0] = r;
       p[1] = g;
       p[2] = b;
       if (alpha) p[3] = 255;
     };
-    set(0, 0, 255, 0, 0);   // bottom left red
-    set(2, 1, 0, 0, 255);   // top right blue
+    set(0, 0, 255, 0, 0);  // bottom left red
+    set(2, 1, 0, 0, 255);  // top right blue
     DecodedPng png = Decode(t.EncodeToPNG());
     EXPECT_EQ(png.width, 3);
     EXPECT_EQ(png.height, 2);

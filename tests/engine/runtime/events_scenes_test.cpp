@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fields/type_builder.h"
-
 #include "core/event.h"
+#include "core/fields/type_builder.h"
 #include "core/object/world.h"
 #include "core/scene.h"
 #include "engine/assets/asset_database.h"
@@ -134,8 +133,8 @@ TEST_F(SceneLoadTest, SingleLoadKeepsPersistentObjectsAndRaisesTheEventAfterBuil
   // Old went away (disabled, destroyed), New was created and enabled, all
   // before the event; Root was untouched.
   std::vector<std::string> tail(seenAtEvent.begin() + 1, seenAtEvent.end());
-  std::vector<std::string> expected{"Root.OnStart", "Old.OnStart", "Old.OnDisable", "Old.OnDestroy",
-                                    "New.OnCreate", "New.OnEnable"};
+  std::vector<std::string> expected{"Root.OnStart",  "Old.OnStart",  "Old.OnDisable",
+                                    "Old.OnDestroy", "New.OnCreate", "New.OnEnable"};
   EXPECT_EQ(tail, expected);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/fields/type_builder.h"
-
 #include "core/object/world.h"
 #include "core/time.h"
 #include "harness/test_game.h"
@@ -120,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"half speed doubles a scaled wait", WaitSeconds(0.5f), 0.5f, 61},
                       WaitCase{"time scale 0 freezes a scaled wait", WaitSeconds(0.1f), 0, -1},
                       WaitCase{"real seconds ignore time scale 0", WaitRealSeconds(0.04f), 0, 4},
-                      WaitCase{"end of frame begun between frames resumes at the next end", WaitEndOfFrame(), 1,
-                               2}),
+                      WaitCase{"end of frame begun between frames resumes at the next end", WaitEndOfFrame(),
+                               1, 2}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "harness/allocation_counter.h"
 #include "core/random.h"
+#include "harness/allocation_counter.h"
 #include "ui_fixture.h"
 
 namespace pf::test {

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "harness/allocation_counter.h"
 #include "core/log.h"
+#include "harness/allocation_counter.h"
 #include "ui_fixture.h"
 
 namespace pf::test {
