@@ -50,6 +50,20 @@ class Rigidbody2D : public Component {
   Vec2 Position() const;
   float Rotation() const;  // degrees about z
   bool IsAwake() const;
+
+  // Resting: a dynamic body that has come to rest can be taken out of the
+  // simulation. It stays where it is as a static obstacle that holds up what
+  // lands on it; it keeps the trigger areas it is in (no exit, and no stays
+  // while it rests) and its object stays active. It wakes when it is pushed
+  // (AddForce) or given a velocity, when its transform is set, when a
+  // collider is taken off it, when a moving solid collider overlaps it, and
+  // on Wake(); bodies landing on it do not wake it. Rest() does nothing for
+  // a body that is not dynamic or not in the world.
+  void Rest();
+  void Wake();
+  bool IsResting() const;
+  // How many trigger areas this body's colliders are inside.
+  int TriggerAreaCount() const;
   // The pose to draw between two physics steps, alpha being the fraction of a
   // step since the last one. With Interpolate it blends the last two step
   // poses, with Extrapolate it runs the last pose on by the velocity. Returns
