@@ -62,8 +62,8 @@ class Rigidbody2D : public Component {
   void Rest();
   void Wake();
   bool IsResting() const;
-  // How many trigger areas this body's colliders are inside.
-  int TriggerAreaCount() const;
+  // Whether one of this body's colliders is inside the trigger area.
+  bool IsInsideArea(const Collider2D& area) const;
   // The pose to draw between two physics steps, alpha being the fraction of a
   // step since the last one. With Interpolate it blends the last two step
   // poses, with Extrapolate it runs the last pose on by the velocity. Returns

@@ -58,8 +58,8 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   void RestBody(NativeBody2D& nb);
   void WakeBody(NativeBody2D& nb);
   size_t RestingBodyCount() const { return m_Resting.size(); }
-  // Trigger areas the body's colliders are inside.
-  int AreasAround(const NativeBody2D& nb) const;
+  // Whether one of the body's colliders is inside the trigger area.
+  bool IsInsideArea(const NativeBody2D& nb, const NativeShape2D& area) const;
 
   // Queries (Physics2D's static functions land here).
   int OverlapCircleAll(Vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out);

@@ -84,10 +84,10 @@ void Physics2DSystem::WakeBody(NativeBody2D& nb) {
   for (auto& ns : nb.shapes) m_Triggers.Rejoin(&*ns);
 }
 
-int Physics2DSystem::AreasAround(const NativeBody2D& nb) const {
-  int n = 0;
-  for (const auto& ns : nb.shapes) n += m_Triggers.AreasAround(&*ns);
-  return n;
+bool Physics2DSystem::IsInsideArea(const NativeBody2D& nb, const NativeShape2D& area) const {
+  for (const auto& ns : nb.shapes)
+    if (m_Triggers.IsInside(&area, &*ns)) return true;
+  return false;
 }
 
 void Physics2DSystem::FindContactsOfChangedBodies() {
@@ -104,7 +104,8 @@ void Physics2DSystem::WakeRestingOverlapping(const b2Fixture& mover) {
   if (mover.IsSensor()) return;
   RestingOverlap query(mover, m_ToWake);
   m_World->QueryAABB(&query, mover.GetAABB(0));
-  for (int child = 1; child < mover.GetShape()->GetChildCount(); ++child) m_World->QueryAABB(&query, mover.GetAABB(child));
+  for (int child = 1; child < mover.GetShape()->GetChildCount(); ++child)
+    m_World->QueryAABB(&query, mover.GetAABB(child));
 }
 
 void Physics2DSystem::WakeRestingTouchedByMovers() {

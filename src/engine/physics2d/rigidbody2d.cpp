@@ -93,10 +93,10 @@ void Rigidbody2D::Wake() { WakeForChange(*this, native); }
 
 bool Rigidbody2D::IsResting() const { return native && native->resting; }
 
-int Rigidbody2D::TriggerAreaCount() const {
-  if (!native || !native->inWorld) return 0;
+bool Rigidbody2D::IsInsideArea(const Collider2D& area) const {
+  if (!native || !native->inWorld || !area.native) return false;
   auto* sys = Physics2DSystem::For(Owner().GetWorld());
-  return sys ? sys->AreasAround(*native) : 0;
+  return sys && sys->IsInsideArea(*native, *area.native);
 }
 
 bool Rigidbody2D::DrawPose(float alpha, Vec2& pos, float& angleDeg) const {

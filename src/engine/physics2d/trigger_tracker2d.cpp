@@ -138,10 +138,9 @@ void TriggerTracker2D::EndHeldPair(NativeShape2D* a, NativeShape2D* b) {
   if (index >= 0 && m_Pairs[index].hold != HoldState::None) EndPair(index, b);
 }
 
-int TriggerTracker2D::AreasAround(const NativeShape2D* shape) const {
-  int n = 0;
-  for (int index : shape->pairs) n += m_Pairs[index].b == shape && m_Pairs[index].alive;
-  return n;
+bool TriggerTracker2D::IsInside(const NativeShape2D* a, const NativeShape2D* shape) const {
+  int index = Find(a, shape);
+  return index >= 0 && m_Pairs[index].alive;
 }
 
 void TriggerTracker2D::PrepareForStep() {

@@ -54,8 +54,8 @@ class TriggerTracker2D {
   void EndHeld(NativeShape2D* shape);
   // The area `a` leaves the world: its held pair with `b` ends now (an exit).
   void EndHeldPair(NativeShape2D* a, NativeShape2D* b);
-  // Trigger areas the shape is inside (as the non-trigger side).
-  int AreasAround(const NativeShape2D* shape) const;
+  // Whether `shape` is inside the area `a` (held pairs count as inside).
+  bool IsInside(const NativeShape2D* a, const NativeShape2D* shape) const;
   // After the step: delivers every queued report, then empties the queue.
   void Deliver();
   // A collider is about to be freed: deliver its pending reports now, while

@@ -33,7 +33,8 @@ constexpr float kRadius = 0.1f;
 std::string At(float x, float y) { return "[" + std::to_string(x) + "," + std::to_string(y) + ", 0]"; }
 
 std::string Object(const std::string& name, float x, float y, const std::string& components) {
-  return R"({"name": ")" + name + R"(", "position": )" + At(x, y) + R"(, "components": [)" + components + "]}";
+  return R"({"name": ")" + name + R"(", "position": )" + At(x, y) + R"(, "components": [)" + components +
+         "]}";
 }
 
 std::string Box(float w, float h, bool trigger = false) {
@@ -72,7 +73,7 @@ TEST_F(Resting2DTest, ARestingBodyStaysPutAndKeepsItsAreaWithoutStaysOrExit) {
   Vec3 before = Pos("Pearl");
   Body("Pearl").Rest();
   ASSERT_TRUE(Body("Pearl").IsResting());
-  EXPECT_EQ(Body("Pearl").TriggerAreaCount(), 1);
+  EXPECT_TRUE(Body("Pearl").IsInsideArea(*game.FindComponent<Collider2D>("Area")));
   int stays = Rec("Area").stays;
   Step(30);
   EXPECT_EQ(Rec("Area").stays, stays) << "no stays while it rests";
@@ -152,7 +153,8 @@ struct Mover {
 class MoverTest : public Resting2DTest, public ::testing::WithParamInterface<Mover> {};
 
 TEST_P(MoverTest, AMovingSolidColliderWakesWhatItSweepsIntoAndNothingElse) {
-  std::string objects = Tray() + "," + Object("Blade", -3, 0.3f, GetParam().components + "," + Box(0.2f, 0.5f));
+  std::string objects =
+      Tray() + "," + Object("Blade", -3, 0.3f, GetParam().components + "," + Box(0.2f, 0.5f));
   for (int i = 0; i < 10; ++i) objects += "," + Object("P" + std::to_string(i), i * 0.3f, kRadius, Ball());
   Load(objects);
   Step();
@@ -167,7 +169,8 @@ TEST_P(MoverTest, AMovingSolidColliderWakesWhatItSweepsIntoAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Movers, MoverTest,
-    ::testing::Values(Mover{"KinematicBody", R"({"type": "Rigidbody2D", "bodyType": "Kinematic", "initialVelocity": [4, 0]})"},
+    ::testing::Values(Mover{"KinematicBody",
+                            R"({"type": "Rigidbody2D", "bodyType": "Kinematic", "initialVelocity": [4, 0]})"},
                       Mover{"CarriedCollider", R"({"type": "SlideX", "speed": 4})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -187,7 +190,8 @@ struct LeaveWhileResting {
   bool destroy;
 };
 
-class LeaveWhileRestingTest : public Resting2DTest, public ::testing::WithParamInterface<LeaveWhileResting> {};
+class LeaveWhileRestingTest : public Resting2DTest,
+                              public ::testing::WithParamInterface<LeaveWhileResting> {};
 
 TEST_P(LeaveWhileRestingTest, ARestingBodyLeavingTheWorldExitsOnceAndComesBackAsItWas) {
   Load(Tray() + "," + Object("Pearl", 0, kRadius, Ball()));

@@ -1,0 +1,92 @@
+#include "board/pearl_rest.h"
+
+#include <algorithm>
+
+#include "core/fields/type_builder.h"
+#include "core/physics/physics2d.h"
+#include "core/time.h"
+
+namespace pf {
+namespace {
+// A full storm pours a few thousand pearls into the collector: room for them
+// up front keeps steady play free of allocations.
+constexpr size_t kReserved = 8192;
+
+template <class List, class Same>
+void RemoveFirst(List& list, Same same) {
+  // From the back: what leaves is most often what came last.
+  for (size_t i = list.size(); i-- > 0;) {
+    if (!same(list[i])) continue;
+    list[i] = std::move(list.back());
+    list.pop_back();
+    return;
+  }
+}
+}  // namespace
+
+PF_REGISTER_COMPONENT(PearlRest, Component) {
+  PF_FIELD_RANGE(c_RestSpeed, 0.0, 100.0);
+  PF_FIELD_RANGE(c_RestAfter, 0.0, 60.0);
+  PF_FIELD(c_RestEnabled);
+  PF_FIELD(c_StayAwakeIn);
+}
+
+void PearlRest::OnCreate() {
+  m_Watched.reserve(kReserved);
+  m_Rested.reserve(kReserved);
+}
+
+void PearlRest::OnTriggerEnter2D(Collider2D& other) {
+  if (!other.Owner().CompareTag("2D_Boba")) return;
+  if (Rigidbody2D* body = other.AttachedBody()) m_Watched.push_back({Ref<Rigidbody2D>(body), 0});
+}
+
+void PearlRest::OnTriggerExit2D(Collider2D& other) {
+  Rigidbody2D* body = other.AttachedBody();
+  if (!body) return;
+  RemoveFirst(m_Watched, [&](const Watched& w) { return w.body == body; });
+  RemoveFirst(m_Rested, [&](const Ref<Rigidbody2D>& r) { return r == body; });
+}
+
+// Pearls the physics woke (something moved into the pile) are watched again.
+void PearlRest::WatchWoken() {
+  for (size_t i = m_Rested.size(); i-- > 0;) {
+    Rigidbody2D* body = m_Rested[i].Get();
+    if (body && body->IsResting()) continue;
+    if (body) m_Watched.push_back({m_Rested[i], 0});
+    m_Rested[i] = std::move(m_Rested.back());
+    m_Rested.pop_back();
+  }
+}
+
+bool PearlRest::MayRest(const Rigidbody2D& body) const {
+  for (const Ref<Collider2D>& area : c_StayAwakeIn)
+    if (const Collider2D* a = area.Get(); a && body.IsInsideArea(*a)) return false;
+  return true;
+}
+
+void PearlRest::PhysicsUpdate() {
+  WatchWoken();
+  if (!c_RestEnabled) return;
+  const float dt = Time::DeltaTime();  // the physics step here
+  const float still2 = c_RestSpeed * c_RestSpeed;
+  for (size_t i = m_Watched.size(); i-- > 0;) {
+    Watched& w = m_Watched[i];
+    Rigidbody2D* body = w.body.Get();
+    if (!body) {  // gone without an exit (its scene is going away)
+      m_Watched[i] = std::move(m_Watched.back());
+      m_Watched.pop_back();
+      continue;
+    }
+    Vec2 v = body->Velocity();
+    w.still = v.x * v.x + v.y * v.y < still2 ? w.still + dt : 0;
+    if (w.still < c_RestAfter || !MayRest(*body)) continue;
+    body->Rest();
+    if (!body->IsResting()) continue;
+    m_Rested.push_back(w.body);
+    m_Watched[i] = std::move(m_Watched.back());
+    m_Watched.pop_back();
+  }
+}
+
+}  // namespace pf
