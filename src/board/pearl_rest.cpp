@@ -26,6 +26,7 @@ void RemoveFirst(List& list, Same same) {
 
 PF_REGISTER_COMPONENT(PearlRest, Component) {
   PF_FIELD_RANGE(c_RestSpeed, 0.0, 100.0);
+  PF_FIELD_RANGE(c_RestDrift, 0.0, 10.0);
   PF_FIELD_RANGE(c_RestAfter, 0.0, 60.0);
   PF_FIELD(c_RestEnabled);
   PF_FIELD(c_StayAwakeIn);
@@ -38,7 +39,7 @@ void PearlRest::OnCreate() {
 
 void PearlRest::OnTriggerEnter2D(Collider2D& other) {
   if (!other.Owner().CompareTag("2D_Boba")) return;
-  if (Rigidbody2D* body = other.AttachedBody()) m_Watched.push_back({Ref<Rigidbody2D>(body), 0});
+  if (Rigidbody2D* body = other.AttachedBody()) m_Watched.push_back({Ref<Rigidbody2D>(body)});
 }
 
 void PearlRest::OnTriggerExit2D(Collider2D& other) {
@@ -53,7 +54,7 @@ void PearlRest::WatchWoken() {
   for (size_t i = m_Rested.size(); i-- > 0;) {
     Rigidbody2D* body = m_Rested[i].Get();
     if (body && body->IsResting()) continue;
-    if (body) m_Watched.push_back({m_Rested[i], 0});
+    if (body) m_Watched.push_back({m_Rested[i]});
     m_Rested[i] = std::move(m_Rested.back());
     m_Rested.pop_back();
   }
@@ -69,7 +70,8 @@ void PearlRest::PhysicsUpdate() {
   WatchWoken();
   if (!c_RestEnabled) return;
   const float dt = Time::DeltaTime();  // the physics step here
-  const float still2 = c_RestSpeed * c_RestSpeed;
+  const float speed2 = c_RestSpeed * c_RestSpeed;
+  const float drift2 = c_RestDrift * c_RestDrift;
   for (size_t i = m_Watched.size(); i-- > 0;) {
     Watched& w = m_Watched[i];
     Rigidbody2D* body = w.body.Get();
@@ -78,9 +80,17 @@ void PearlRest::PhysicsUpdate() {
       m_Watched.pop_back();
       continue;
     }
+    Vec2 p = body->Position();
+    Vec2 d{p.x - w.anchor.x, p.y - w.anchor.y};
+    if (w.stayed < 0 || d.x * d.x + d.y * d.y > drift2) {
+      w.anchor = p;
+      w.stayed = 0;
+      continue;
+    }
+    w.stayed += dt;
+    if (w.stayed < c_RestAfter) continue;
     Vec2 v = body->Velocity();
-    w.still = v.x * v.x + v.y * v.y < still2 ? w.still + dt : 0;
-    if (w.still < c_RestAfter || !MayRest(*body)) continue;
+    if (v.x * v.x + v.y * v.y > speed2 || !MayRest(*body)) continue;
     body->Rest();
     if (!body->IsResting()) continue;
     m_Rested.push_back(w.body);

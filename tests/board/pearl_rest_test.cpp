@@ -51,8 +51,9 @@ std::string Bin(bool restEnabled) {
   for (int i = 0; i < kPearls; ++i) {
     float x = -1.2f + 0.3f * static_cast<float>(i % 9);
     float y = 3.5f + 0.3f * static_cast<float>(i / 9);
-    s += R"(, {"name": "Pearl)" + std::to_string(i) + R"(", "tag": "2D_Boba", "position": [)" + std::to_string(x) +
-         "," + std::to_string(y) + R"(, 0], "components": [{"type": "Rigidbody2D", "bullet": true},
+    s += R"(, {"name": "Pearl)" + std::to_string(i) + R"(", "tag": "2D_Boba", "position": [)" +
+         std::to_string(x) + "," + std::to_string(y) +
+         R"(, 0], "components": [{"type": "Rigidbody2D", "bullet": true},
              {"type": "CircleCollider2D", "radius": 0.1}]})";
   }
   return s;

@@ -74,7 +74,7 @@ Physics2DSystem::Physics2DSystem() {
   m_AllShapes.reserve(1024);
   m_StaticShapes.reserve(256);
   m_ChildShapes.reserve(256);
-  m_Resting.reserve(1024);
+  m_Resting.reserve(16384);  // a full storm pile, without growing mid-play
   m_ToWake.reserve(256);
 }
 
@@ -109,6 +109,7 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
   NativeBody2D* nb = rb.native;
   if (!nb) {
     nb = &MakeRecord(m_AllBodies, rb);
+    nb->restProxies.reserve(2);  // a pearl coming to rest mid-play allocates nothing
     b2BodyDef def;
     def.type = ToBox2D(rb.bodyType);
     b2Transform pose = PoseOf(*nb->object);

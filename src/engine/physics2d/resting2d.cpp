@@ -57,6 +57,12 @@ void Physics2DSystem::RestBody(NativeBody2D& nb) {
   // Ends every contact of the body: trigger ends are ignored (held), and
   // the bodies it touched are woken by Box2D to meet it again as a static.
   nb.body->SetType(b2_staticBody);
+  // Its broad-phase boxes were fattened for a falling body (stretched along
+  // its last moves) and a static one never shrinks them: every body landing
+  // near it would keep a contact with it. Taking the body out and back in
+  // gives it boxes that fit where it lies.
+  nb.body->SetEnabled(false);
+  nb.body->SetEnabled(true);
   nb.resting = true;
   m_Resting.Add(&nb);
   m_Solids.AddResting(*nb.body, nb.restProxies);
