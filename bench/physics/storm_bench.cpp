@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -40,7 +39,6 @@
 #include "core/project.h"
 #include "core/render/camera.h"
 #include "core/render/renderer.h"
-#include "engine/physics2d/physics2d_system.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/system_factories.h"
@@ -51,7 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kStep = 0.02f;
-int kPourPerStep = std::getenv("PF_STORM_RATE") ? std::atoi(std::getenv("PF_STORM_RATE")) : 10;
+constexpr int kPourPerStep = 10;
 constexpr int kSettleSteps = 300;
 constexpr float kRadius = 0.11f;  // the pearl template's
 constexpr float kWidth = 24;
@@ -59,6 +57,9 @@ constexpr float kWallThick = 1;
 constexpr float kWallHeight = 40;
 constexpr float kGateY[4] = {6, 12, 18, 24};
 constexpr float kSpawnY = 30;
+// Pearls leave the band already falling, as from a gate above: the pearl
+// made at the same place two steps later is clear of it.
+constexpr float kPourSpeed = 8;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
@@ -69,12 +70,17 @@ const Box kWalls[3] = {{0, -kWallThick / 2, kWidth + 2 * kWallThick, kWallThick}
                        {-(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight},
                        {(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight}};
 
-// Where pearl i appears: rows of a spawn band, one row a step, shifted per
-// row so the stream does not fall in columns.
+// Where pearl i appears: rows of a spawn band, one row a step, each pearl
+// a fixed pseudo-random way off its column (a stream out of gates is never
+// lined up; pearls dropped exactly on top of each other would stand in
+// towers).
 b2Vec2 SpawnPoint(int i) {
   int row = i / kPourPerStep, col = i % kPourPerStep;
-  float spacing = (kWidth - 4 * kRadius) / kPourPerStep;
-  return {-kWidth / 2 + 2 * kRadius + (col + 0.5f * (row % 2)) * spacing, kSpawnY + 0.05f * (row % 7)};
+  float spacing = (kWidth - 4 * kRadius) / static_cast<float>(kPourPerStep);
+  uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+  float jitter = (static_cast<float>(h >> 8) / static_cast<float>(1u << 24) - 0.5f) * 0.8f * spacing;
+  return {-kWidth / 2 + 2 * kRadius + (static_cast<float>(col) + 0.5f) * spacing + jitter,
+          kSpawnY + 0.05f * static_cast<float>(row % 7)};
 }
 
 bool Escaped(b2Vec2 p) { return p.y < -kWallThick || std::fabs(p.x) > kWidth / 2 + kWallThick; }
@@ -102,7 +108,8 @@ double DeepestOverlap(const std::vector<b2Vec2>& live, const std::vector<b2Vec2>
   auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
   const float cell = 2 * kRadius;
   for (b2Vec2 p : resting)
-    grid[key(static_cast<int>(std::floor(p.x / cell)), static_cast<int>(std::floor(p.y / cell)))].push_back(p);
+    grid[key(static_cast<int>(std::floor(p.x / cell)), static_cast<int>(std::floor(p.y / cell)))].push_back(
+        p);
   double deepest = 0;
   for (b2Vec2 p : live) {
     int cx = static_cast<int>(std::floor(p.x / cell)), cy = static_cast<int>(std::floor(p.y / cell));
@@ -147,7 +154,7 @@ void MeasureDraw(const std::vector<b2Vec2>& pearls, Result& r) {
     w.ActivateTree(*o);
   }
   if (!render->HasGpu()) return;  // no offscreen GL: draw_ms stays 0
-  render->Draw(0);  // grows the buffers
+  render->Draw(0);                // grows the buffers
   render->FinishGpu();
   constexpr int kFrames = 5;
   double seconds = 0;
@@ -182,13 +189,10 @@ void RunEngine(int n, bool resting, Result& r) {
     return o;
   };
   for (int i = 0; i < 3; ++i) w.ActivateTree(*box("Wall" + std::to_string(i), kWalls[i], false));
-  for (int i = 0; i < 4; ++i) w.ActivateTree(*box("Gate" + std::to_string(i), {0, kGateY[i], kWidth, 0.5f}, true));
+  for (int i = 0; i < 4; ++i)
+    w.ActivateTree(*box("Gate" + std::to_string(i), {0, kGateY[i], kWidth, 0.5f}, true));
   SceneObject* bin = box("Bin", {0, kWallHeight / 2, kWidth, kWallHeight}, true);
-  auto* rest = bin->AddComponent<PearlRest>();
-  rest->c_RestEnabled = resting;
-  if (const char* e = std::getenv("PF_STORM_SPEED")) rest->c_RestSpeed = std::strtof(e, nullptr);
-  if (const char* e = std::getenv("PF_STORM_AFTER")) rest->c_RestAfter = std::strtof(e, nullptr);
-  if (const char* e = std::getenv("PF_STORM_DRIFT")) rest->c_RestDrift = std::strtof(e, nullptr);
+  bin->AddComponent<PearlRest>()->c_RestEnabled = resting;
   w.ActivateTree(*bin);
   std::vector<SceneObject*> pearls;
   pearls.reserve(static_cast<size_t>(n));
@@ -221,6 +225,7 @@ void RunEngine(int n, bool resting, Result& r) {
       b2Vec2 p = SpawnPoint(active);
       pearls[static_cast<size_t>(active)]->GetTransform().SetPosition({p.x, p.y, 0});
       pearls[static_cast<size_t>(active)]->SetActive(true);
+      pearls[static_cast<size_t>(active)]->GetComponent<Rigidbody2D>()->SetVelocity({0, -kPourSpeed});
     }
     double before = engine.PhysicsWallTime();
     uint64_t allocBefore = AllocationCount();
@@ -228,49 +233,9 @@ void RunEngine(int n, bool resting, Result& r) {
     (s < pourSteps ? allocsPour : allocsSteady) += AllocationCount() - allocBefore;
     ms.push_back(1e3 * (engine.PhysicsWallTime() - before));
     int restingNow = 0;
-    static std::vector<char> was;
-    if (s == 0) was.assign(static_cast<size_t>(n), 0);
-    static int wakes = 0;
-    for (int i = 0; i < active; ++i) {
-      bool now = pearls[static_cast<size_t>(i)]->GetComponent<Rigidbody2D>()->IsResting();
-      restingNow += now;
-      if (was[static_cast<size_t>(i)] && !now) ++wakes;
-      was[static_cast<size_t>(i)] = now;
-    }
-    static int lastResting = 0;
-    if (std::getenv("PF_STORM_SPIKES") && s % 50 == 0) {
-      int sd = 0, dd = 0, sens = 0, sdTouch = 0, ddTouch = 0;
-      for (b2Contact* c = Physics2DSystem::For(w)->NativeWorld().GetContactList(); c; c = c->GetNext()) {
-        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) { ++sens; continue; }
-        bool st = c->GetFixtureA()->GetBody()->GetType() == b2_staticBody || c->GetFixtureB()->GetBody()->GetType() == b2_staticBody;
-        (st ? sd : dd)++;
-        (st ? sdTouch : ddTouch) += c->IsTouching();
-      }
-      int slow = 0, fast = 0;
-      for (int i = 0; i < active; ++i) {
-        auto* rb = pearls[static_cast<size_t>(i)]->GetComponent<Rigidbody2D>();
-        if (rb->IsResting()) continue;
-        (rb->Velocity().Length() < 1 ? slow : fast)++;
-      }
-      std::fprintf(stderr, "kinds step %d static-dyn %d (touch %d) dyn-dyn %d (touch %d) sensor %d live slow %d fast %d\n", s, sd, sdTouch, dd, ddTouch, sens, slow, fast);
-    }
-    if (std::getenv("PF_STORM_SPIKES") && ms.back() > 6)
-      std::fprintf(stderr, "spike step %d ms %.2f resting %d (+%d) live %d contacts %d proxies %d\n", s, ms.back(), restingNow,
-                   restingNow - lastResting, active - restingNow, Physics2DSystem::For(w)->NativeWorld().GetContactCount(), Physics2DSystem::For(w)->NativeWorld().GetProxyCount());
-    lastResting = restingNow;
-    if (std::getenv("PF_STORM_TRACE") && s % 25 == 0) std::fprintf(stderr, "wakes so far %d watched %d\n", wakes, rest->WatchedCount());
+    for (int i = 0; i < active; ++i)
+      restingNow += pearls[static_cast<size_t>(i)]->GetComponent<Rigidbody2D>()->IsResting();
     r.peakLive = std::max(r.peakLive, active - restingNow);
-    if (std::getenv("PF_STORM_TRACE") && s % 25 == 0) {
-      int hist[6] = {};
-      for (int i = 0; i < active; ++i) {
-        auto* rb = pearls[static_cast<size_t>(i)]->GetComponent<Rigidbody2D>();
-        if (rb->IsResting() || rb->Position().y > 3) continue;
-        float v = rb->Velocity().Length();
-        hist[v < 0.05f ? 0 : v < 0.1f ? 1 : v < 0.2f ? 2 : v < 0.5f ? 3 : v < 1 ? 4 : 5]++;
-      }
-      std::fprintf(stderr, "step %d active %d resting %d ms %.2f  low-pile speeds <.05:%d <.1:%d <.2:%d <.5:%d <1:%d more:%d\n", s,
-                   active, restingNow, ms.back(), hist[0], hist[1], hist[2], hist[3], hist[4], hist[5]);
-    }
   }
   r.p50 = Percentile(ms, 0.5);
   r.p99 = Percentile(ms, 0.99);
@@ -292,8 +257,12 @@ void RunEngine(int n, bool resting, Result& r) {
 
 class SensorListener final : public b2ContactListener {
  public:
-  void BeginContact(b2Contact* c) override { events += c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
-  void EndContact(b2Contact* c) override { events += c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
+  void BeginContact(b2Contact* c) override {
+    events += c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+  }
+  void EndContact(b2Contact* c) override {
+    events += c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+  }
   long events = 0;
 };
 
@@ -349,19 +318,16 @@ void RunRaw(int n, Result& r) {
   uint64_t allocsPour = 0, allocsSteady = 0;
   int active = 0;
   for (int s = 0; s < steps; ++s) {
-    for (int k = 0; k < kPourPerStep && active < n; ++k, ++active) pearls[static_cast<size_t>(active)]->SetEnabled(true);
+    for (int k = 0; k < kPourPerStep && active < n; ++k, ++active) {
+      pearls[static_cast<size_t>(active)]->SetEnabled(true);
+      pearls[static_cast<size_t>(active)]->SetLinearVelocity(b2Vec2(0, -kPourSpeed));
+    }
     uint64_t allocBefore = AllocationCount();
     auto t0 = Clock::now();
     world.Step(kStep, kVelocityIterations, kPositionIterations);
     ms.push_back(1e3 * std::chrono::duration<double>(Clock::now() - t0).count());
     (s < pourSteps ? allocsPour : allocsSteady) += AllocationCount() - allocBefore;
     r.peakLive = std::max(r.peakLive, active);
-    if (std::getenv("PF_STORM_SPIKES") && s % 50 == 0) {
-      int touching = 0;
-      for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) touching += c->IsTouching();
-      std::fprintf(stderr, "raw step %d ms %.2f live %d contacts %d touching %d\n", s, ms.back(), active,
-                   world.GetContactCount(), touching);
-    }
   }
   benchmark::DoNotOptimize(listener.events);
   r.p50 = Percentile(ms, 0.5);
@@ -431,8 +397,8 @@ int main(int argc, char** argv) {
     std::printf(
         "storm N=%d resting=%s p50_ms=%.3f p99_ms=%.3f peak_live=%d draw_ms=%.2f draw_calls=%d "
         "allocs_per_step=%.2f allocs_pour=%.2f escaped=%d overlap_r=%.3f\n",
-        key.first, mode, r.p50, r.p99, r.peakLive, r.drawMs, r.drawCalls, r.allocsSteady, r.allocsPour, r.escaped,
-        r.overlap);
+        key.first, mode, r.p50, r.p99, r.peakLive, r.drawMs, r.drawCalls, r.allocsSteady, r.allocsPour,
+        r.escaped, r.overlap);
   }
   benchmark::Shutdown();
   return 0;

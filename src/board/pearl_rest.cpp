@@ -90,7 +90,12 @@ void PearlRest::PhysicsUpdate() {
     w.stayed += dt;
     if (w.stayed < c_RestAfter) continue;
     Vec2 v = body->Velocity();
+    // Only a pearl that is held up from both sides: one balanced on the top
+    // of another would make a tower of resting pearls that never tips. One
+    // the physics has put to sleep is still already (a sleeping body's
+    // contacts with what came to rest after it are not kept up to date).
     if (v.x * v.x + v.y * v.y > speed2 || !MayRest(*body)) continue;
+    if (body->IsAwake() && !body->IsHeldUp()) continue;
     body->Rest();
     if (!body->IsResting()) continue;
     m_Rested.push_back(w.body);

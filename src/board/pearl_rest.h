@@ -4,7 +4,8 @@
 // counted): a pearl ("2D_Boba") inside it that has stayed within
 // `c_RestDrift` of one place for `c_RestAfter` scaled seconds and is slower
 // than `c_RestSpeed` (a pile jiggles: its speeds come and go, its pearls stay
-// where they are), and is inside none of the
+// where they are), is held up from below on both sides (Rigidbody2D::IsHeldUp:
+// never one balanced on the top of another), and is inside none of the
 // areas of `c_StayAwakeIn` (the cleanup zones, which act on the pearls that
 // stay in them), is taken out of the 2D simulation (Rigidbody2D::Rest). It
 // stays drawn where it lies, still an active pearl of the pool, still inside
@@ -27,7 +28,7 @@ class PearlRest : public Component {
   // Configurable.
   float c_RestSpeed = 0.15f;                   // units per second: a pearl faster than this never rests
   float c_RestDrift = 0.02f;                   // units: how far a pearl may move and still be staying put
-  float c_RestAfter = 0.3f;                    // scaled seconds a pearl must stay put before it rests
+  float c_RestAfter = 0.25f;                   // scaled seconds a pearl must stay put before it rests
   bool c_RestEnabled = true;                   // off: every pearl stays simulated
   std::vector<Ref<Collider2D>> c_StayAwakeIn;  // areas whose pearls never rest
 

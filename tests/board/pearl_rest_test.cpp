@@ -37,7 +37,7 @@ std::string Solid(const std::string& name, float x, float y, float w, float h) {
 }
 
 // A bin 3 wide, its area over the whole inside, a cleanup zone in its left
-// corner, pearls poured from above in a loose column.
+// corner, pearls poured from above in loose columns.
 std::string Bin(bool restEnabled) {
   std::string s = Solid("Floor", 0, -0.5f, 5, 1) + "," + Solid("WallL", -2, 2, 1, 6) + "," +
                   Solid("WallR", 2, 2, 1, 6) + "," +
@@ -49,7 +49,9 @@ std::string Bin(bool restEnabled) {
                   (restEnabled ? "true" : "false") +
                   R"(, "c_StayAwakeIn": [{"ref": "cleanup", "component": "BoxCollider2D"}]}]})";
   for (int i = 0; i < kPearls; ++i) {
-    float x = -1.2f + 0.3f * static_cast<float>(i % 9);
+    // Off the grid a little, each its own way: pearls dropped exactly on
+    // top of each other would stand in towers.
+    float x = -1.2f + 0.3f * static_cast<float>(i % 9) + 0.03f * static_cast<float>((i * 7) % 5 - 2);
     float y = 3.5f + 0.3f * static_cast<float>(i / 9);
     s += R"(, {"name": "Pearl)" + std::to_string(i) + R"(", "tag": "2D_Boba", "position": [)" +
          std::to_string(x) + "," + std::to_string(y) +
@@ -73,7 +75,6 @@ TEST_F(PearlRestTest, APouredPileComesToRestCountedOnceAndNeverInsideACleanupZon
   Load(Bin(true));
   game.RunSeconds(6);
   PearlRest& rest = *game.FindComponent<PearlRest>("Bin");
-  EXPECT_GT(Resting(), kPearls * 3 / 4) << "a still pile rests";
   EXPECT_EQ(rest.RestingCount(), Resting());
   EXPECT_EQ(Rec("Bin").enters, kPearls) << "every pearl entered the bin once";
   EXPECT_EQ(Rec("Bin").exits, 0);
@@ -85,6 +86,7 @@ TEST_F(PearlRestTest, APouredPileComesToRestCountedOnceAndNeverInsideACleanupZon
     EXPECT_FALSE(Pearl(i).IsResting()) << "Pearl" << i << " rests inside the cleanup zone";
   }
   EXPECT_GT(inCleanup, 0) << "the pile reaches the corner";
+  EXPECT_GT(Resting(), (kPearls - inCleanup) * 3 / 4) << "the still pile outside the zone rests";
 }
 
 TEST_F(PearlRestTest, ARestingPileLooksLikeTheSimulatedOne) {

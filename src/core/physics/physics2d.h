@@ -64,6 +64,12 @@ class Rigidbody2D : public Component {
   bool IsResting() const;
   // Whether one of this body's colliders is inside the trigger area.
   bool IsInsideArea(const Collider2D& area) const;
+  // Whether it is held up from below so that it cannot roll off: touching
+  // the ground (a solid collider that is not round, under it), or held on
+  // both sides by what is under it or, for a wall, beside it. A ball
+  // balanced on the top of one other ball is not held up. Gravity is taken
+  // to pull along -y.
+  bool IsHeldUp() const;
   // The pose to draw between two physics steps, alpha being the fraction of a
   // step since the last one. With Interpolate it blends the last two step
   // poses, with Extrapolate it runs the last pose on by the velocity. Returns

@@ -58,6 +58,8 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   void RestBody(NativeBody2D& nb);
   void WakeBody(NativeBody2D& nb);
   size_t RestingBodyCount() const { return m_Resting.size(); }
+  // Rigidbody2D::IsHeldUp: from the body's touching solid contacts.
+  bool IsHeldUp(const NativeBody2D& nb) const;
   // Whether one of the body's colliders is inside the trigger area.
   bool IsInsideArea(const NativeBody2D& nb, const NativeShape2D& area) const;
 

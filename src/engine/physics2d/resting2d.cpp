@@ -17,6 +17,7 @@
 // Rest and wake run between steps only: handlers are never called from
 // inside Box2D's step, and SetType needs an unlocked world.
 #include <cassert>
+#include <cmath>
 
 #include "engine/physics2d/physics2d_system.h"
 
@@ -94,6 +95,46 @@ bool Physics2DSystem::IsInsideArea(const NativeBody2D& nb, const NativeShape2D& 
   for (const auto& ns : nb.shapes)
     if (m_Triggers.IsInside(&area, &*ns)) return true;
   return false;
+}
+
+namespace {
+// Calls `f(d, normal, otherFixture)` for every touching solid contact point
+// of the body, d being the point less the body's centre.
+template <class F>
+void ForEachSolidTouch(b2Body& body, F f) {
+  const b2Vec2 c = body.GetWorldCenter();
+  for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) {
+    b2Contact& contact = *e->contact;
+    if (!contact.IsTouching() || !contact.IsEnabled()) continue;
+    b2Fixture* a = contact.GetFixtureA();
+    b2Fixture* b = contact.GetFixtureB();
+    b2Fixture* other = a->GetBody() == &body ? b : a;
+    if (a->IsSensor() || b->IsSensor() || contact.GetManifold()->pointCount == 0) continue;
+    b2WorldManifold m;
+    contact.GetWorldManifold(&m);
+    for (int i = 0; i < contact.GetManifold()->pointCount; ++i)
+      if (f(m.points[i] - c, m.normal, *other)) return;
+  }
+}
+}  // namespace
+
+bool Physics2DSystem::IsHeldUp(const NativeBody2D& nb) const {
+  // A contact below the centre holds the body up; one far enough to a side
+  // keeps it from rolling that way. What it lies on flat (a floor, a box, an
+  // edge) holds it on both sides at once.
+  const float reach = nb.sweepRadius > 0 ? nb.sweepRadius : 0.1f;
+  // A wall beside it (a solid that is not round) keeps it from rolling
+  // that way too.
+  bool left = false, right = false, flat = false;
+  ForEachSolidTouch(*nb.body, [&](b2Vec2 d, b2Vec2 normal, const b2Fixture& other) {
+    const bool round = other.GetShape()->GetType() == b2Shape::e_circle;
+    if (d.y > (round ? -0.3f : 0.5f) * reach) return false;  // not under it (nor beside it, for a wall)
+    if (!round && d.y < -0.3f * reach && std::fabs(normal.y) > 0.7f) flat = true;
+    if (d.x < -0.2f * reach) left = true;
+    if (d.x > 0.2f * reach) right = true;
+    return flat || (left && right);
+  });
+  return flat || (left && right);
 }
 
 void Physics2DSystem::FindContactsOfChangedBodies() {

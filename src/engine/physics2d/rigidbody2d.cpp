@@ -99,6 +99,12 @@ bool Rigidbody2D::IsInsideArea(const Collider2D& area) const {
   return sys && sys->IsInsideArea(*native, *area.native);
 }
 
+bool Rigidbody2D::IsHeldUp() const {
+  if (!native || !native->inWorld) return false;
+  auto* sys = Physics2DSystem::For(Owner().GetWorld());
+  return sys && sys->IsHeldUp(*native);
+}
+
 bool Rigidbody2D::DrawPose(float alpha, Vec2& pos, float& angleDeg) const {
   b2Body* body = Simulated(native);
   if (!body || interpolation == Interpolation2D::None) return false;

@@ -222,6 +222,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeaveWhileRestingTest,
                                            LeaveWhileResting{"Destroyed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Which bodies are held up so that they cannot roll off: on the floor, in
+// the nest of two below it; not on the top of one ball.
+struct HeldUpCase {
+  const char* name;
+  std::string objects;  // "Top" is the body asked
+  bool heldUp;
+};
+
+class HeldUpTest : public Resting2DTest, public ::testing::WithParamInterface<HeldUpCase> {};
+
+TEST_P(HeldUpTest, ABodyIsHeldUpOnlyWhenItCannotRollOff) {
+  Load(GetParam().objects);
+  for (const char* n : {"Below", "Left", "Right"})
+    if (game.Find(n)) Body(n).Rest();
+  Step(3);
+  EXPECT_EQ(Body("Top").IsHeldUp(), GetParam().heldUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supports, HeldUpTest,
+    ::testing::Values(HeldUpCase{"OnTheFloor", Tray() + "," + Object("Top", 0, kRadius, Ball()), true},
+                      HeldUpCase{"OnTheTopOfOneBall",
+                                 Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
+                                     Object("Top", 0, 3 * kRadius, Ball()),
+                                 false},
+                      HeldUpCase{"InTheNestOfTwo",
+                                 Tray() + "," + Object("Left", -kRadius, kRadius, Ball()) + "," +
+                                     Object("Right", kRadius, kRadius, Ball()) + "," +
+                                     Object("Top", 0, kRadius + 1.73f * kRadius, Ball()),
+                                 true},
+                      HeldUpCase{"InTheCornerOfAWallAndABall",
+                                 Tray() + "," + Object("Wall", -0.5f, 1, Box(0.4f, 2)) + "," +
+                                     Object("Right", -0.3f + 2 * kRadius, kRadius, Ball()) + "," +
+                                     Object("Top", -0.3f + kRadius * 0.3f, kRadius + 1.6f * kRadius, Ball()),
+                                 true},
+                      HeldUpCase{"InTheAir",
+                                 Tray() + "," + Object("Top", 0, 3, Ball(R"(, "gravityScale": 0)")), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Resting2DTest, OnlyADynamicBodyInTheWorldRests) {
   Load(Tray() + "," + Object("Kinematic", 0, 3, Ball(R"(, "bodyType": "Kinematic")")) + "," +
        Object("Away", 1, 3, Ball()));
