@@ -14,10 +14,10 @@
 #include "core/scene.h"
 #include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
-#include "flow/level_stars.h"
 #include "flow/play_again_button.h"
 #include "flow/ui_manager.h"
 #include "shooter/controller.h"
+#include "stars/level_stars.h"
 #include "targets/boba_cup.h"
 
 namespace pf {

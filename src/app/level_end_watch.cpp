@@ -7,8 +7,8 @@
 #include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/ui/ui.h"
-#include "flow/level_stars.h"
 #include "flow/ui_manager.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 

@@ -13,7 +13,7 @@ namespace pf {
 class LevelIntro : public Component {
   PF_COMPONENT(LevelIntro)
  public:
-  std::string c_Hint;          // empty: the start panel's own text
+  std::string c_Hint;           // empty: the start panel's own text
   bool c_TutorialHand = false;  // the pointing hand on the start panel
 
   // The LevelIntro of the scene being played, or null.

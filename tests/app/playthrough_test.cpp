@@ -19,13 +19,13 @@
 #include "core/ui/ui.h"
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
-#include "flow/best_stars_display.h"
 #include "flow/event_manager.h"
 #include "flow/level_intro.h"
-#include "flow/level_stars.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
+#include "stars/best_stars_display.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 namespace {

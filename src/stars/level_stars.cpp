@@ -1,4 +1,4 @@
-#include "flow/level_stars.h"
+#include "stars/level_stars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,7 +28,8 @@ class LevelStars : public Component {
 
   // 0 below the target, else 1 to 3 from the spare (pearls over the target
   // plus shots left times pearlsPerShot).
-  static int StarsFor(int count, float target, int shotsLeft, int pearlsPerShot, int twoStars, int threeStars);
+  static int StarsFor(int count, float target, int shotsLeft, int pearlsPerShot, int twoStars,
+                      int threeStars);
   int StarsFor(int count, float target, int shotsLeft) const {
     return StarsFor(count, target, shotsLeft, c_PearlsPerShot, c_TwoStars, c_ThreeStars);
   }

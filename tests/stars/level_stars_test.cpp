@@ -2,7 +2,7 @@
 // store (never lowered), the win panel's reveal, the start panel's best, and
 // the start panel's line and hand fitted to the level.
 
-#include "flow/level_stars.h"
+#include "stars/level_stars.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include "board/collector.h"
 #include "core/services/services.h"
 #include "core/ui/ui.h"
-#include "flow/best_stars_display.h"
 #include "flow/level_intro.h"
-#include "flow/star_reveal.h"
 #include "flow/start_panel_intro.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
+#include "stars/best_stars_display.h"
+#include "stars/star_reveal.h"
 
 namespace pf {
 namespace {
@@ -132,8 +132,7 @@ class WinStarsTest : public StarsGame {
   }
   int ShownStars() {
     int shown = 0;
-    for (int i = 0; i < 3; ++i)
-      shown += Named("Star" + std::to_string(i)).ActiveSelf() ? 1 : 0;
+    for (int i = 0; i < 3; ++i) shown += Named("Star" + std::to_string(i)).ActiveSelf() ? 1 : 0;
     return shown;
   }
   void Win(int count) {
@@ -223,25 +222,28 @@ json StartPanelScene(bool withCard) {
     stars.push_back({{"ref", "best" + n}});
   }
   kids.push_back({{"id", "caption"}, {"name", "BestCaption"}});
-  kids.push_back({{"id", "hint"},
-                  {"name", "Hint"},
-                  {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "Each tap fires"}}}}});
+  kids.push_back(
+      {{"id", "hint"},
+       {"name", "Hint"},
+       {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "Each tap fires"}}}}});
   kids.push_back({{"id", "hand"}, {"name", "Hand"}});
-  json objects = {{{"name", "StartPanel"},
-                   {"components",
-                    {{{"type", "RectTransform"}},
-                     {{"type", "BestStarsDisplay"},
-                      {"c_Stars", stars},
-                      {"c_Caption", {{"ref", "caption"}}},
-                      {"c_EarnedColor", "#ffd34f"},
-                      {"c_EmptyColor", "#808080"}},
-                     {{"type", "StartPanelIntro"}, {"c_HintText", {{"ref", "hint"}}}, {"c_Hand", {{"ref", "hand"}}}}}},
-                   {"children", kids}}};
+  json objects = {
+      {{"name", "StartPanel"},
+       {"components",
+        {{{"type", "RectTransform"}},
+         {{"type", "BestStarsDisplay"},
+          {"c_Stars", stars},
+          {"c_Caption", {{"ref", "caption"}}},
+          {"c_EarnedColor", "#ffd34f"},
+          {"c_EmptyColor", "#808080"}},
+         {{"type", "StartPanelIntro"}, {"c_HintText", {{"ref", "hint"}}}, {"c_Hand", {{"ref", "hand"}}}}}},
+       {"children", kids}}};
   if (withCard)
-    objects.push_back({{"name", "Card"},
-                       {"components",
-                        {{{"type", "LevelStars"}},
-                         {{"type", "LevelIntro"}, {"c_Hint", "NEW: this shelf slides!"}, {"c_TutorialHand", false}}}}});
+    objects.push_back(
+        {{"name", "Card"},
+         {"components",
+          {{{"type", "LevelStars"}},
+           {{"type", "LevelIntro"}, {"c_Hint", "NEW: this shelf slides!"}, {"c_TutorialHand", false}}}}});
   return json{{"objects", objects}};
 }
 

@@ -26,8 +26,8 @@ class StarReveal : public Component {
   std::vector<Ref<Image>> c_Rings;          // a ring behind each gold star (optional)
   Ref<SceneObject> c_NoStars;               // shown instead of the row (optional)
   Ref<SceneObject> c_NewBest;               // "NEW BEST!" (optional)
-  float c_FirstDelay = 0.35f;  // seconds from the panel showing to the first star
-  float c_Interval = 0.3f;     // seconds between two stars
+  float c_FirstDelay = 0.35f;               // seconds from the panel showing to the first star
+  float c_Interval = 0.3f;                  // seconds between two stars
   float c_PopSeconds = 0.4f;
   float c_PopScale = 1.45f;
   float c_RingSeconds = 0.5f;

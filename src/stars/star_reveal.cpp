@@ -1,4 +1,4 @@
-#include "flow/star_reveal.h"
+#include "stars/star_reveal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/object/scene_object.h"
 #include "core/time.h"
 #include "core/ui/ui.h"
-#include "flow/level_stars.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 

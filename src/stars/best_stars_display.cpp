@@ -1,10 +1,10 @@
-#include "flow/best_stars_display.h"
+#include "stars/best_stars_display.h"
 
 #include "core/fields/type_builder.h"
 #include "core/object/scene_object.h"
 #include "core/scene.h"
 #include "core/ui/ui.h"
-#include "flow/level_stars.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 
