@@ -10,12 +10,6 @@ PF_REGISTER_COMPONENT(LevelIntro, Component) {
   PF_FIELD(c_TutorialHand);
 }
 
-LevelIntro* LevelIntro::Current() {
-  World* world = World::Current();
-  if (!world) return nullptr;
-  for (Component* c : world->ComponentsOfType(StaticType()))
-    if (c && c->Owner().ActiveInHierarchy()) return static_cast<LevelIntro*>(c);
-  return nullptr;
-}
+LevelIntro* LevelIntro::Current() { return FindActiveComponent<LevelIntro>(); }
 
 }  // namespace pf

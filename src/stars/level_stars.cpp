@@ -60,13 +60,7 @@ bool LevelStars::RecordBest(int layout, int stars) {
   return true;
 }
 
-LevelStars* LevelStars::Current() {
-  World* world = World::Current();
-  if (!world) return nullptr;
-  for (Component* c : world->ComponentsOfType(StaticType()))
-    if (c && c->Owner().ActiveInHierarchy()) return static_cast<LevelStars*>(c);
-  return nullptr;
-}
+LevelStars* LevelStars::Current() { return FindActiveComponent<LevelStars>(); }
 
 void LevelStars::OnStart() { m_BestAtStart = BestFor(LayoutNumber()); }
 
