@@ -45,12 +45,12 @@ void MakeOdd(Odd odd, const std::string& path) {
 
 struct OutputCase {
   const char* name;
-  const char* option;               // the option given the odd path
-  const char* file;                 // its file name, below the case's folder
-  const char* oddFile;              // where the odd thing stands (the chart beside a page: "page.png")
+  const char* option;   // the option given the odd path
+  const char* file;     // its file name, below the case's folder
+  const char* oddFile;  // where the odd thing stands (the chart beside a page: "page.png")
   Odd odd;
-  std::vector<std::string> run;     // the rest of the command line
-  const char* said;                 // what the message says of it
+  std::vector<std::string> run;  // the rest of the command line
+  const char* said;              // what the message says of it
 };
 
 const std::vector<std::string> kShortRun = {"--headless", "--frames", "5"};
@@ -58,13 +58,15 @@ const std::vector<std::string> kRunner = {"--headless", "--autoplay", "--scene",
 const std::vector<std::string> kBalance = {"--headless", "--autoplay", "--levels", "1-1"};
 
 const OutputCase kCases[] = {
-    {"report_fifo", "--report", "report.json", "report.json", Odd::Fifo, kShortRun, "not a regular file (a FIFO)"},
+    {"report_fifo", "--report", "report.json", "report.json", Odd::Fifo, kShortRun,
+     "not a regular file (a FIFO)"},
     {"capture_device_node", "--capture", "shot.png", "shot.png", Odd::DeviceNode, kShortRun,
      "not a regular file (a device)"},
     {"record_input_fifo", "--record-input", "drag.input", "drag.input", Odd::Fifo, kRunner,
      "not a regular file (a FIFO)"},
     {"balance_page_folder", "--balance", "page.md", "page.md", Odd::Folder, kBalance, "a folder"},
-    {"balance_chart_fifo", "--balance", "page.md", "page.png", Odd::Fifo, kBalance, "not a regular file (a FIFO)"},
+    {"balance_chart_fifo", "--balance", "page.md", "page.png", Odd::Fifo, kBalance,
+     "not a regular file (a FIFO)"},
     {"balance_read_only_folder", "--balance", "out/page.md", "out/page.md", Odd::ReadOnlyFolder, kBalance,
      "cannot be written (Permission denied)"},
     {"write_icon_fifo", "--write-icon", "icon.png", "icon.png", Odd::Fifo, {}, "not a regular file (a FIFO)"},
@@ -119,8 +121,9 @@ TEST(OutputFilesOnAFullDisk, KeepTheirOldContentAndTheRunFails) {
   ProgramEnd end = RunProgramToEnd(args, setup, std::chrono::seconds(60));
   ASSERT_FALSE(end.timedOut) << end.output;
   EXPECT_EQ(end.code, 1) << end.output;
-  EXPECT_NE(end.output.find("could not write the input script '" + (folder / "drag.input") + "': File too large"),
-            std::string::npos)
+  EXPECT_NE(
+      end.output.find("could not write the input script '" + (folder / "drag.input") + "': File too large"),
+      std::string::npos)
       << end.output;
   EXPECT_NE(end.output.find("could not write the report " + (folder / "report.json") + ": File too large"),
             std::string::npos)

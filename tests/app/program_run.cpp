@@ -1,7 +1,7 @@
 #include "program_run.h"
 
-#include <linux/capability.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -48,7 +48,8 @@ ProgramRun::ProgramRun(const std::vector<std::string>& args, const ProgramSetup&
   if (m_Pid == 0) {
     ::dup2(pipeEnds[1], STDOUT_FILENO);  // dup2 clears close-on-exec on the copies
     ::dup2(pipeEnds[1], STDERR_FILENO);
-    if (setup.honourPermissions && ::geteuid() == 0 && ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
+    if (setup.honourPermissions && ::geteuid() == 0 &&
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
       _exit(125);
     if (setup.fileSizeLimit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing

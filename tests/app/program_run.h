@@ -27,12 +27,12 @@ struct ProgramSetup {
 };
 
 struct ProgramEnd {
-  bool exited = false;     // ended by exit (else by a signal, or still running at the time limit)
-  int code = -1;           // the exit code
-  int signal = 0;          // the signal that ended it
-  bool timedOut = false;   // killed because it ran past the time limit
-  double seconds = 0;      // from start to end
-  std::string output;      // stdout and stderr
+  bool exited = false;    // ended by exit (else by a signal, or still running at the time limit)
+  int code = -1;          // the exit code
+  int signal = 0;         // the signal that ended it
+  bool timedOut = false;  // killed because it ran past the time limit
+  double seconds = 0;     // from start to end
+  std::string output;     // stdout and stderr
 };
 
 class ProgramRun {
