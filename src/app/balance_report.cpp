@@ -10,6 +10,7 @@
 #include "app/autoplay_runs.h"
 #include "app/bar_chart_png.h"
 #include "core/render/capture.h"
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 namespace {
@@ -227,12 +228,13 @@ std::string BalanceChartPath(const std::string& markdownPath) {
 
 int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out,
                std::FILE* progress) {
-  // A page that cannot be written is found out before minutes of play.
-  std::filesystem::path folder = std::filesystem::path(opt.balanceFile).parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    std::fprintf(stderr, "pearlfall: --balance: the folder %s does not exist\n", folder.string().c_str());
-    return 1;
+  // A page that cannot be written is found out before minutes of play (the
+  // program checks every output before the first frame), and again here.
+  for (const std::string& path : {opt.balanceFile, BalanceChartPath(opt.balanceFile)}) {
+    if (std::string why = OutputPathTrouble(path); !why.empty()) {
+      std::fprintf(stderr, "pearlfall: --balance %s: cannot be written: %s\n", path.c_str(), why.c_str());
+      return 1;
+    }
   }
   using Clock_ = std::chrono::steady_clock;
   const auto started = Clock_::now();

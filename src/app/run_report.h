@@ -50,6 +50,8 @@ class RunReport {
   size_t ErrorCount() const { return static_cast<size_t>(m_Errors.Total()); }
   nlohmann::json ToJson() const;
   bool Write(const std::string& path) const;
+  // As Write; `why` says what went wrong.
+  bool Write(const std::string& path, std::string& why) const;
 
  private:
   long long m_Frames = 0;

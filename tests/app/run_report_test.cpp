@@ -138,7 +138,8 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
   EXPECT_EQ(j["frames"], 7);
   ASSERT_EQ(j["errors"].size(), 1u);
   EXPECT_NE(j["errors"][0]["line"].get<std::string>().find("bad byte"), std::string::npos);
-  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
