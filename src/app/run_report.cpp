@@ -29,7 +29,8 @@ nlohmann::json RunReport::ToJson() const {
   j["scenes"] = m_Scenes;
   nlohmann::json ends = nlohmann::json::array();
   for (const LevelEnd& e : m_LevelEnds)
-    ends.push_back({{"scene", e.scene}, {"win", e.win}, {"count", e.count}, {"frame", e.frame}});
+    ends.push_back(
+        {{"scene", e.scene}, {"win", e.win}, {"count", e.count}, {"frame", e.frame}, {"stars", e.stars}});
   j["levelEnds"] = ends;
   nlohmann::json errors = nlohmann::json::array();
   for (const ErrorTally::Entry& e : m_Errors.Entries())
@@ -45,7 +46,8 @@ nlohmann::json RunReport::ToJson() const {
                       {"count", r.count},
                       {"shots", r.shots},
                       {"frames", r.frames},
-                      {"falseLossFrames", r.falseLossFrames}});
+                      {"falseLossFrames", r.falseLossFrames},
+                      {"stars", r.stars}});
     j["autoplay"] = rows;
   }
   return j;
