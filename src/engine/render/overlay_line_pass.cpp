@@ -51,8 +51,8 @@ void OverlayLinePass::Destroy() {
   m_Program.Destroy();
 }
 
-void OverlayLinePass::Draw(const ViewState& view, const std::vector<OverlayVertex>& vertices, int viewportWidth,
-                           int viewportHeight, DrawStats& stats) {
+void OverlayLinePass::Draw(const ViewState& view, const std::vector<OverlayVertex>& vertices,
+                           int viewportWidth, int viewportHeight, DrawStats& stats) {
   if (vertices.size() < 2 || !m_Program.Id()) return;
   m_Instances.clear();
   for (size_t i = 0; i + 1 < vertices.size(); i += 2) {

@@ -18,8 +18,8 @@
 namespace pf {
 
 namespace {
-constexpr float kDash = 0.08f;      // world units drawn, then as much left out
-constexpr float kMarker = 0.06f;    // half-size of centre crosses and anchor diamonds
+constexpr float kDash = 0.08f;    // world units drawn, then as much left out
+constexpr float kMarker = 0.06f;  // half-size of centre crosses and anchor diamonds
 constexpr int kCircleSegments = 24;
 
 const Color kJointColor{1, 1, 1, 1};
@@ -86,7 +86,7 @@ btVector3 ToBullet(Color c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 Color LayerColor(int layer) {
-  static const Color kColors[7] = {{1, 0.55f, 0.1f, 1}, {1, 0.25f, 0.25f, 1}, {0.3f, 1, 0.3f, 1},
+  static const Color kColors[7] = {{1, 0.55f, 0.1f, 1},  {1, 0.25f, 0.25f, 1}, {0.3f, 1, 0.3f, 1},
                                    {0.35f, 0.55f, 1, 1}, {1, 0.95f, 0.2f, 1},  {1, 0.3f, 1, 1},
                                    {0.2f, 1, 1, 1}};
   return kColors[((layer % 7) + 7) % 7];
@@ -118,7 +118,8 @@ void PhysicsOverlayLines::Cross(Vec3 at, float size, Color c) {
 }
 
 void PhysicsOverlayLines::Diamond(Vec3 at, float size, Color c) {
-  const Vec3 p[4] = {at + Vec3{size, 0, 0}, at + Vec3{0, size, 0}, at - Vec3{size, 0, 0}, at - Vec3{0, size, 0}};
+  const Vec3 p[4] = {at + Vec3{size, 0, 0}, at + Vec3{0, size, 0}, at - Vec3{size, 0, 0},
+                     at - Vec3{0, size, 0}};
   for (int i = 0; i < 4; ++i) Line(p[i], p[(i + 1) % 4], c);
 }
 
@@ -185,7 +186,8 @@ void PhysicsOverlayLines::Collect2D(World& world) {
       }
     }
     if (moving && body->GetType() == b2_dynamicBody)
-      Cross(At(body->GetWorldCenter(), z), kMarker, body->IsAwake() ? Color{1, 1, 1, 1} : Asleep({1, 1, 1, 1}));
+      Cross(At(body->GetWorldCenter(), z), kMarker,
+            body->IsAwake() ? Color{1, 1, 1, 1} : Asleep({1, 1, 1, 1}));
   }
   for (b2Joint* joint = native.GetJointList(); joint; joint = joint->GetNext()) {
     Vec3 a = At(joint->GetAnchorA(), 0), b = At(joint->GetAnchorB(), 0);
@@ -225,7 +227,8 @@ void PhysicsOverlayLines::Collect3D(World& world) {
     }
     if (body) {
       lines.dashed = false;
-      Cross(At(obj->getWorldTransform().getOrigin()), kMarker, asleep ? Asleep({1, 1, 1, 1}) : Color{1, 1, 1, 1});
+      Cross(At(obj->getWorldTransform().getOrigin()), kMarker,
+            asleep ? Asleep({1, 1, 1, 1}) : Color{1, 1, 1, 1});
     }
   }
   native.setDebugDrawer(before);

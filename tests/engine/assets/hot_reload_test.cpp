@@ -72,7 +72,8 @@ TEST_F(HotReloadTest, EachKindOfFileChangedOnDiskShowsAfterTheReload) {
     {"type": "MeshRenderer", "mesh": "Box", "material": {"material": "Paint"}}]}})");
   Edit("materials/Paint.json", R"({"kind": "flat", "colors": {"_Color": "#0000ff"}})");
   std::vector<std::string> changed = game.Assets().ChangedFiles();
-  EXPECT_EQ(changed, (std::vector<std::string>{"materials/Paint.json", "scenes/Room.json", "templates/Box.json"}));
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{"materials/Paint.json", "scenes/Room.json", "templates/Box.json"}));
 
   ASSERT_TRUE(Reload()) << ::testing::PrintToString(game.Errors());
   EXPECT_FLOAT_EQ(X("Marker"), 4);
@@ -111,9 +112,9 @@ TEST_F(HotReloadTest, ABrokenEditIsReportedAndTheSceneShownRunsOn) {
   };
   for (const BrokenEdit& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string good = c.file == std::string("scenes/Room.json")    ? kScene
+    const std::string good = c.file == std::string("scenes/Room.json")     ? kScene
                              : c.file == std::string("templates/Box.json") ? kTemplate
-                                                                            : kPaint;
+                                                                           : kPaint;
     Ref<SceneObject> marker = game.Find("Marker");
     Edit(c.file, c.text);
     size_t errors = game.Errors().size();

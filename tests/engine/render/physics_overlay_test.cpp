@@ -29,7 +29,8 @@ int LinesIn(const PhysicsOverlayLines& lines, Color c) {
 class PhysicsOverlayTest : public ::testing::Test {
  protected:
   void Load(const std::string& objects) {
-    ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [)" + objects + "]}")) << ::testing::PrintToString(game.LoadErrors());
+    ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [)" + objects + "]}"))
+        << ::testing::PrintToString(game.LoadErrors());
   }
   RenderSystem& Render() { return *game.GetWorld().Find<RenderSystem>(); }
   const PhysicsOverlayLines& Lines() { return Render().OverlayLines(); }
