@@ -75,10 +75,6 @@ class UIManager : public Component {
   int Score() const { return m_Score; }
   void SetScore(int score) { m_Score = score; }
 
-  // The button a press at this screen point would click belongs to a shown
-  // win or lose panel. The shooter leaves such a press to the panel.
-  bool IsEndPanelButtonAt(Vec2 screen);
-
   // The score as the display shows it: digits grouped by threes with commas,
   // a leading minus for negatives, and an empty string for 0.
   static std::string FormatScore(int score);
@@ -87,8 +83,6 @@ class UIManager : public Component {
   Task FlashImageColor(Color startColor, Color endColor);
   Task DisplayText(Ref<SceneObject> _text);
   void ShowScoreBoxWhileScored();
-
-  std::vector<RectTransform*> m_UiScratch;  // reused by IsEndPanelButtonAt
 };
 
 }  // namespace pf

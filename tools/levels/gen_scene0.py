@@ -212,11 +212,13 @@ def build():
             {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
         label("LoadingText", "Brewing...", 90, (0, -80), (800, 130), color="#ff6f9c")])
 
+    # A press that begins on a badge reaches for the HUD and fires no shot.
     hud = [
         # Shots left, top left.
         obj("ShotBadge", "ShotBadge", layer="UI", components=[
             rect((0, 1), (0, 1), (SHOT_BADGE_X, BADGE_Y), (SHOT_BADGE_W, BADGE_H)),
-            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50},
+            {"type": "ShotShield"}], children=[
             obj("ShotIcon", "ShotIcon", layer="UI", components=[
                 rect((0.5, 0.5), (0.5, 0.5), (-58, 0), (76, 76)),
                 {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
@@ -226,7 +228,8 @@ def build():
         # The level being played, top right, where a player looks for it.
         obj("LevelBadge", "LevelBadge", layer="UI", components=[
             rect((1, 1), (1, 1), (LEVEL_BADGE_X, BADGE_Y), (LEVEL_BADGE_W, BADGE_H)),
-            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50},
+            {"type": "ShotShield"}], children=[
             level_label("LevelText", "", 88, (0, 0), (280, 110))]),
         label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
               outline="#fff5ec", anchor=(1, 1)),
