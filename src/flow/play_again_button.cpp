@@ -52,27 +52,33 @@ void PlayAgainButton::Update() {
     m_PressedWhileEntering = true;
 }
 
-Collector& PlayAgainButton::CurrentCollector() {
-  if (!c_Collector) c_Collector = &RequireComponentWithTag<Collector>("Collector");
-  return *c_Collector;
+Collector* PlayAgainButton::CurrentCollector() {
+  if (!c_Collector)
+    if (SceneObject* o = FindWithTag("Collector")) c_Collector = o->GetComponent<Collector>();
+  return c_Collector.Get();
 }
 
 void PlayAgainButton::TaskOnClick() {
   Log("button clicked");
-  // Resolved before anything shows, so a scene without a collector reports
-  // the missing reference and leaves the panels as they were.
-  Collector& collector = CurrentCollector();
+  // A scene with no collector is a mode of its own (the runner course): it
+  // reports its score, and with no next cup level to go to, both buttons
+  // play it again. The stored level stays as it is.
+  Collector* collector = CurrentCollector();
+  const int reported = collector ? collector->m_Counter : c_UIManager->m_Score;
   c_UIManager->InitLoadingScreen();
   const Scene& active = SceneManager::GetActiveScene();
   if (isGameOver) {
-    Analytics::Progression(ProgressionStatus::Fail, active.name, collector.m_Counter);
+    Analytics::Progression(ProgressionStatus::Fail, active.name, reported);
     Log("Game Finished Event: Fail Level: ", c_UIManager->m_Score);
     // The stored level is unchanged: the same scene again.
     SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   } else {
-    Analytics::Progression(ProgressionStatus::Complete, active.name, collector.m_Counter);
+    Analytics::Progression(ProgressionStatus::Complete, active.name, reported);
     Log("Game Finished Event: Next Level: ", c_UIManager->m_Score);
-    save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+    if (collector)
+      save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+    else
+      SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   }
 }
 

@@ -2,7 +2,9 @@
 // The end panels' button. A click shows the loading panel, reports the level
 // just played to analytics (Fail on the retry button, Complete on the next-
 // level button, with the collector's count), then reloads the active scene
-// (retry) or advances the stored level and loads the next one.
+// (retry) or advances the stored level and loads the next one. A scene
+// without a collector (the runner course) has no next cup level: it reports
+// the hub's score, and both buttons play the scene again.
 //
 // A panel may slide or pop in (a TweenUI on the panel or above the button):
 // until it is fully in, the button takes no click, and a press that began
@@ -36,8 +38,9 @@ class PlayAgainButton : public Component {
 
  private:
   // The collector of the level being left: the one found at start while it
-  // lives, else the current one by tag (the button outlives level scenes).
-  Collector& CurrentCollector();
+  // lives, else the current one by tag (the button outlives level scenes);
+  // null in a scene without one.
+  Collector* CurrentCollector();
 
   Ref<Button> thisButton;
   Ref<UIManager> c_UIManager;

@@ -12,6 +12,7 @@
 #include "core/math/vector.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
+#include "core/object/scene_object.h"
 #include "core/task/task.h"
 
 namespace pf {
@@ -74,6 +75,9 @@ class UIManager : public Component {
   void SetPlace(int place) { m_Place = place; }
   int Score() const { return m_Score; }
   void SetScore(int score) { m_Score = score; }
+
+  // The game-over panel is up: the run has ended behind it.
+  bool IsGameOver() const { return c_GameOver && c_GameOver->ActiveSelf(); }
 
   // The score as the display shows it: digits grouped by threes with commas,
   // a leading minus for negatives, and an empty string for 0.

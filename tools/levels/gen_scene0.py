@@ -203,7 +203,15 @@ def build():
     # After its delay the lose panel also waits while pearls are still
     # falling (a late win may still come), for at most 9 s after the end.
     ], entrance=[slide_in(LOSE_PANEL_DELAY), {"type": "LosePanelPatience"}], card_y=e)
-    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
+    # The runner's score fell below zero: the run is over, and RETRY runs the
+    # course again.
+    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [
+        obj("GameOverFace", "GameOverFace", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (240, 240)),
+            {"type": "Image", "color": "#ffb3b3", "shape": "Face", "raycastTarget": False,
+             "face": {"eyes": "Cross", "mouth": "Wavy", "sweat": True}}]),
+        button("GameOverRetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
+    ])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Image", "color": "#ffe6cf", "shape": "Rect"}], children=[
