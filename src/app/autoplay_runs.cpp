@@ -25,14 +25,14 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
-                "frames", "falseLoss");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %5s", "level", "scene", "bot", "won", "count", "shots",
+                "frames", "falseLoss", "stars");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level,
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %5d%s", r.level,
                 r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
-                r.shots, r.frames, r.falseLossFrames, r.finished ? "" : "  (did not finish)");
+                r.shots, r.frames, r.falseLossFrames, r.stars, r.finished ? "" : "  (did not finish)");
 }
 
 bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
@@ -78,6 +78,7 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       totalFrames += frames;
       AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
                       r.frames, r.finished, r.falseLossFrames};
+      row.stars = r.stars;
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);

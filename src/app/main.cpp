@@ -12,6 +12,7 @@
 #include "app/autoplay_runs.h"
 #include "app/balance_report.h"
 #include "app/options.h"
+#include "app/output_paths.h"
 #include "app/run_report.h"
 #include "app/session.h"
 #include "app/stats_overlay.h"
@@ -99,6 +100,11 @@ int RunProgram(int argc, char** argv) {
   AppOptions opt;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, opt, exitCode)) return exitCode;
+  // What the run is to write is checked before the first frame.
+  if (std::string trouble = OutputPathsTrouble(opt); !trouble.empty()) {
+    std::fprintf(stderr, "pearlfall: %s\n", trouble.c_str());
+    return 2;
+  }
   if (opt.listComponents) {
     std::fputs(ComponentReferenceMarkdown().c_str(), stdout);
     return 0;
@@ -183,8 +189,9 @@ int RunProgram(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(scratchDir, ec);
   }
-  if (!opt.reportFile.empty() && !report.Write(opt.reportFile)) {
-    std::fprintf(stderr, "pearlfall: could not write the report %s\n", opt.reportFile.c_str());
+  if (std::string why; !opt.reportFile.empty() && !report.Write(opt.reportFile, why)) {
+    std::fprintf(stderr, "pearlfall: could not write the report %s: %s\n", opt.reportFile.c_str(),
+                 why.c_str());
     result = 1;
   }
   return result;

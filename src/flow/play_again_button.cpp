@@ -1,6 +1,5 @@
 #include "flow/play_again_button.h"
 
-#include "board/collector.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -32,7 +31,7 @@ void PlayAgainButton::OnStart() {
   save = c_UIManager->GetComponent<Save>();
   // The end panels first start while a level is shown; a scene without a
   // collector leaves this empty and the click looks again.
-  if (SceneObject* collector = FindWithTag("Collector")) c_Collector = collector->GetComponent<Collector>();
+  c_Collector = FindWithTag("Collector");
 }
 
 bool PlayAgainButton::PanelIsIn() const {
@@ -52,9 +51,8 @@ void PlayAgainButton::Update() {
     m_PressedWhileEntering = true;
 }
 
-Collector* PlayAgainButton::CurrentCollector() {
-  if (!c_Collector)
-    if (SceneObject* o = FindWithTag("Collector")) c_Collector = o->GetComponent<Collector>();
+SceneObject* PlayAgainButton::CurrentCollector() {
+  if (!c_Collector) c_Collector = FindWithTag("Collector");
   return c_Collector.Get();
 }
 
@@ -63,8 +61,8 @@ void PlayAgainButton::TaskOnClick() {
   // A scene with no collector is a mode of its own (the runner course): it
   // reports its score, and with no next cup level to go to, both buttons
   // play it again. The stored level stays as it is.
-  Collector* collector = CurrentCollector();
-  const int reported = collector ? collector->m_Counter : c_UIManager->m_Score;
+  const SceneObject* collector = CurrentCollector();
+  const int reported = collector ? c_UIManager->m_CollectorCount : c_UIManager->m_Score;
   c_UIManager->InitLoadingScreen();
   const Scene& active = SceneManager::GetActiveScene();
   if (isGameOver) {
