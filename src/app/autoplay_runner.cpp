@@ -200,6 +200,7 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
   long long totalFrames = 0;
   int won = 0;
   bool failedOutput = false;  // an output asked for could not be written
+  bool stopped = false;
   std::fprintf(out, "%-4s %-8s %-6s %-4s %6s %7s\n", "run", "scene", "bot", "won", "pearls", "frames");
   for (int run = 0; run < opt.runs; ++run) {
     auto input = std::make_shared<ScriptedInput>();
@@ -221,6 +222,13 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
           return bot.Done();
         },
         &report);
+    if (session.Stopped() && !bot.Done()) {
+      // A closed window or a stop signal: no more runs, and this one neither
+      // won nor lost.
+      report.Detach(session.GetEngine().GetWorld());
+      stopped = true;
+      break;
+    }
     std::string why;
     if (run == 0 && !opt.recordInputFile.empty() &&
         !ReplaceFileContents(opt.recordInputFile, InputScriptText(bot.Played()), why)) {
@@ -243,8 +251,9 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
     report.AddAutoplay(row);
     if (r.won) ++won;
   }
-  std::fprintf(out, "won %d of %d run(s)\n", won, opt.runs);
+  std::fprintf(out, "won %d of %d run(s)%s\n", won, opt.runs, stopped ? "; stopped before the rest" : "");
   report.SetFrames(totalFrames);
+  if (stopped) return failedOutput ? 1 : 0;
   return won == opt.runs && !failedOutput ? 0 : 1;
 }
 

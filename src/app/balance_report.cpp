@@ -284,9 +284,10 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
   std::vector<BalanceRun> runs;
   long long totalFrames = 0;
   int done = 0;
-  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
+  bool stopped = false;
+  for (int level = opt.levelFrom; level <= opt.levelTo && !stopped; ++level) {
     for (BotKind bot : kBalanceBots) {
-      for (int run = 0; run < opt.runs; ++run) {
+      for (int run = 0; run < opt.runs && !stopped; ++run) {
         if (progress) {
           double elapsed = std::chrono::duration<double>(Clock_::now() - started).count();
           double left = done ? elapsed / done * (total - done) : 0;
@@ -305,7 +306,8 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
         r.bot = bot;
         size_t errorsBefore = report.ErrorCount();
         long long frames = 0;
-        if (!PlayAutoplayRun(opt, assets, report, level, bot, run, r.result, frames)) return 1;
+        if (!PlayAutoplayRun(opt, assets, report, level, bot, run, r.result, frames, &stopped)) return 1;
+        if (stopped) break;
         r.errors = static_cast<int>(report.ErrorCount() - errorsBefore);
         totalFrames += frames;
         AutoplayRow row{level,           r.result.scene,    BotKindName(bot),
@@ -320,6 +322,12 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
   }
   report.SetFrames(totalFrames);
   if (terminal) std::fprintf(progress, "\n");
+  if (stopped) {
+    // Half the plays would make a page that reads as a whole one.
+    std::fprintf(stderr, "pearlfall: --balance: stopped after %d of %d plays; the page is not written\n",
+                 done, total);
+    return 0;
+  }
 
   std::vector<LevelBalance> levels = SummariseBalance(runs);
   std::vector<BalanceGoal> goals = CheckBalanceGoals(levels);

@@ -87,12 +87,19 @@ std::string ProgramRun::OutputSoFar() {
   return m_Shared->output;
 }
 
+bool ProgramRun::Ended() const {
+  if (m_Pid <= 0 || m_Waited) return true;
+  siginfo_t info{};
+  // WNOWAIT: looked at, left for Wait to collect.
+  return ::waitid(P_PID, static_cast<id_t>(m_Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == m_Pid;
+}
+
 bool ProgramRun::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
   auto until = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < until) {
     if (OutputSoFar().find(text) != std::string::npos) return true;
-    int status = 0;
-    if (m_Pid > 0 && ::waitpid(m_Pid, &status, WNOHANG | WNOWAIT) == m_Pid) break;  // it ended
+    if (Ended()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return OutputSoFar().find(text) != std::string::npos;

@@ -44,6 +44,8 @@ class ProgramRun {
 
   pid_t Pid() const { return m_Pid; }
   void Signal(int signal);
+  // Whether the child has ended (it is collected by Wait).
+  bool Ended() const;
   // What it printed so far.
   std::string OutputSoFar();
   // Waits up to `limit` for the output to contain `text`; false if it did not.
