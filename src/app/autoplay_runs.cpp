@@ -25,14 +25,31 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
-                "frames", "falseLoss");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %16s %21s", "level", "scene", "bot", "won", "count",
+                "shots", "frames", "falseLoss", "countAtWinPanel", "losePanelAfterSettle");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level,
+  // The count at the win panel, marked when the board had settled by then.
+  std::string atWin = r.countAtWinPanel
+                          ? Format("%d%s", *r.countAtWinPanel, r.winPanelOnSettledBoard ? " settled" : "")
+                          : "-";
+  std::string loseWait = r.losePanelAfterSettle ? Format("%.2f s", *r.losePanelAfterSettle) : "-";
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %16s %21s%s", r.level,
                 r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
-                r.shots, r.frames, r.falseLossFrames, r.finished ? "" : "  (did not finish)");
+                r.shots, r.frames, r.falseLossFrames, atWin.c_str(), loseWait.c_str(),
+                r.finished ? "" : "  (did not finish)");
+}
+
+AutoplayRow AutoplayRowOf(int level, BotKind kind, const BotResult& r) {
+  AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
+                  r.frames, r.finished, r.falseLossFrames};
+  row.countAtWinPanel = r.countAtWinPanel;
+  row.winPanelOnSettledBoard = r.winPanelOnSettledBoard;
+  row.losePanelAfterSettle = r.losePanelAfterSettle;
+  row.panelAfterLastShot = r.panelAfterLastShot;
+  row.panelAfterSettle = r.panelAfterSettle;
+  return row;
 }
 
 bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
@@ -76,8 +93,7 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       long long frames = 0;
       if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames)) return 1;
       totalFrames += frames;
-      AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
-                      r.frames, r.finished, r.falseLossFrames};
+      AutoplayRow row = AutoplayRowOf(level, kind, r);
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);

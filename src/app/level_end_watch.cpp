@@ -15,8 +15,9 @@ int LevelEndWatch::CurrentResult() {
   if (!UIManager::s_IsLevelOver) return -1;
   SceneObject* root = FindWithTag("Canvas");
   UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
-  if (hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf()) return 1;
-  return 0;
+  // The outcome the hub decided, not the panel: the panel may wait for the
+  // board to settle, the level end is noted when it comes.
+  return hub && hub->m_WinDecided ? 1 : 0;
 }
 
 int LevelEndWatch::CollectorCount() {

@@ -5,6 +5,7 @@
 // the bots played (the "autoplay" table, only when a bot ran).
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct AutoplayRow {
   bool finished = false;  // the bot pressed an end-panel button
   // Frames the lose panel showed in a run that ended won (0 when lost).
   long long falseLossFrames = 0;
+  // When the outcome showed (BotResult): the count at the win panel and
+  // whether the board had settled then; seconds from the settled board to
+  // the lose panel; and, for either panel, seconds from the last shot and
+  // from the settled board. Empty where the run had no such moment.
+  std::optional<int> countAtWinPanel;
+  bool winPanelOnSettledBoard = false;
+  std::optional<double> losePanelAfterSettle;
+  std::optional<double> panelAfterLastShot;
+  std::optional<double> panelAfterSettle;
 };
 
 struct LevelEnd {

@@ -18,6 +18,7 @@ namespace pf {
 
 class SceneObject;
 class AnimatedText;
+class EndLevelPresenter;
 class Image;
 class RectTransform;
 class Text;
@@ -50,6 +51,13 @@ class UIManager : public Component {
   // Run-time state.
   TaskHandle m_TextCo;
   Ref<Utility> c_Utility;  // taken at every level load
+  // Says when the outcome of an ended level shows (taken at every level
+  // load); without one, EndLevel shows its panel at once.
+  Ref<EndLevelPresenter> c_Presenter;
+  // The panels EndLevel has decided on for this level; each shows when the
+  // presenter says so.
+  bool m_WinDecided = false;
+  bool m_LoseDecided = false;
   int m_Place = 0;
   int m_Score = 0;
   bool levelNotStarted = false;
@@ -57,6 +65,8 @@ class UIManager : public Component {
   // Level-load hook (called by LevelManager after every level scene load).
   void OnLoadLevel();
   void Update() override;
+  // Shows the decided outcome once the presenter lets it show.
+  void LateUpdate() override;
 
   void InitStartTutorial(bool flag);
   void UnpauseOnTap();
@@ -75,6 +85,9 @@ class UIManager : public Component {
   int Score() const { return m_Score; }
   void SetScore(int score) { m_Score = score; }
 
+  // An end panel (win or lose) is shown: the player has been told.
+  bool OutcomeShown() const;
+
   // The button a press at this screen point would click belongs to a shown
   // win or lose panel. The shooter leaves such a press to the panel.
   bool IsEndPanelButtonAt(Vec2 screen);
@@ -87,6 +100,7 @@ class UIManager : public Component {
   Task FlashImageColor(Color startColor, Color endColor);
   Task DisplayText(Ref<SceneObject> _text);
   void ShowScoreBoxWhileScored();
+  void PresentOutcome();
 
   std::vector<RectTransform*> m_UiScratch;  // reused by IsEndPanelButtonAt
 };

@@ -47,6 +47,9 @@ class Controller : public Component {
   // The press of the pointer held now began on a button of a shown end
   // panel: that hold is the panel's (NEXT or RETRY), and fires nothing.
   bool m_HoldOnEndPanel = false;
+  // Launches started whose projectile has not left the straw yet (the hand
+  // turn and the quarter-second wait).
+  int m_LaunchesPending = 0;
 
   // Found when created.
   Ref<ShotUI> c_ShotUI;
@@ -56,6 +59,8 @@ class Controller : public Component {
 
   bool ShotsRemaining() const { return m_ShotCount > 0; }
   int GetShotCount() const { return m_ShotCount; }
+  // A shot was counted and its projectile is still to come.
+  bool LaunchPending() const { return m_LaunchesPending > 0; }
   // Level start: binds to the game root, refills the shots, places the hand.
   void OnLoadLevel();
 

@@ -93,8 +93,14 @@ TEST_F(RunReportTest, RepeatsOfALineAreOneEntryWithItsCount) {
 
 TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
   RunReport report;
-  report.AddAutoplay({1, "Scene1", "aim", true, 131, 4, 812, true, 37});
-  report.AddAutoplay({13, "Scene1", "sky", false, 0, 6, 700, false});
+  AutoplayRow won{1, "Scene1", "aim", true, 131, 4, 812, true, 37};
+  won.countAtWinPanel = 100;
+  won.panelAfterLastShot = 1.25;
+  won.panelAfterSettle = -0.5;
+  AutoplayRow lost{13, "Scene1", "sky", false, 0, 6, 700, false};
+  lost.losePanelAfterSettle = 1.0;
+  report.AddAutoplay(won);
+  report.AddAutoplay(lost);
   json rows = report.ToJson()["autoplay"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], json({{"level", 1},
@@ -104,7 +110,14 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
                            {"count", 131},
                            {"shots", 4},
                            {"frames", 812},
-                           {"falseLossFrames", 37}}));
+                           {"falseLossFrames", 37},
+                           {"countAtWinPanel", 100},
+                           {"winPanelOnSettledBoard", false},
+                           {"losePanelAfterSettle", nullptr},
+                           {"panelAfterLastShot", 1.25},
+                           {"panelAfterSettle", -0.5}}));
+  EXPECT_EQ(rows[1]["countAtWinPanel"], nullptr) << "no win panel in a lost run";
+  EXPECT_EQ(rows[1]["losePanelAfterSettle"], 1.0);
   EXPECT_EQ(rows[1]["level"], 13);
   EXPECT_EQ(rows[1]["bot"], "sky");
   EXPECT_EQ(rows[1]["won"], false);
@@ -155,17 +168,13 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   LevelEndWatch watch(report);
   UIManager* hub = game.FindComponent<UIManager>("Root");
   ASSERT_NE(hub, nullptr);
-  SceneObject* win = hub->c_EndLevelWin.Get();
-  SceneObject* lose = hub->c_EndLevelLose.Get();
-  ASSERT_TRUE(win && lose);
 
   watch.Poll(1);  // level running: nothing
-  UIManager::s_IsLevelOver = true;
-  lose->SetActive(true);
+  hub->EndLevel(false);
   watch.Poll(2);
-  watch.Poll(3);  // still lost: not again
-  lose->SetActive(false);
-  win->SetActive(true);  // pearls still falling brought the count up
+  hub->EndLevel(false);
+  watch.Poll(3);        // still lost: not again
+  hub->EndLevel(true);  // pearls still falling brought the count up
   watch.Poll(4);
   watch.Poll(5);
 
@@ -178,7 +187,8 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
 
   // The same level loaded again (a retry) and won: a new entry.
   ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4"));
-  game.FindComponent<UIManager>("Root")->c_EndLevelWin->SetActive(true);
+  UIManager::s_IsLevelOver = false;  // what the level load does
+  game.FindComponent<UIManager>("Root")->EndLevel(true);
   watch.Poll(9);
   ASSERT_EQ(report.LevelEnds().size(), 3u);
   EXPECT_TRUE(report.LevelEnds()[2].win);
