@@ -43,6 +43,7 @@ struct BotResult {
   // Pearls let go onto the board that went over its edge (out past its
   // frame or under the collector's floor), each counted once.
   int lostPearls = 0;
+  int stars = 0;  // the stars the level earned (0 when lost, or in a scene without stars)
   std::string scene;
   // The moments the outcome showed, in real seconds. The board has settled
   // when nothing on it moves any more (no shot under way, no cup on screen

@@ -12,6 +12,7 @@
 
 #include "app/autoplay_runs.h"
 #include "app/level_end_watch.h"
+#include "board/collector.h"
 #include "core/log.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
@@ -111,6 +112,7 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
                            {"shots", 4},
                            {"frames", 812},
                            {"falseLossFrames", 37},
+                           {"stars", 0},
                            {"countAtWinPanel", 100},
                            {"winPanelOnSettledBoard", false},
                            {"losePanelAfterSettle", nullptr},
@@ -125,9 +127,17 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
 
 TEST_F(RunReportTest, TableRowsShowTheResultAndAnUnfinishedRun) {
   std::string header = AutoplayTableHeader();
-  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss"})
+  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss",
+                             "countAtWinPanel", "losePanelAfterSettle"})
     EXPECT_NE(header.find(column), std::string::npos) << column;
-  std::string won = AutoplayTableRow({3, "Scene3", "aim", true, 104, 5, 900, true});
+  AutoplayRow wonRow{3, "Scene3", "aim", true, 104, 5, 900, true};
+  wonRow.countAtWinPanel = 96;
+  wonRow.winPanelOnSettledBoard = true;
+  std::string won = AutoplayTableRow(wonRow);
+  EXPECT_NE(won.find("96 settled"), std::string::npos) << won;
+  AutoplayRow lostRow{3, "Scene3", "sky", false, 0, 6, 900, true};
+  lostRow.losePanelAfterSettle = 1.04;
+  EXPECT_NE(AutoplayTableRow(lostRow).find("1.04 s"), std::string::npos) << AutoplayTableRow(lostRow);
   EXPECT_NE(won.find("Scene3"), std::string::npos);
   EXPECT_NE(won.find("yes"), std::string::npos);
   EXPECT_NE(won.find("104"), std::string::npos);
@@ -151,7 +161,8 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
   EXPECT_EQ(j["frames"], 7);
   ASSERT_EQ(j["errors"].size(), 1u);
   EXPECT_NE(j["errors"][0]["line"].get<std::string>().find("bad byte"), std::string::npos);
-  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
@@ -193,7 +204,40 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   ASSERT_EQ(report.LevelEnds().size(), 3u);
   EXPECT_TRUE(report.LevelEnds()[2].win);
   json ends = report.ToJson()["levelEnds"];
-  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}}));
+  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}, {"stars", 0}}));
+}
+
+// A won level's entry carries the stars it earned, raised as the last
+// pearls land after the end; a lost one earns none.
+TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
+  test::TestGame game(TinyGame());
+  json scene = json::parse(kHubScene);
+  scene["objects"][1]["components"] = json::parse(R"([{"type": "Collector"}])");
+  scene["objects"].push_back(json::parse(
+      R"({"name": "Card", "components": [{"type": "LevelStars", "c_TwoStars": 30, "c_ThreeStars": 60}]})"));
+  ASSERT_TRUE(game.LoadSceneJson(scene.dump(), "Scene4"));
+  game.RunFrames(1);
+  RunReport report;
+  LevelEndWatch watch(report);
+  UIManager* hub = game.FindComponent<UIManager>("Root");
+  Collector* collector = game.FindComponent<Collector>("Collector");
+  ASSERT_TRUE(hub && collector);
+
+  UIManager::s_IsLevelOver = true;
+  hub->c_EndLevelLose->SetActive(true);
+  collector->m_Counter = 80;
+  watch.Poll(1);
+  hub->c_EndLevelLose->SetActive(false);
+  hub->c_EndLevelWin->SetActive(true);  // the late win
+  collector->m_Counter = 100;
+  watch.Poll(2);
+  collector->m_Counter = 140;
+  watch.Poll(3);
+  ASSERT_EQ(report.LevelEnds().size(), 2u);
+  EXPECT_EQ(report.LevelEnds()[0].stars, 0) << "a loss earns no stars";
+  EXPECT_EQ(report.LevelEnds()[1].stars, 2);
+  EXPECT_EQ(report.LevelEnds()[1].count, 100) << "the count when the level was won";
+  EXPECT_EQ(report.ToJson()["levelEnds"][1]["stars"], 2);
 }
 
 // The lose panel as the measure of false losses sees it: on the screen only

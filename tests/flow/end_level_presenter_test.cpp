@@ -69,7 +69,8 @@ class EndLevelPresenterTest : public ::testing::Test {
 
   void Load(bool withCollector = true) {
     game = std::make_unique<TestGame>(assets.Options());
-    ASSERT_TRUE(game->LoadSceneJson(BoardScene(withCollector))) << ::testing::PrintToString(game->LoadErrors());
+    ASSERT_TRUE(game->LoadSceneJson(BoardScene(withCollector)))
+        << ::testing::PrintToString(game->LoadErrors());
     StartLevel(*game);
     game->RunFrames(2);
   }
@@ -87,21 +88,22 @@ TEST_F(EndLevelPresenterTest, EachOutcomeShowsAtItsMoment) {
   constexpr double kNever = -1;
   struct Case {
     const char* name;
-    bool win;             // what EndLevel is called with
-    int count;            // the collector's count then
-    double stopPearlAt;   // seconds after the end the board settles
-    double targetAt;      // seconds after the end the count reaches 100 (a late win calls EndLevel(true))
-    bool expectWin;       // the panel that shows
+    bool win;            // what EndLevel is called with
+    int count;           // the collector's count then
+    double stopPearlAt;  // seconds after the end the board settles
+    double targetAt;     // seconds after the end the count reaches 100 (a late win calls EndLevel(true))
+    bool expectWin;      // the panel that shows
     double shownFrom, shownBy;  // seconds after the end
   };
   const Case cases[] = {
       {"count at the target: the win at once", true, 100, kNever, kNever, true, 0, 0},
       {"the estimate's win below the target: on the settled board", true, 10, 1.0, kNever, true, 1.15, 1.3},
-      {"the estimate's win: the count crossing the target comes first", true, 10, kNever, 0.5, true, 0.5, 0.55},
+      {"the estimate's win: the count crossing the target comes first", true, 10, kNever, 0.5, true, 0.5,
+       0.55},
       {"a loss: a second after the board has settled", false, 10, 1.0, kNever, false, 1.95, 2.1},
       {"a loss the late win replaces: no lose panel before it", false, 10, 3.0, 2.5, true, 2.5, 2.55},
-      {"a board that never settles: at the latest after the longest wait", false, 10, kNever, kNever, false, 8.0,
-       8.05},
+      {"a board that never settles: at the latest after the longest wait", false, 10, kNever, kNever, false,
+       8.0, 8.05},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
