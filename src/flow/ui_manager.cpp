@@ -10,7 +10,7 @@
 #include "core/object/scene_object.h"
 #include "core/object/world.h"
 #include "core/ui/ui.h"
-#include "flow/end_level_presenter.h"
+#include "flow/outcome_presenter.h"
 #include "hud/tween_ui.h"
 #include "services/lookup.h"
 #include "services/utility.h"
@@ -49,7 +49,6 @@ PF_REGISTER_COMPONENT(UIManager, Component) {
 
 void UIManager::OnLoadLevel() {
   c_Utility = GetComponent<Utility>();  // read only by InitGameOver
-  c_Presenter = GetComponent<EndLevelPresenter>();
   m_WinDecided = m_LoseDecided = false;
   levelNotStarted = true;
   s_IsLevelOver = false;
@@ -66,7 +65,8 @@ void UIManager::OnLoadLevel() {
 void UIManager::Update() { UnpauseOnTap(); }
 
 void UIManager::LateUpdate() {
-  if (s_IsLevelOver && c_Presenter) PresentOutcome();
+  // Without a presenter EndLevel has shown everything there is to show.
+  if (s_IsLevelOver && GetComponent<OutcomePresenter>()) PresentOutcome();
 }
 
 void UIManager::InitStartTutorial(bool flag) {
@@ -107,7 +107,8 @@ void UIManager::EndLevel(bool isWin) {
 // is over at once, the player is told when the board says what it means. A
 // loss replaced by a win goes at once.
 void UIManager::PresentOutcome() {
-  EndLevelPresenter* presenter = c_Presenter.Get();
+  // The root's presenter says when (see flow/outcome_presenter.h).
+  OutcomePresenter* presenter = GetComponent<OutcomePresenter>();
   if (m_WinDecided && !c_EndLevelWin->ActiveSelf() && (!presenter || presenter->WinShowsNow()))
     c_EndLevelWin->SetActive(true);
   if (!m_LoseDecided && c_EndLevelLose->ActiveSelf()) c_EndLevelLose->SetActive(false);

@@ -18,7 +18,6 @@ namespace pf {
 
 class SceneObject;
 class AnimatedText;
-class EndLevelPresenter;
 class Image;
 class RectTransform;
 class Text;
@@ -51,9 +50,6 @@ class UIManager : public Component {
   // Run-time state.
   TaskHandle m_TextCo;
   Ref<Utility> c_Utility;  // taken at every level load
-  // Says when the outcome of an ended level shows (taken at every level
-  // load); without one, EndLevel shows its panel at once.
-  Ref<EndLevelPresenter> c_Presenter;
   // The panels EndLevel has decided on for this level; each shows when the
   // presenter says so.
   bool m_WinDecided = false;

@@ -223,12 +223,10 @@ TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
   Collector* collector = game.FindComponent<Collector>("Collector");
   ASSERT_TRUE(hub && collector);
 
-  UIManager::s_IsLevelOver = true;
-  hub->c_EndLevelLose->SetActive(true);
+  hub->EndLevel(false);
   collector->m_Counter = 80;
   watch.Poll(1);
-  hub->c_EndLevelLose->SetActive(false);
-  hub->c_EndLevelWin->SetActive(true);  // the late win
+  hub->EndLevel(true);  // the late win
   collector->m_Counter = 100;
   watch.Poll(2);
   collector->m_Counter = 140;

@@ -12,19 +12,21 @@
 // The board has settled when it has been still (BoardMotion: no shot under
 // way, no cup on screen or pearl moving) for c_SettleTime. A scene without a
 // collector (the runner course) has no board to wait for: its outcome shows
-// at once. Sits on the game root beside the hub, which asks it.
+// at once. Sits on the game root beside the hub, which asks it (the hub
+// knows it only as an OutcomePresenter).
 
 #include <cstdint>
 
 #include "board/board_motion.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
+#include "flow/outcome_presenter.h"
 
 namespace pf {
 
 class Collector;
 
-class EndLevelPresenter : public Component {
+class EndLevelPresenter : public Component, public OutcomePresenter {
   PF_COMPONENT(EndLevelPresenter)
  public:
   float c_StillSpeed = BoardMotion::kStillSpeed;  // units per second
@@ -35,8 +37,8 @@ class EndLevelPresenter : public Component {
   void Update() override;
 
   // Asked by the hub while the level is over and the panel still hidden.
-  bool WinShowsNow();
-  bool LoseShowsNow();
+  bool WinShowsNow() override;
+  bool LoseShowsNow() override;
   // The board has been still for c_SettleTime (false while no level is over).
   bool Settled();
 

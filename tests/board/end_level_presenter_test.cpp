@@ -2,7 +2,7 @@
 // the win when the count reaches the target or on the settled board, the
 // loss a second after the board has settled, nothing before a win that then
 // arrives, and at the latest after the longest wait.
-#include "flow/end_level_presenter.h"
+#include "board/end_level_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "flow/end_level_presenter.h"
+#include "board/end_level_presenter.h"
 
 #include "board/collector.h"
 #include "core/fields/type_builder.h"
