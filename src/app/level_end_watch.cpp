@@ -13,9 +13,11 @@
 namespace pf {
 
 int LevelEndWatch::CurrentResult() {
-  if (!UIManager::s_IsLevelOver) return -1;
   SceneObject* root = FindWithTag("Canvas");
   UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  // Game over (the runner's score fell below zero) ends the run as lost,
+  // though the hub leaves the level-over flag alone.
+  if (!UIManager::s_IsLevelOver) return hub && hub->IsGameOver() ? 0 : -1;
   // The outcome the hub decided, not the panel: the panel may wait for the
   // board to settle, the level end is noted when it comes.
   return hub && hub->m_WinDecided ? 1 : 0;
