@@ -25,18 +25,36 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
-                "frames", "falseLoss");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %5s %16s %21s", "level", "scene", "bot", "won", "count",
+                "shots", "frames", "falseLoss", "stars", "countAtWinPanel", "losePanelAfterSettle");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level,
+  // The count at the win panel, marked when the board had settled by then.
+  std::string atWin = r.countAtWinPanel
+                          ? Format("%d%s", *r.countAtWinPanel, r.winPanelOnSettledBoard ? " settled" : "")
+                          : "-";
+  std::string loseWait = r.losePanelAfterSettle ? Format("%.2f s", *r.losePanelAfterSettle) : "-";
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %5d %16s %21s%s", r.level,
                 r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
-                r.shots, r.frames, r.falseLossFrames, r.finished ? "" : "  (did not finish)");
+                r.shots, r.frames, r.falseLossFrames, r.stars, atWin.c_str(), loseWait.c_str(),
+                r.finished ? "" : "  (did not finish)");
+}
+
+AutoplayRow AutoplayRowOf(int level, BotKind kind, const BotResult& r) {
+  AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
+                  r.frames, r.finished, r.falseLossFrames};
+  row.stars = r.stars;
+  row.countAtWinPanel = r.countAtWinPanel;
+  row.winPanelOnSettledBoard = r.winPanelOnSettledBoard;
+  row.losePanelAfterSettle = r.losePanelAfterSettle;
+  row.panelAfterLastShot = r.panelAfterLastShot;
+  row.panelAfterSettle = r.panelAfterSettle;
+  return row;
 }
 
 bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
-                     int run, BotResult& result, long long& frames) {
+                     int run, BotResult& result, long long& frames, bool* stopped) {
   std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
   long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
   KeyValueStore::SetInt("levelKey", level);
@@ -60,6 +78,7 @@ bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& re
       &report);
   report.Detach(session.GetEngine().GetWorld());
   result = bot.Result();
+  if (stopped) *stopped = session.Stopped() && !bot.Done();
   return true;
 }
 
@@ -69,15 +88,16 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
   ParseBotKind(opt.autoplay, kind);
   long long totalFrames = 0;
   int unfinished = 0, won = 0, played = 0;
+  bool stopped = false;
   std::fprintf(out, "%s\n", AutoplayTableHeader().c_str());
-  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
-    for (int run = 0; run < opt.runs; ++run) {
+  for (int level = opt.levelFrom; level <= opt.levelTo && !stopped; ++level) {
+    for (int run = 0; run < opt.runs && !stopped; ++run) {
       BotResult r;
       long long frames = 0;
-      if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames)) return 1;
+      if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames, &stopped)) return 1;
       totalFrames += frames;
-      AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
-                      r.frames, r.finished, r.falseLossFrames};
+      if (stopped) break;  // cut short: neither won nor stuck
+      AutoplayRow row = AutoplayRowOf(level, kind, r);
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);
@@ -86,8 +106,9 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       if (!r.finished) ++unfinished;
     }
   }
-  std::fprintf(out, "won %d of %d run(s)%s\n", won, played,
-               unfinished ? Format(", %d did not finish", unfinished).c_str() : "");
+  std::fprintf(out, "won %d of %d run(s)%s%s\n", won, played,
+               unfinished ? Format(", %d did not finish", unfinished).c_str() : "",
+               stopped ? "; stopped before the rest" : "");
   report.SetFrames(totalFrames);
   return unfinished ? 1 : 0;
 }

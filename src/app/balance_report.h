@@ -38,9 +38,21 @@ struct BotBalance {
   double medianSpare = 0;  // pearls counted over the target
   double medianSeconds = 0;
   double medianShots = 0;
+  double medianStars = 0;    // over every run, a lost one counting 0
+  int starRuns[4] = {};      // runs that earned 0, 1, 2 and 3 stars
   long long lostPearls = 0;  // summed over the runs
   long long falseLossFrames = 0;
   long long errors = 0;
+  // When the outcome showed. Won runs: the median count at the win panel,
+  // and the win panels that came below the target on a board still moving.
+  // Lost runs: the shortest and longest wait from the settled board to the
+  // lose panel, in seconds (0 and 0 without a lost run).
+  int winPanels = 0;
+  double medianCountAtWinPanel = 0;
+  int earlyWinPanels = 0;
+  int losePanels = 0;
+  double minLosePanelAfterSettle = 0;
+  double maxLosePanelAfterSettle = 0;
 };
 
 struct LevelBalance {

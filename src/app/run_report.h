@@ -5,6 +5,7 @@
 // the bots played (the "autoplay" table, only when a bot ran).
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct AutoplayRow {
   bool finished = false;  // the bot pressed an end-panel button
   // Frames the lose panel showed in a run that ended won (0 when lost).
   long long falseLossFrames = 0;
+  int stars = 0;  // the stars the level earned (0 when lost)
+  // When the outcome showed (BotResult): the count at the win panel and
+  // whether the board had settled then; seconds from the settled board to
+  // the lose panel; and, for either panel, seconds from the last shot and
+  // from the settled board. Empty where the run had no such moment.
+  std::optional<int> countAtWinPanel;
+  bool winPanelOnSettledBoard = false;
+  std::optional<double> losePanelAfterSettle;
+  std::optional<double> panelAfterLastShot;
+  std::optional<double> panelAfterSettle;
 };
 
 struct LevelEnd {
@@ -34,6 +45,9 @@ struct LevelEnd {
   bool win = false;
   int count = 0;
   long long frame = 0;
+  // The stars a won level earned: raised while the last pearls land, until
+  // the next scene.
+  int stars = 0;
 };
 
 class RunReport {
@@ -43,6 +57,7 @@ class RunReport {
   void SetFrames(long long frames) { m_Frames = frames; }
   void AddLevelEnd(LevelEnd e) { m_LevelEnds.push_back(std::move(e)); }
   const std::vector<LevelEnd>& LevelEnds() const { return m_LevelEnds; }
+  std::vector<LevelEnd>& LevelEnds() { return m_LevelEnds; }
   void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
   const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
@@ -50,6 +65,8 @@ class RunReport {
   size_t ErrorCount() const { return static_cast<size_t>(m_Errors.Total()); }
   nlohmann::json ToJson() const;
   bool Write(const std::string& path) const;
+  // As Write; `why` says what went wrong.
+  bool Write(const std::string& path, std::string& why) const;
 
  private:
   long long m_Frames = 0;

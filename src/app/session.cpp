@@ -2,13 +2,16 @@
 
 #include "app/level_end_watch.h"
 #include "app/stats_overlay.h"
+#include "app/stop_signals.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/render/camera.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_file_watch.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/system_factories.h"
+#include "engine/services/desktop_services.h"
 
 namespace pf {
 
@@ -35,6 +38,14 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();
   m_Assets.Install(m_Engine->GetWorld());
+  // Saves another program kept from the file are tried again between
+  // frames, never waited for inside one.
+  m_Engine->afterFrame.push_back([] { RetryPendingSaves(); });
+  if (m_Render && opt.debugDraw) m_Render->SetPhysicsOverlay(true);
+  if (opt.watch) {
+    m_Watch = std::make_unique<SceneFileWatch>(m_Assets, m_Engine->GetWorld());
+    m_Engine->afterFrame.push_back([this] { m_Watch->Poll(); });
+  }
   if (opt.stats) {
     m_Stats = std::make_unique<StatsOverlay>(*m_Engine);
     m_Engine->afterFrame.push_back([this] { m_Stats->AfterFrame(); });
@@ -80,7 +91,7 @@ long long Session::Run(long long maxFrames, const std::function<bool()>& stop, R
   std::unique_ptr<LevelEndWatch> watch;
   if (report) watch = std::make_unique<LevelEndWatch>(*report);
   long long ran = 0;
-  while (!m_Engine->QuitRequested() && (maxFrames < 0 || ran < maxFrames)) {
+  while (!Stopped() && (maxFrames < 0 || ran < maxFrames)) {
     m_Engine->RunFrame();
     ++ran;
     if (watch) watch->Poll(ran);
@@ -88,6 +99,8 @@ long long Session::Run(long long maxFrames, const std::function<bool()>& stop, R
   }
   return ran;
 }
+
+bool Session::Stopped() const { return m_Engine->QuitRequested() || StopSignalled(); }
 
 bool Session::Capture(const std::string& path) { return m_Render && m_Render->SaveFramePNG(path); }
 

@@ -44,9 +44,13 @@ class Controller : public Component {
   float coolTimer = 0;
   Vec3 targetObject{};  // the last point the aiming ray hit in this level
   int elapsedFrames = 0;
-  // The press of the pointer held now began on a button of a shown end
-  // panel: that hold is the panel's (NEXT or RETRY), and fires nothing.
-  bool m_HoldOnEndPanel = false;
+  // The press of the pointer held now began on a UI button (PLAY, NEXT,
+  // RETRY, a HUD button) or on a HUD badge: that hold is the UI's and fires
+  // nothing, however long it lasts and wherever it goes.
+  bool m_PressOnUI = false;
+  // Launches started whose projectile has not left the straw yet (the hand
+  // turn and the quarter-second wait).
+  int m_LaunchesPending = 0;
 
   // Found when created.
   Ref<ShotUI> c_ShotUI;
@@ -56,6 +60,8 @@ class Controller : public Component {
 
   bool ShotsRemaining() const { return m_ShotCount > 0; }
   int GetShotCount() const { return m_ShotCount; }
+  // A shot was counted and its projectile is still to come.
+  bool LaunchPending() const { return m_LaunchesPending > 0; }
   // Level start: binds to the game root, refills the shots, places the hand.
   void OnLoadLevel();
 
@@ -63,6 +69,8 @@ class Controller : public Component {
   void Update() override;
 
   void ThrowInput();
+  // Notes, when the pointer goes down, whether the press began on the UI.
+  void TrackPressOrigin();
   void InitFire(Vec2 position);
   void SetNewTarget(Vec2 mousePos);
   // The launch of one shot: hand turn, a quarter-second wait, projectile.

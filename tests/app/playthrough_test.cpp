@@ -3,15 +3,21 @@
 // fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "app/autoplay.h"
 #include "app/level_end_watch.h"
+#include "board/board_motion.h"
 #include "core/object/world.h"
+#include "core/physics/physics2d.h"
+#include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
 #include "core/time.h"
@@ -19,9 +25,13 @@
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
 #include "flow/event_manager.h"
+#include "flow/level_intro.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
+#include "shooter/controller.h"
+#include "stars/best_stars_display.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 namespace {
@@ -65,11 +75,12 @@ class Playthrough : public ::testing::Test {
   }
 
   // A new run of the game on the same data folder (nothing booted yet).
-  void Restart() {
+  void Restart(uint64_t seed = 1) {
     game.reset();
     ResetClassState();
     test::TestGameOptions options;
     options.dataDir = m_DataDir;
+    options.seed = seed;
     game = std::make_unique<test::TestGame>(options);
     ASSERT_TRUE(game->LoadErrors().empty()) << game->LoadErrors().front();
   }
@@ -85,12 +96,14 @@ class Playthrough : public ::testing::Test {
 
   // The bot plays the level on screen until its press of an end-panel button
   // has loaded the next scene.
-  BotResult Play(BotKind kind) {
+  // `afterFrame` looks at every frame of the level.
+  BotResult Play(BotKind kind, const std::function<void()>& afterFrame = {}) {
     // The bot shares the game's scripted input; the game owns it.
     std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
     AutoplayBot bot(kind, input);
     bool done = game->RunUntil(
         [&] {
+          if (afterFrame) afterFrame();
           bot.AfterFrame();
           return bot.Done();
         },
@@ -216,25 +229,78 @@ TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
   EXPECT_FALSE(Hub().c_ScoreImage->Owner().ActiveInHierarchy()) << "nothing scores in this mode";
 }
 
-// The cup ending calls a level lost while its pearls are still on their way,
-// then the late win calls it won: the lose panel must not have shown by then.
-TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
+struct FirstTapCase {
+  const char* what;
+  const char* where;  // "PLAY": the start panel's button; "board": the middle of the screen
+  int shotsLeft;
+};
+
+// The first tap of a level: on PLAY it only starts the level, so the six
+// shots are all still there when the player aims; anywhere else ("TAP A
+// CUP!") it puts the panel away and fires. The HUD's badges hold no shot.
+TEST_F(Playthrough, PlayStartsTheLevelWithSixShotsAndATapElsewhereFires) {
+  const FirstTapCase cases[] = {
+      {"a press on PLAY", "PLAY", 6},
+      {"a press on the board", "board", 5},
+      {"a press on the SHOTS badge", "ShotBadge", 6},
+  };
+  for (const FirstTapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Boot();
+    game->RunFrames(2);
+    ASSERT_TRUE(Hub().c_StartTutorial->ActiveInHierarchy());
+    Vec2 at{static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.55f};
+    if (std::string(c.where) != "board") {
+      SceneObject* target =
+          std::string(c.where) == "PLAY" ? game->Find("PlayButtonObj") : game->Find(c.where);
+      ASSERT_NE(target, nullptr);
+      Vec4 r = target->GetComponent<RectTransform>()->ScreenRect();
+      at = {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+    }
+    game->Tap(at);
+    game->RunFrames(130);
+    EXPECT_FALSE(UIManager::s_IsPaused) << "the first tap starts the level wherever it lands";
+    EXPECT_FALSE(Hub().c_StartTutorial->ActiveSelf());
+    Controller* shooter = game->GetWorld().FindWithTag("Controller")->GetComponent<Controller>();
+    EXPECT_EQ(shooter->GetShotCount(), c.shotsLeft);
+    EXPECT_EQ(game->Find("ShotText")->GetComponent<AnimatedText>()->CurrentText(),
+              std::to_string(c.shotsLeft));
+    EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+  }
+}
+
+// A level called lost while its shot is still on its way: the lose panel
+// waits for the board to settle, then comes about a second later; the late
+// win, had it come meanwhile, would have found no lose panel to replace.
+TEST_F(Playthrough, TheLosePanelWaitsForTheSettledBoard) {
   Boot();
   game->Tap({540, 1700});
-  game->RunFrames(5);
+  game->RunFrames(1);
   Hub().EndLevel(false);
-  // 3.8 seconds: the latest the late win came in the shipped levels, after
-  // a last shot whose pearls still had to fall.
-  for (int frame = 0; frame < 230; ++frame) {
-    game->RunFrames(1);
-    ASSERT_FALSE(LevelEndWatch::LosePanelVisible())
-        << "the lose panel showed " << frame + 1 << " frames after the loss";
-  }
+  BoardMotion board;
+  double settledAt = -1;
+  ASSERT_TRUE(game->RunUntil(
+      [&] {
+        bool moving = board.Moving(game->GetWorld());
+        if (moving) {
+          EXPECT_FALSE(LevelEndWatch::LosePanelVisible()) << "the lose panel came on a moving board";
+          settledAt = -1;
+        } else if (settledAt < 0) {
+          settledAt = Time::GameTime();
+        }
+        return LevelEndWatch::LosePanelVisible();
+      },
+      60 * 10));
+  ASSERT_GE(settledAt, 0);
+  EXPECT_GE(Time::GameTime() - settledAt, 0.9);
+  EXPECT_LE(Time::GameTime() - settledAt, 1.5);
+  EXPECT_FALSE(Hub().c_EndLevelWin->ActiveSelf());
+
+  // A win now (the count reaching the target) replaces the loss at once.
   Hub().EndLevel(true);
-  game->RunFrames(400);
   EXPECT_FALSE(Hub().c_EndLevelLose->ActiveSelf());
-  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf());
-  EXPECT_FALSE(LevelEndWatch::LosePanelVisible());
+  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf()) << "the board has settled: the win shows at once";
 }
 
 // A lost level shows its panel in the end; its RETRY takes no click, and no
@@ -246,10 +312,10 @@ TEST_F(Playthrough, RetryTakesNoClickBeforeTheLosePanelIsIn) {
   unsigned level = game->GetWorld().ActiveScene().id;
   Hub().EndLevel(false);
   SceneObject* lose = Hub().c_EndLevelLose.Get();
+  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
   Button* retry = lose->GetComponentInChildren<Button>();
   ASSERT_NE(retry, nullptr);
   RectTransform* retryRect = retry->Owner().GetComponent<RectTransform>();
-  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
 
   // Sliding in: a click reaches the button's handlers and is turned away.
   retry->Click();
@@ -285,7 +351,10 @@ TEST_F(Playthrough, WinningLevelTwelveStartsLevelThirteenInSceneOne) {
   game->Tap({540, 1700});  // the first tap starts the level
   game->RunFrames(5);
   Hub().EndLevel(true);  // the level is won however it ends
-  game->RunFrames(60);   // the win panel's entry
+  // The win panel shows once the board has settled (the count is short of
+  // the target), then comes in.
+  ASSERT_TRUE(game->RunUntil([&] { return Hub().c_EndLevelWin->ActiveInHierarchy(); }, 60 * 10));
+  game->RunFrames(60);
   ClickButtonOf(Hub().c_EndLevelWin.Get());
 
   EXPECT_EQ(ActiveScene(), "Scene1");
@@ -317,6 +386,8 @@ TEST_P(LevelPlaythrough, ValidatesLoadsAndTheAimingBotWinsIt) {
   EXPECT_GE(static_cast<float>(r.count), r.target);
   EXPECT_EQ(ActiveScene(), "Scene" + std::to_string(level % 12 + 1)) << "the win button goes on";
   EXPECT_EQ(KeyValueStore::GetInt("levelKey"), level + 1);
+  EXPECT_GE(r.stars, 1) << "a won level earns at least one star";
+  EXPECT_EQ(LevelStars::BestFor(level), r.stars) << "and the store keeps them";
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 
@@ -350,6 +421,96 @@ TEST_F(Playthrough, TwelveWinsInARowFromACleanFolderGoOnToLevelThirteen) {
   EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 13);
   ASSERT_FALSE(game->AnalyticsEvents().empty());
   EXPECT_EQ(game->AnalyticsEvents().front().name, "Level 13");
+}
+
+// The start panel of each level: the tutorial hand on the first two only,
+// and each level's own line (the first level's the panel's own text).
+TEST_F(Playthrough, TheHandShowsOnTheFirstTwoLevelsAndEachLevelHasItsOwnLine) {
+  std::vector<std::string> lines;
+  for (int level = 1; level <= 12; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Restart();
+    KeyValueStore::SetInt("levelKey", level);
+    KeyValueStore::Flush();
+    Boot();
+    game->RunFrames(2);
+    SceneObject* hand = game->Find("TutorialHand");
+    EXPECT_EQ(hand != nullptr && hand->ActiveInHierarchy(), level <= 2);
+    SceneObject* body = game->Find("StartBody");
+    ASSERT_NE(body, nullptr);
+    const std::string shown = body->GetComponent<Text>()->text;
+    const LevelIntro* intro = LevelIntro::Current();
+    ASSERT_NE(intro, nullptr);
+    if (!intro->c_Hint.empty()) {
+      EXPECT_EQ(shown, intro->c_Hint);
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), shown), lines.end())
+        << "repeats an earlier level: " << shown;
+    lines.push_back(shown);
+  }
+}
+
+// A won level keeps its stars in the store, and the next time the level
+// comes round its start panel shows them.
+TEST_F(Playthrough, AWonLevelsStarsAreKeptAndShownOnItsStartPanel) {
+  Boot();
+  BotResult r = Play(BotKind::Aim);
+  ASSERT_TRUE(r.won);
+  ASSERT_GE(r.stars, 1);
+  EXPECT_EQ(KeyValueStore::GetInt("starsKey1"), r.stars);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 2) << "the level key goes on as before";
+
+  KeyValueStore::SetInt("levelKey", 13);  // the cycle comes back to the first layout
+  KeyValueStore::Flush();
+  Restart();
+  Boot();
+  ASSERT_EQ(ActiveScene(), "Scene1");
+  game->RunFrames(2);
+  SceneObject* best = game->Find("StartBest");
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetComponent<BestStarsDisplay>()->ShownBest(), r.stars);
+}
+
+// The splitter under a funnel parts the stream: no pearl may come to rest
+// on its ridge (a pearl lying there would count as on its way for the rest
+// of the level). Every level with a splitter, three seeds each, the aiming
+// bot playing.
+TEST_F(Playthrough, NoPearlRestsOnASplittersRidge) {
+  constexpr int kMostFrames = 5 * 60;  // five seconds
+  for (int level : {1, 3, 4, 7}) {
+    for (uint64_t seed : {1, 2, 3}) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      Restart(seed);
+      KeyValueStore::SetInt("levelKey", level);
+      KeyValueStore::Flush();
+      Boot();
+      SceneObject* splitter = game->Find("Splitter");
+      const PolygonCollider2D* roof = splitter->GetComponent<PolygonCollider2D>();
+      ASSERT_TRUE(roof && !roof->points.empty());
+      Vec2 ridge = roof->points.front();
+      for (Vec2 p : roof->points)
+        if (p.y > ridge.y) ridge = p;
+      const Vec3 at = splitter->GetTransform().TransformPoint({ridge.x, ridge.y, 0});
+      std::unordered_map<const SceneObject*, int> onRidge;
+      int longest = 0;
+      std::vector<SceneObject*> pearls;
+      BotResult r = Play(BotKind::Aim, [&] {
+        game->GetWorld().FindAllWithTag("2D_Boba", pearls);
+        std::unordered_map<const SceneObject*, int> still;
+        for (SceneObject* o : pearls) {
+          const Vec3 p = o->GetTransform().Position();
+          if (std::hypot(p.x - at.x, p.y - at.y) > 0.4f) continue;
+          auto it = onRidge.find(o);
+          int frames = (it == onRidge.end() ? 0 : it->second) + 1;
+          still[o] = frames;
+          longest = std::max(longest, frames);
+        }
+        onRidge.swap(still);
+      });
+      EXPECT_TRUE(r.won);
+      EXPECT_LT(longest, kMostFrames) << "a pearl lay on the ridge for " << longest << " frames";
+    }
+  }
 }
 
 }  // namespace

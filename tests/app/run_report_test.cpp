@@ -12,6 +12,7 @@
 
 #include "app/autoplay_runs.h"
 #include "app/level_end_watch.h"
+#include "board/collector.h"
 #include "core/log.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
@@ -93,8 +94,14 @@ TEST_F(RunReportTest, RepeatsOfALineAreOneEntryWithItsCount) {
 
 TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
   RunReport report;
-  report.AddAutoplay({1, "Scene1", "aim", true, 131, 4, 812, true, 37});
-  report.AddAutoplay({13, "Scene1", "sky", false, 0, 6, 700, false});
+  AutoplayRow won{1, "Scene1", "aim", true, 131, 4, 812, true, 37};
+  won.countAtWinPanel = 100;
+  won.panelAfterLastShot = 1.25;
+  won.panelAfterSettle = -0.5;
+  AutoplayRow lost{13, "Scene1", "sky", false, 0, 6, 700, false};
+  lost.losePanelAfterSettle = 1.0;
+  report.AddAutoplay(won);
+  report.AddAutoplay(lost);
   json rows = report.ToJson()["autoplay"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], json({{"level", 1},
@@ -104,7 +111,15 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
                            {"count", 131},
                            {"shots", 4},
                            {"frames", 812},
-                           {"falseLossFrames", 37}}));
+                           {"falseLossFrames", 37},
+                           {"stars", 0},
+                           {"countAtWinPanel", 100},
+                           {"winPanelOnSettledBoard", false},
+                           {"losePanelAfterSettle", nullptr},
+                           {"panelAfterLastShot", 1.25},
+                           {"panelAfterSettle", -0.5}}));
+  EXPECT_EQ(rows[1]["countAtWinPanel"], nullptr) << "no win panel in a lost run";
+  EXPECT_EQ(rows[1]["losePanelAfterSettle"], 1.0);
   EXPECT_EQ(rows[1]["level"], 13);
   EXPECT_EQ(rows[1]["bot"], "sky");
   EXPECT_EQ(rows[1]["won"], false);
@@ -112,9 +127,17 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
 
 TEST_F(RunReportTest, TableRowsShowTheResultAndAnUnfinishedRun) {
   std::string header = AutoplayTableHeader();
-  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss"})
+  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss",
+                             "countAtWinPanel", "losePanelAfterSettle"})
     EXPECT_NE(header.find(column), std::string::npos) << column;
-  std::string won = AutoplayTableRow({3, "Scene3", "aim", true, 104, 5, 900, true});
+  AutoplayRow wonRow{3, "Scene3", "aim", true, 104, 5, 900, true};
+  wonRow.countAtWinPanel = 96;
+  wonRow.winPanelOnSettledBoard = true;
+  std::string won = AutoplayTableRow(wonRow);
+  EXPECT_NE(won.find("96 settled"), std::string::npos) << won;
+  AutoplayRow lostRow{3, "Scene3", "sky", false, 0, 6, 900, true};
+  lostRow.losePanelAfterSettle = 1.04;
+  EXPECT_NE(AutoplayTableRow(lostRow).find("1.04 s"), std::string::npos) << AutoplayTableRow(lostRow);
   EXPECT_NE(won.find("Scene3"), std::string::npos);
   EXPECT_NE(won.find("yes"), std::string::npos);
   EXPECT_NE(won.find("104"), std::string::npos);
@@ -138,7 +161,8 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
   EXPECT_EQ(j["frames"], 7);
   ASSERT_EQ(j["errors"].size(), 1u);
   EXPECT_NE(j["errors"][0]["line"].get<std::string>().find("bad byte"), std::string::npos);
-  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
@@ -155,17 +179,13 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   LevelEndWatch watch(report);
   UIManager* hub = game.FindComponent<UIManager>("Root");
   ASSERT_NE(hub, nullptr);
-  SceneObject* win = hub->c_EndLevelWin.Get();
-  SceneObject* lose = hub->c_EndLevelLose.Get();
-  ASSERT_TRUE(win && lose);
 
   watch.Poll(1);  // level running: nothing
-  UIManager::s_IsLevelOver = true;
-  lose->SetActive(true);
+  hub->EndLevel(false);
   watch.Poll(2);
-  watch.Poll(3);  // still lost: not again
-  lose->SetActive(false);
-  win->SetActive(true);  // pearls still falling brought the count up
+  hub->EndLevel(false);
+  watch.Poll(3);        // still lost: not again
+  hub->EndLevel(true);  // pearls still falling brought the count up
   watch.Poll(4);
   watch.Poll(5);
 
@@ -178,12 +198,44 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
 
   // The same level loaded again (a retry) and won: a new entry.
   ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4"));
-  game.FindComponent<UIManager>("Root")->c_EndLevelWin->SetActive(true);
+  UIManager::s_IsLevelOver = false;  // what the level load does
+  game.FindComponent<UIManager>("Root")->EndLevel(true);
   watch.Poll(9);
   ASSERT_EQ(report.LevelEnds().size(), 3u);
   EXPECT_TRUE(report.LevelEnds()[2].win);
   json ends = report.ToJson()["levelEnds"];
-  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}}));
+  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}, {"stars", 0}}));
+}
+
+// A won level's entry carries the stars it earned, raised as the last
+// pearls land after the end; a lost one earns none.
+TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
+  test::TestGame game(TinyGame());
+  json scene = json::parse(kHubScene);
+  scene["objects"][1]["components"] = json::parse(R"([{"type": "Collector"}])");
+  scene["objects"].push_back(json::parse(
+      R"({"name": "Card", "components": [{"type": "LevelStars", "c_TwoStars": 30, "c_ThreeStars": 60}]})"));
+  ASSERT_TRUE(game.LoadSceneJson(scene.dump(), "Scene4"));
+  game.RunFrames(1);
+  RunReport report;
+  LevelEndWatch watch(report);
+  UIManager* hub = game.FindComponent<UIManager>("Root");
+  Collector* collector = game.FindComponent<Collector>("Collector");
+  ASSERT_TRUE(hub && collector);
+
+  hub->EndLevel(false);
+  collector->m_Counter = 80;
+  watch.Poll(1);
+  hub->EndLevel(true);  // the late win
+  collector->m_Counter = 100;
+  watch.Poll(2);
+  collector->m_Counter = 140;
+  watch.Poll(3);
+  ASSERT_EQ(report.LevelEnds().size(), 2u);
+  EXPECT_EQ(report.LevelEnds()[0].stars, 0) << "a loss earns no stars";
+  EXPECT_EQ(report.LevelEnds()[1].stars, 2);
+  EXPECT_EQ(report.LevelEnds()[1].count, 100) << "the count when the level was won";
+  EXPECT_EQ(report.ToJson()["levelEnds"][1]["stars"], 2);
 }
 
 // The lose panel as the measure of false losses sees it: on the screen only
