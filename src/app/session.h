@@ -14,6 +14,7 @@ namespace pf {
 
 class AssetDatabase;
 struct ScriptedInput;
+class AudioSystem;
 class RenderSystem;
 class StatsOverlay;
 
@@ -33,11 +34,14 @@ class Session {
   // (-1: no limit). Returns the frames run.
   long long Run(long long maxFrames, const std::function<bool()>& stop, RunReport* report);
   bool Capture(const std::string& path);
+  // The run's mixed sound (with --audio-out); false with `why`.
+  bool WriteAudio(const std::string& path, std::string& why);
   Engine& GetEngine() { return *m_Engine; }
 
  private:
   std::unique_ptr<Engine> m_Engine;
   RenderSystem* m_Render = nullptr;
+  AudioSystem* m_Audio = nullptr;
   std::unique_ptr<StatsOverlay> m_Stats;
   AssetDatabase& m_Assets;
 };

@@ -15,6 +15,7 @@
 #include "core/render/particles.h"
 #include "core/time.h"
 #include "flow/ui_manager.h"
+#include "hud/sound_cues.h"
 #include "services/object_pool.h"
 #include "shooter/fire_deform.h"
 #include "shooter/shot_ui.h"
@@ -125,6 +126,7 @@ Task Controller::Launch(Vec3 target) {
   Ref<Rigidbody>(shot->GetComponent<Rigidbody>())->SetUseGravity(false);
   c_StrawLaunchParticles->Play();
   Ref<Projectile>(shot->GetComponent<Projectile>())->Fire(target);
+  SoundCues::Shot();
 }
 
 void Controller::UpdateShotCount() {

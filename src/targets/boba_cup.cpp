@@ -7,6 +7,7 @@
 #include "core/object/world.h"
 #include "core/physics/physics3d.h"
 #include "core/render/renderer.h"
+#include "hud/sound_cues.h"
 #include "services/utility.h"
 #include "targets/cup_contents.h"
 
@@ -33,6 +34,7 @@ Vec3 BobaCup::ShapeKnock(Vec3 knock) {
 }
 
 void BobaCup::HitCup(Vec3 center) {
+  SoundCues::CupHit(Owner());
   c_Utility->HitPause();
   c_Utility->InitVibrate();
   if (!m_FlashCo) m_FlashCo = StartTask(Flash());
