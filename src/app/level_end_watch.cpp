@@ -8,6 +8,7 @@
 #include "core/scene.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 
@@ -48,6 +49,12 @@ void LevelEndWatch::Poll(long long frame) {
   int now = CurrentResult();
   if (now != m_Last && now >= 0) m_Report.AddLevelEnd({scene.name, now == 1, CollectorCount(), frame});
   m_Last = now;
+  // The stars of a won level keep rising while its last pearls land.
+  std::vector<LevelEnd>& ends = m_Report.LevelEnds();
+  if (now == 1 && !ends.empty() && ends.back().win) {
+    const LevelStars* stars = LevelStars::Current();
+    if (stars) ends.back().stars = std::max(ends.back().stars, stars->EarnedNow());
+  }
 }
 
 }  // namespace pf

@@ -1,6 +1,5 @@
 #include "flow/play_again_button.h"
 
-#include "board/collector.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -32,7 +31,7 @@ void PlayAgainButton::OnStart() {
   save = c_UIManager->GetComponent<Save>();
   // The end panels first start while a level is shown; a scene without a
   // collector leaves this empty and the click looks again.
-  if (SceneObject* collector = FindWithTag("Collector")) c_Collector = collector->GetComponent<Collector>();
+  c_Collector = FindWithTag("Collector");
 }
 
 bool PlayAgainButton::PanelIsIn() const {
@@ -52,8 +51,8 @@ void PlayAgainButton::Update() {
     m_PressedWhileEntering = true;
 }
 
-Collector& PlayAgainButton::CurrentCollector() {
-  if (!c_Collector) c_Collector = &RequireComponentWithTag<Collector>("Collector");
+SceneObject& PlayAgainButton::CurrentCollector() {
+  if (!c_Collector) c_Collector = &RequireWithTag("Collector");
   return *c_Collector;
 }
 
@@ -61,16 +60,16 @@ void PlayAgainButton::TaskOnClick() {
   Log("button clicked");
   // Resolved before anything shows, so a scene without a collector reports
   // the missing reference and leaves the panels as they were.
-  Collector& collector = CurrentCollector();
+  CurrentCollector();
   c_UIManager->InitLoadingScreen();
   const Scene& active = SceneManager::GetActiveScene();
   if (isGameOver) {
-    Analytics::Progression(ProgressionStatus::Fail, active.name, collector.m_Counter);
+    Analytics::Progression(ProgressionStatus::Fail, active.name, c_UIManager->m_CollectorCount);
     Log("Game Finished Event: Fail Level: ", c_UIManager->m_Score);
     // The stored level is unchanged: the same scene again.
     SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   } else {
-    Analytics::Progression(ProgressionStatus::Complete, active.name, collector.m_Counter);
+    Analytics::Progression(ProgressionStatus::Complete, active.name, c_UIManager->m_CollectorCount);
     Log("Game Finished Event: Next Level: ", c_UIManager->m_Score);
     save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
   }

@@ -53,6 +53,9 @@ class UIManager : public Component {
   int m_Place = 0;
   int m_Score = 0;
   bool levelNotStarted = false;
+  // The level's collector tells the hub its count whenever it changes; the
+  // end-panel buttons report it with the Complete and Fail events.
+  int m_CollectorCount = 0;
 
   // Level-load hook (called by LevelManager after every level scene load).
   void OnLoadLevel();

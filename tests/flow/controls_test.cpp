@@ -29,6 +29,12 @@ class ControlsTest : public FlowTest {
     if (!o || !o->GetComponent<Collector>()) throw std::runtime_error("no collector in the level");
     return *o->GetComponent<Collector>();
   }
+  // The level's collector counted this many and told the hub (the
+  // collector's tests check that it tells).
+  void SetCount(int count) {
+    CurrentCollector().m_Counter = count;
+    hub().m_CollectorCount = count;
+  }
   // Boots into the stored level and lets the level's components start.
   void BootAt(int level) {
     RegisterLevelScenes(/*withCollector=*/true);
@@ -56,7 +62,7 @@ TEST_F(ControlsTest, RetryReportsFailAndReloadsTheSameScene) {
   BootAt(3);
   EndLevelAndShowPanel(false);
   EXPECT_TRUE(game->Logs().Contains("Get button RetryButton"));
-  CurrentCollector().m_Counter = 42;
+  SetCount(42);
   hub().m_Score = 7;
   size_t events = game->AnalyticsEvents().size();
   Ref<SceneObject> oldMarker = game->Find("Level3Marker");
@@ -99,7 +105,7 @@ TEST_F(ControlsTest, NextLevelReportsCompleteForTheSceneThenStartsTheNextLevel) 
     SetUp();
     BootAt(c.level);
     EndLevelAndShowPanel(true);
-    CurrentCollector().m_Counter = 150;
+    SetCount(150);
     size_t events = game->AnalyticsEvents().size();
 
     ClickThroughTheScreen();
@@ -136,10 +142,10 @@ TEST_F(ControlsTest, LoadingPanelShowsInTheClickBeforeTheSceneChanges) {
 TEST_F(ControlsTest, ReportedCountIsTheCollectorOfTheLevelJustPlayed) {
   BootAt(4);
   EndLevelAndShowPanel(false);
-  CurrentCollector().m_Counter = 9;
+  SetCount(9);
   ButtonIn("LosePanel").Click();
   RunFramesLogging(2);  // the level again, with a new collector
-  CurrentCollector().m_Counter = 5;
+  SetCount(5);
   EndLevelAndShowPanel(false);
   ButtonIn("LosePanel").Click();
   EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Fail);
