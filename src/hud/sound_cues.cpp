@@ -46,7 +46,8 @@ bool OnScreen(const Ref<SceneObject>& panel) {
   if (!rect) return true;
   const Vec4 r = rect->ScreenRect();
   const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-  return std::min(r.x + r.z, w) - std::max(r.x, 0.0f) > 0.5f && std::min(r.y + r.w, h) - std::max(r.y, 0.0f) > 0.5f;
+  return std::min(r.x + r.z, w) - std::max(r.x, 0.0f) > 0.5f &&
+         std::min(r.y + r.w, h) - std::max(r.y, 0.0f) > 0.5f;
 }
 
 SoundCues* Live() { return SoundCues::Instance.Get(); }
@@ -106,7 +107,8 @@ void SoundCues::Finish() {
 }
 void SoundCues::Star(int index) {
   // Each star rings a whole tone above the last.
-  if (SoundCues* s = Live()) s->Effect("Star", kStar, std::pow(2.0f, 2.0f * static_cast<float>(index) / 12.0f));
+  if (SoundCues* s = Live())
+    s->Effect("Star", kStar, std::pow(2.0f, 2.0f * static_cast<float>(index) / 12.0f));
 }
 
 void SoundCues::OnAnyClick(void* self, Button&) { static_cast<SoundCues*>(self)->Effect("Button", kButton); }

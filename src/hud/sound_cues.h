@@ -40,8 +40,8 @@ class SoundCues : public Component {
 
   // Configurable per object.
   std::string c_Music = "Music";
-  float c_MusicVolume = 0.3f;    // 0–1
-  float c_EffectsVolume = 0.8f;  // 0–1, on every effect
+  float c_MusicVolume = 0.3f;     // 0–1
+  float c_EffectsVolume = 0.8f;   // 0–1, on every effect
   float c_PearlInterval = 0.07f;  // real seconds between two clinks
   float c_GateInterval = 0.09f;   // real seconds between two gate sparkles
   int c_PearlSteps = 12;          // semitones the clink climbs up to the target

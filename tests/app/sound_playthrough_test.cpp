@@ -58,7 +58,8 @@ TEST_F(SoundPlaythrough, ARunsWavIsNotSilentAndItsSoundsHoldTheShotTheHitAndTheW
   nlohmann::json j = report.ToJson();
 
   std::map<std::string, long long> first;  // each sound's first frame
-  for (const nlohmann::json& s : j["sounds"]) first.emplace(s["name"].get<std::string>(), s["frame"].get<long long>());
+  for (const nlohmann::json& s : j["sounds"])
+    first.emplace(s["name"].get<std::string>(), s["frame"].get<long long>());
   for (const char* name : {"Music", "Shot", "CupHit", "CupFall", "Pearl", "Win"})
     EXPECT_TRUE(first.count(name)) << name << " was not started: " << j["sounds"].dump();
   ASSERT_FALSE(j["levelEnds"].empty());
@@ -86,7 +87,8 @@ TEST_F(SoundPlaythrough, ARunsWavIsNotSilentAndItsSoundsHoldTheShotTheHitAndTheW
   EXPECT_GT(whole, 0.02) << "the run is silent";
   EXPECT_GT(music, 0.003) << "the music loop is not heard";
   EXPECT_GT(shot, music * 1.5) << "the shot does not stand out of the music";
-  const float peak = *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  const float peak =
+      *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
   EXPECT_LT(std::fabs(peak), 0.999f) << "the mix clips";
 }
 

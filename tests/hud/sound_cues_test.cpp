@@ -55,7 +55,8 @@ class SoundCuesTest : public ::testing::Test {
     o.dataDir = m_Data.Path();
     game = std::make_unique<TestGame>(o);
     if (output)
-      game->GetEngine().AddSystem(CreateAudioSystem({std::string(PF_SOURCE_ASSETS) + "/sounds", false, true}));
+      game->GetEngine().AddSystem(
+          CreateAudioSystem({std::string(PF_SOURCE_ASSETS) + "/sounds", false, true}));
     Audio::OnStarted.Subscribe(
         [](void* self, const SoundStart& s) {
           static_cast<SoundCuesTest*>(self)->started.push_back({std::string(s.name), s.pitch});
@@ -101,8 +102,8 @@ TEST_F(SoundCuesTest, TheMusicLoopStartsWithTheRootAndEachMomentStartsItsSound) 
   SoundCues::Star(2);
   game->FindComponent<Button>("SoundButton")->Click();  // any button's click
   Collectable::OnGrow.Raise(Vec3{});                    // a runner pickup
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Shot", "Praise", "Knockback", "Finish", "Gate", "Star", "Star",
-                                               "Button", "Pickup"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Shot", "Praise", "Knockback", "Finish", "Gate", "Star",
+                                               "Star", "Button", "Pickup"}));
   EXPECT_FLOAT_EQ(started[started.size() - 3].pitch, std::pow(2.0f, 4.0f / 12));  // the third star, higher
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }

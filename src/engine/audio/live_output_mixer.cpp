@@ -28,7 +28,8 @@ struct Chunk {
 
 class MixerOutput final : public LiveOutput {
  public:
-  MixerOutput(const SoundBank& bank, int rate, int channels) : m_Bank(bank), m_Rate(rate), m_Channels(channels) {}
+  MixerOutput(const SoundBank& bank, int rate, int channels)
+      : m_Bank(bank), m_Rate(rate), m_Channels(channels) {}
   ~MixerOutput() override {
     Mix_HaltChannel(-1);
     for (auto& [key, c] : m_Chunks) Mix_FreeChunk(c.chunk);
@@ -82,7 +83,8 @@ class MixerOutput final : public LiveOutput {
       const double at = static_cast<double>(i) * step;
       const size_t k = static_cast<size_t>(at);
       const float a = s[k], b = k + 1 < s.size() ? s[k + 1] : 0.0f;
-      const float v = std::fmax(-1.0f, std::fmin(1.0f, a + (b - a) * static_cast<float>(at - static_cast<double>(k))));
+      const float v =
+          std::fmax(-1.0f, std::fmin(1.0f, a + (b - a) * static_cast<float>(at - static_cast<double>(k))));
       for (int ch = 0; ch < m_Channels; ++ch)
         c.frames[i * static_cast<size_t>(m_Channels) + static_cast<size_t>(ch)] =
             static_cast<Sint16>(std::lround(v * 32767.0f));

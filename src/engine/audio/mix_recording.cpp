@@ -14,7 +14,8 @@ void MixRecording::AdvanceTo(double realTime) {
   m_Block.resize(count);
   m_Mixer.Mix(m_Block.data(), count);
   m_Mixed = target;
-  const size_t room = static_cast<size_t>(std::max<int64_t>(0, kMaxSamples - static_cast<int64_t>(m_Samples.size())));
+  const size_t room =
+      static_cast<size_t>(std::max<int64_t>(0, kMaxSamples - static_cast<int64_t>(m_Samples.size())));
   if (count > room) m_Truncated = true;
   for (size_t i = 0; i < std::min(count, room); ++i) {
     const float v = std::clamp(m_Block[i], -1.0f, 1.0f);

@@ -1,6 +1,8 @@
 // The engine's sound on tiny sound folders: the recording follows the frame
 // clock, the mixer's limits and mute hold, and a machine or build without a
 // sound device runs silent and muted with nothing on the error channel.
+#include "engine/audio/audio_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "core/audio/audio.h"
 #include "core/fields/type_builder.h"
 #include "core/time.h"
-#include "engine/audio/audio_system.h"
 #include "engine/audio/mix_recording.h"
 #include "engine/runtime/system_factories.h"
 #include "harness/temp_folder.h"
