@@ -13,8 +13,8 @@
 #include "core/render/renderer.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
-#include "hud/sound_cues.h"
 #include "shooter/controller.h"
+#include "sound/sound_cues.h"
 #include "targets/boba_cup.h"
 
 namespace pf {

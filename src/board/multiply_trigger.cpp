@@ -9,8 +9,8 @@
 #include "core/random.h"
 #include "core/render/primitives.h"
 #include "core/ui/ui.h"
-#include "hud/sound_cues.h"
 #include "services/object_pool.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 

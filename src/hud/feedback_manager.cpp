@@ -5,9 +5,9 @@
 #include "core/object/scene_object.h"
 #include "core/physics/physics3d.h"
 #include "core/random.h"
-#include "hud/sound_cues.h"
 #include "hud/tween_ui.h"
 #include "shooter/controller.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 

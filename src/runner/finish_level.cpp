@@ -8,8 +8,8 @@
 #include "core/render/particles.h"
 #include "crowd/animation_manager.h"
 #include "flow/ui_manager.h"
-#include "hud/sound_cues.h"
 #include "services/lookup.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 

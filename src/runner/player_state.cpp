@@ -4,7 +4,7 @@
 #include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
-#include "hud/sound_cues.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 

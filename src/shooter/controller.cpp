@@ -15,10 +15,10 @@
 #include "core/render/particles.h"
 #include "core/time.h"
 #include "flow/ui_manager.h"
-#include "hud/sound_cues.h"
 #include "services/object_pool.h"
 #include "shooter/fire_deform.h"
 #include "shooter/shot_ui.h"
+#include "sound/sound_cues.h"
 #include "targets/projectile.h"
 
 namespace pf {

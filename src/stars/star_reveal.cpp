@@ -8,7 +8,7 @@
 #include "core/object/scene_object.h"
 #include "core/time.h"
 #include "core/ui/ui.h"
-#include "hud/sound_cues.h"
+#include "sound/sound_cues.h"
 #include "stars/level_stars.h"
 
 namespace pf {

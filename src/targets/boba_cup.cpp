@@ -7,8 +7,8 @@
 #include "core/object/world.h"
 #include "core/physics/physics3d.h"
 #include "core/render/renderer.h"
-#include "hud/sound_cues.h"
 #include "services/utility.h"
+#include "sound/sound_cues.h"
 #include "targets/cup_contents.h"
 
 namespace pf {

@@ -7,10 +7,9 @@
 // every level. The moments reach it in three ways:
 //   - a one-line call at the site, through the static entry points below
 //     (the shot leaving the straw, a cup hit, a pearl counted, a gate's
-//     copies, a praise, a runner knock-back, the finish line); with no
-//     SoundCues in play they do nothing;
-//   - class-level channels: every button click (Button::OnAnyClick) and
-//     every runner pickup (Collectable::OnGrow);
+//     copies, a praise, a runner pickup, a knock-back, the finish line, a
+//     star on the win panel); with no SoundCues in play they do nothing;
+//   - the class-level channel of every button click (Button::OnAnyClick);
 //   - what the player sees: the win jingle when the win panel comes on
 //     screen, the lose sting when the lose or game-over panel does (so the
 //     sound follows the panels whenever the game decides to show them).
@@ -24,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/math/vector.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
 
@@ -56,6 +54,7 @@ class SoundCues : public Component {
   static void PearlCounted(int count, float target);
   static void Multiplied(int factor);
   static void Praise();
+  static void Pickup();  // a runner pickup collected
   static void Knockback();
   static void Finish();
   static void Star(int index);  // a star lands on the win panel (0, 1, 2)
@@ -80,7 +79,6 @@ class SoundCues : public Component {
   void OnMultiplied(int factor);
   void WatchPanels();
   static void OnAnyClick(void* self, Button& button);
-  static void OnPickup(void* self, Vec3 position);
 
   double m_LastPearl = -1e9, m_LastGate = -1e9;  // real seconds
   int m_PearlClinks = 0;

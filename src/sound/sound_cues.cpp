@@ -1,4 +1,4 @@
-#include "hud/sound_cues.h"
+#include "sound/sound_cues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "core/time.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
-#include "hud/collectable.h"
 
 namespace pf {
 
@@ -64,12 +63,10 @@ void SoundCues::OnStart() {
   Audio::SetMuted(muted);
   Audio::PlayMusic(c_Music, c_MusicVolume);
   Button::OnAnyClick.Subscribe(&SoundCues::OnAnyClick, this);
-  Collectable::OnGrow.Subscribe(&SoundCues::OnPickup, this);
 }
 
 void SoundCues::OnDestroy() {
   Button::OnAnyClick.Unsubscribe(&SoundCues::OnAnyClick, this);
-  Collectable::OnGrow.Unsubscribe(&SoundCues::OnPickup, this);
   if (Instance.Get() == this) Instance = {};
 }
 
@@ -112,7 +109,9 @@ void SoundCues::Star(int index) {
 }
 
 void SoundCues::OnAnyClick(void* self, Button&) { static_cast<SoundCues*>(self)->Effect("Button", kButton); }
-void SoundCues::OnPickup(void* self, Vec3) { static_cast<SoundCues*>(self)->Effect("Pickup", kPickup); }
+void SoundCues::Pickup() {
+  if (SoundCues* s = Live()) s->Effect("Pickup", kPickup);
+}
 
 void SoundCues::OnCupHit(SceneObject& cup) {
   Effect("CupHit", kCupHit);

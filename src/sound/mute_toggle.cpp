@@ -1,11 +1,11 @@
-#include "hud/mute_toggle.h"
+#include "sound/mute_toggle.h"
 
 #include "core/audio/audio.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
 #include "core/ui/ui.h"
-#include "hud/sound_cues.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 

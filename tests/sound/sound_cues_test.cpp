@@ -1,7 +1,7 @@
 // The game's sound cues on tiny scenes: which moment starts which sound,
 // the pearls' rate-limited rising clinks, the panels' jingle and sting, and
 // the sound button's mute, saved in the store and read back by the next run.
-#include "hud/sound_cues.h"
+#include "sound/sound_cues.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@
 #include "flow/ui_manager.h"
 #include "harness/temp_folder.h"
 #include "harness/test_game.h"
-#include "hud/collectable.h"
-#include "hud/mute_toggle.h"
+#include "sound/mute_toggle.h"
 
 namespace pf::test {
 namespace {
@@ -101,7 +100,7 @@ TEST_F(SoundCuesTest, TheMusicLoopStartsWithTheRootAndEachMomentStartsItsSound) 
   SoundCues::Star(0);
   SoundCues::Star(2);
   game->FindComponent<Button>("SoundButton")->Click();  // any button's click
-  Collectable::OnGrow.Raise(Vec3{});                    // a runner pickup
+  SoundCues::Pickup();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Shot", "Praise", "Knockback", "Finish", "Gate", "Star",
                                                "Star", "Button", "Pickup"}));
   EXPECT_FLOAT_EQ(started[started.size() - 3].pitch, std::pow(2.0f, 4.0f / 12));  // the third star, higher
