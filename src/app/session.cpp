@@ -7,6 +7,7 @@
 #include "core/project.h"
 #include "core/render/camera.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_file_watch.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/render_system.h"
@@ -40,6 +41,11 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();
   m_Assets.Install(m_Engine->GetWorld());
+  if (m_Render && opt.debugDraw) m_Render->SetPhysicsOverlay(true);
+  if (opt.watch) {
+    m_Watch = std::make_unique<SceneFileWatch>(m_Assets, m_Engine->GetWorld());
+    m_Engine->afterFrame.push_back([this] { m_Watch->Poll(); });
+  }
   if (opt.stats) {
     m_Stats = std::make_unique<StatsOverlay>(*m_Engine);
     m_Engine->afterFrame.push_back([this] { m_Stats->AfterFrame(); });

@@ -17,6 +17,7 @@ struct ScriptedInput;
 class AudioSystem;
 class RenderSystem;
 class StatsOverlay;
+class SceneFileWatch;
 
 class Session {
  public:
@@ -46,6 +47,7 @@ class Session {
   RenderSystem* m_Render = nullptr;
   AudioSystem* m_Audio = nullptr;
   std::unique_ptr<StatsOverlay> m_Stats;
+  std::unique_ptr<SceneFileWatch> m_Watch;  // --watch
   AssetDatabase& m_Assets;
 };
 
