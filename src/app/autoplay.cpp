@@ -12,6 +12,7 @@
 #include "core/render/camera.h"
 #include "core/render/renderer.h"
 #include "core/scene.h"
+#include "core/time.h"
 #include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
 #include "flow/play_again_button.h"
@@ -281,6 +282,7 @@ void AutoplayBot::AfterFrame() {
   ++m_LevelFrames;
   if (LevelEndWatch::LosePanelVisible()) ++m_LosePanelFrames;
   if (!Hub()) return;
+  WatchEndMoments();
   WatchLostPearls();
   if (m_StartFrame < 0 && !UIManager::s_IsPaused) m_StartFrame = m_LevelFrames;
   if (m_EndFrame < 0 && UIManager::s_IsLevelOver) m_EndFrame = m_LevelFrames;
@@ -345,6 +347,45 @@ void AutoplayBot::WatchLostPearls() {
   }
 }
 
+// Every frame in the level: when the last shot was counted, when the board
+// last moved after the level's end, and when each end panel first showed.
+void AutoplayBot::WatchEndMoments() {
+  const double now = Time::RealTime();
+  if (Controller* controller = FindTagged<Controller>("Controller")) {
+    int shots = controller->GetShotCount();
+    if (m_ShotsSeen >= 0 && shots < m_ShotsSeen) m_LastShot = now;
+    m_ShotsSeen = shots;
+  }
+  if (!UIManager::s_IsLevelOver) return;
+  const bool moving = m_Board.Moving(*World::Current());
+  if (moving)
+    m_SettledAt = -1;
+  else if (m_SettledAt < 0)
+    m_SettledAt = now;
+  UIManager* hub = Hub();
+  if (m_WinPanelAt < 0 && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveInHierarchy()) {
+    m_WinPanelAt = now;
+    Collector* collector = FindTagged<Collector>("Collector");
+    m_CountAtWinPanel = collector ? collector->m_Counter : 0;
+    m_WinPanelSettled = !moving;
+  }
+  if (m_LosePanelAt < 0 && LevelEndWatch::LosePanelVisible()) m_LosePanelAt = now;
+}
+
+// The moments as the result gives them, once the level's outcome is final.
+void AutoplayBot::NoteEndMoments() {
+  // A board still moving at the press settles, at the earliest, now.
+  const double settled = m_SettledAt >= 0 ? m_SettledAt : Time::RealTime();
+  const double panel = m_Result.won ? m_WinPanelAt : m_LosePanelAt;
+  if (m_Result.won && m_WinPanelAt >= 0) {
+    m_Result.countAtWinPanel = m_CountAtWinPanel;
+    m_Result.winPanelOnSettledBoard = m_WinPanelSettled;
+  }
+  if (!m_Result.won && m_LosePanelAt >= 0) m_Result.losePanelAfterSettle = m_LosePanelAt - settled;
+  if (panel >= 0 && m_LastShot >= 0) m_Result.panelAfterLastShot = panel - m_LastShot;
+  if (panel >= 0) m_Result.panelAfterSettle = panel - settled;
+}
+
 // The level is over: let the falling pearls land (a late win counts), then
 // press the end-panel button.
 void AutoplayBot::SettleThenPressEndButton() {
@@ -371,6 +412,7 @@ void AutoplayBot::SettleThenPressEndButton() {
   m_Result.lostPearls = static_cast<int>(m_Lost.size());
   const LevelStars* stars = LevelStars::Current();
   m_Result.stars = m_Result.won && stars ? stars->EarnedNow() : 0;
+  NoteEndMoments();
   m_Result.finished = true;
   int64_t f = m_Input->NextFrame();
   m_Input->Press(f, button.x, button.y);

@@ -12,6 +12,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/system_factories.h"
+#include "engine/services/desktop_services.h"
 
 namespace pf {
 
@@ -41,6 +42,9 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();
   m_Assets.Install(m_Engine->GetWorld());
+  // Saves another program kept from the file are tried again between
+  // frames, never waited for inside one.
+  m_Engine->afterFrame.push_back([] { RetryPendingSaves(); });
   if (m_Render && opt.debugDraw) m_Render->SetPhysicsOverlay(true);
   if (opt.watch) {
     m_Watch = std::make_unique<SceneFileWatch>(m_Assets, m_Engine->GetWorld());

@@ -12,6 +12,7 @@
 
 #include "app/autoplay.h"
 #include "app/level_end_watch.h"
+#include "board/board_motion.h"
 #include "core/object/world.h"
 #include "core/render/camera.h"
 #include "core/scene.h"
@@ -263,25 +264,37 @@ TEST_F(Playthrough, PlayStartsTheLevelWithSixShotsAndATapElsewhereFires) {
   }
 }
 
-// The cup ending calls a level lost while its pearls are still on their way,
-// then the late win calls it won: the lose panel must not have shown by then.
-TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
+// A level called lost while its shot is still on its way: the lose panel
+// waits for the board to settle, then comes about a second later; the late
+// win, had it come meanwhile, would have found no lose panel to replace.
+TEST_F(Playthrough, TheLosePanelWaitsForTheSettledBoard) {
   Boot();
   game->Tap({540, 1700});
-  game->RunFrames(5);
+  game->RunFrames(1);
   Hub().EndLevel(false);
-  // 3.8 seconds: the latest the late win came in the shipped levels, after
-  // a last shot whose pearls still had to fall.
-  for (int frame = 0; frame < 230; ++frame) {
-    game->RunFrames(1);
-    ASSERT_FALSE(LevelEndWatch::LosePanelVisible())
-        << "the lose panel showed " << frame + 1 << " frames after the loss";
-  }
+  BoardMotion board;
+  double settledAt = -1;
+  ASSERT_TRUE(game->RunUntil(
+      [&] {
+        bool moving = board.Moving(game->GetWorld());
+        if (moving) {
+          EXPECT_FALSE(LevelEndWatch::LosePanelVisible()) << "the lose panel came on a moving board";
+          settledAt = -1;
+        } else if (settledAt < 0) {
+          settledAt = Time::GameTime();
+        }
+        return LevelEndWatch::LosePanelVisible();
+      },
+      60 * 10));
+  ASSERT_GE(settledAt, 0);
+  EXPECT_GE(Time::GameTime() - settledAt, 0.9);
+  EXPECT_LE(Time::GameTime() - settledAt, 1.5);
+  EXPECT_FALSE(Hub().c_EndLevelWin->ActiveSelf());
+
+  // A win now (the count reaching the target) replaces the loss at once.
   Hub().EndLevel(true);
-  game->RunFrames(400);
   EXPECT_FALSE(Hub().c_EndLevelLose->ActiveSelf());
-  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf());
-  EXPECT_FALSE(LevelEndWatch::LosePanelVisible());
+  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf()) << "the board has settled: the win shows at once";
 }
 
 // A lost level shows its panel in the end; its RETRY takes no click, and no
@@ -293,10 +306,10 @@ TEST_F(Playthrough, RetryTakesNoClickBeforeTheLosePanelIsIn) {
   unsigned level = game->GetWorld().ActiveScene().id;
   Hub().EndLevel(false);
   SceneObject* lose = Hub().c_EndLevelLose.Get();
+  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
   Button* retry = lose->GetComponentInChildren<Button>();
   ASSERT_NE(retry, nullptr);
   RectTransform* retryRect = retry->Owner().GetComponent<RectTransform>();
-  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
 
   // Sliding in: a click reaches the button's handlers and is turned away.
   retry->Click();
@@ -332,7 +345,10 @@ TEST_F(Playthrough, WinningLevelTwelveStartsLevelThirteenInSceneOne) {
   game->Tap({540, 1700});  // the first tap starts the level
   game->RunFrames(5);
   Hub().EndLevel(true);  // the level is won however it ends
-  game->RunFrames(60);   // the win panel's entry
+  // The win panel shows once the board has settled (the count is short of
+  // the target), then comes in.
+  ASSERT_TRUE(game->RunUntil([&] { return Hub().c_EndLevelWin->ActiveInHierarchy(); }, 60 * 10));
+  game->RunFrames(60);
   ClickButtonOf(Hub().c_EndLevelWin.Get());
 
   EXPECT_EQ(ActiveScene(), "Scene1");
