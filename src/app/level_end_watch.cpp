@@ -13,9 +13,11 @@
 namespace pf {
 
 int LevelEndWatch::CurrentResult() {
-  if (!UIManager::s_IsLevelOver) return -1;
   SceneObject* root = FindWithTag("Canvas");
   UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  // Game over (the runner's score fell below zero) ends the run as lost,
+  // though the hub leaves the level-over flag alone.
+  if (!UIManager::s_IsLevelOver) return hub && hub->IsGameOver() ? 0 : -1;
   if (hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf()) return 1;
   return 0;
 }

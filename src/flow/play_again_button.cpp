@@ -51,27 +51,32 @@ void PlayAgainButton::Update() {
     m_PressedWhileEntering = true;
 }
 
-SceneObject& PlayAgainButton::CurrentCollector() {
-  if (!c_Collector) c_Collector = &RequireWithTag("Collector");
-  return *c_Collector;
+SceneObject* PlayAgainButton::CurrentCollector() {
+  if (!c_Collector) c_Collector = FindWithTag("Collector");
+  return c_Collector.Get();
 }
 
 void PlayAgainButton::TaskOnClick() {
   Log("button clicked");
-  // Resolved before anything shows, so a scene without a collector reports
-  // the missing reference and leaves the panels as they were.
-  CurrentCollector();
+  // A scene with no collector is a mode of its own (the runner course): it
+  // reports its score, and with no next cup level to go to, both buttons
+  // play it again. The stored level stays as it is.
+  const SceneObject* collector = CurrentCollector();
+  const int reported = collector ? c_UIManager->m_CollectorCount : c_UIManager->m_Score;
   c_UIManager->InitLoadingScreen();
   const Scene& active = SceneManager::GetActiveScene();
   if (isGameOver) {
-    Analytics::Progression(ProgressionStatus::Fail, active.name, c_UIManager->m_CollectorCount);
+    Analytics::Progression(ProgressionStatus::Fail, active.name, reported);
     Log("Game Finished Event: Fail Level: ", c_UIManager->m_Score);
     // The stored level is unchanged: the same scene again.
     SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   } else {
-    Analytics::Progression(ProgressionStatus::Complete, active.name, c_UIManager->m_CollectorCount);
+    Analytics::Progression(ProgressionStatus::Complete, active.name, reported);
     Log("Game Finished Event: Next Level: ", c_UIManager->m_Score);
-    save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+    if (collector)
+      save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+    else
+      SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/autoplay.h"
 #include "app/level_end_watch.h"
 #include "core/object/world.h"
+#include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
 #include "core/time.h"
@@ -24,6 +25,7 @@
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
+#include "shooter/controller.h"
 #include "stars/best_stars_display.h"
 #include "stars/level_stars.h"
 
@@ -218,6 +220,47 @@ TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
   ASSERT_NE(game->Find("LevelText"), nullptr);
   EXPECT_EQ(game->Find("LevelText")->GetComponent<Text>()->text, "3");
   EXPECT_FALSE(Hub().c_ScoreImage->Owner().ActiveInHierarchy()) << "nothing scores in this mode";
+}
+
+struct FirstTapCase {
+  const char* what;
+  const char* where;  // "PLAY": the start panel's button; "board": the middle of the screen
+  int shotsLeft;
+};
+
+// The first tap of a level: on PLAY it only starts the level, so the six
+// shots are all still there when the player aims; anywhere else ("TAP A
+// CUP!") it puts the panel away and fires. The HUD's badges hold no shot.
+TEST_F(Playthrough, PlayStartsTheLevelWithSixShotsAndATapElsewhereFires) {
+  const FirstTapCase cases[] = {
+      {"a press on PLAY", "PLAY", 6},
+      {"a press on the board", "board", 5},
+      {"a press on the SHOTS badge", "ShotBadge", 6},
+  };
+  for (const FirstTapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Boot();
+    game->RunFrames(2);
+    ASSERT_TRUE(Hub().c_StartTutorial->ActiveInHierarchy());
+    Vec2 at{static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.55f};
+    if (std::string(c.where) != "board") {
+      SceneObject* target =
+          std::string(c.where) == "PLAY" ? game->Find("PlayButtonObj") : game->Find(c.where);
+      ASSERT_NE(target, nullptr);
+      Vec4 r = target->GetComponent<RectTransform>()->ScreenRect();
+      at = {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+    }
+    game->Tap(at);
+    game->RunFrames(130);
+    EXPECT_FALSE(UIManager::s_IsPaused) << "the first tap starts the level wherever it lands";
+    EXPECT_FALSE(Hub().c_StartTutorial->ActiveSelf());
+    Controller* shooter = game->GetWorld().FindWithTag("Controller")->GetComponent<Controller>();
+    EXPECT_EQ(shooter->GetShotCount(), c.shotsLeft);
+    EXPECT_EQ(game->Find("ShotText")->GetComponent<AnimatedText>()->CurrentText(),
+              std::to_string(c.shotsLeft));
+    EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+  }
 }
 
 // The cup ending calls a level lost while its pearls are still on their way,

@@ -258,7 +258,15 @@ def build():
     # After its delay the lose panel also waits while pearls are still
     # falling (a late win may still come), for at most 9 s after the end.
     ], entrance=[slide_in(LOSE_PANEL_DELAY), {"type": "LosePanelPatience"}], card_y=e)
-    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
+    # The runner's score fell below zero: the run is over, and RETRY runs the
+    # course again.
+    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [
+        obj("GameOverFace", "GameOverFace", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (240, 240)),
+            {"type": "Image", "color": "#ffb3b3", "shape": "Face", "raycastTarget": False,
+             "face": {"eyes": "Cross", "mouth": "Wavy", "sweat": True}}]),
+        button("GameOverRetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
+    ])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Image", "color": "#ffe6cf", "shape": "Rect"}], children=[
@@ -267,11 +275,13 @@ def build():
             {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
         label("LoadingText", "Brewing...", 90, (0, -80), (800, 130), color="#ff6f9c")])
 
+    # A press that begins on a badge reaches for the HUD and fires no shot.
     hud = [
         # Shots left, top left.
         obj("ShotBadge", "ShotBadge", layer="UI", components=[
             rect((0, 1), (0, 1), (SHOT_BADGE_X, BADGE_Y), (SHOT_BADGE_W, BADGE_H)),
-            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50},
+            {"type": "ShotShield"}], children=[
             obj("ShotIcon", "ShotIcon", layer="UI", components=[
                 rect((0.5, 0.5), (0.5, 0.5), (-58, 0), (76, 76)),
                 {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
@@ -281,7 +291,8 @@ def build():
         # The level being played, top right, where a player looks for it.
         obj("LevelBadge", "LevelBadge", layer="UI", components=[
             rect((1, 1), (1, 1), (LEVEL_BADGE_X, BADGE_Y), (LEVEL_BADGE_W, BADGE_H)),
-            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50},
+            {"type": "ShotShield"}], children=[
             level_label("LevelText", "", 88, (0, 0), (280, 110))]),
         label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
               outline="#fff5ec", anchor=(1, 1)),
