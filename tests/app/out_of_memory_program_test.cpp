@@ -55,7 +55,8 @@ class OutOfMemoryProgram : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(OutOfMemoryProgram, EndsWithTheCleanStopAndLeavesTheSavesAlone) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "an address-space cap cannot bind a sanitized program: its shadow memory alone maps terabytes";
+  GTEST_SKIP()
+      << "an address-space cap cannot bind a sanitized program: its shadow memory alone maps terabytes";
 #endif
   const MemoryCase& c = GetParam();
   test::TempFolder folder;
@@ -81,7 +82,8 @@ TEST_P(OutOfMemoryProgram, EndsWithTheCleanStopAndLeavesTheSavesAlone) {
 
   ASSERT_TRUE(end.exited) << "signal " << end.signal << "\n" << end.output;
   EXPECT_EQ(end.code, 1) << end.output;
-  EXPECT_NE(end.output.find("pearlfall: stopped by an error: out of memory"), std::string::npos) << end.output;
+  EXPECT_NE(end.output.find("pearlfall: stopped by an error: out of memory"), std::string::npos)
+      << end.output;
   for (const char* abort : {"terminate called", "Assertion", "stopped by an unknown error"})
     EXPECT_EQ(end.output.find(abort), std::string::npos) << end.output;
   if (c.bot) {
