@@ -22,18 +22,34 @@ namespace fs = std::filesystem;
 
 struct MemoryCase {
   const char* name;
-  long long megabytes;  // the address space the program may map
+  long long megabytes;  // the address space the program may map beyond what its libraries take
   bool bot;             // the aiming bot plays level 1; else the level of extra cups loads
 };
 
 // Far below what each run needs (the level of 2,000 extra cups maps about
-// 300 MB, the bot about 55 MB), and at different points of the run.
+// 300 MB, the bot about 15 MB beyond its libraries), and at different
+// points of the run.
 const MemoryCase kCases[] = {
-    {"while_starting", 44, false},
-    {"early_in_a_huge_load", 120, false},
-    {"late_in_a_huge_load", 200, false},
-    {"the_bot_at_40_mb", 40, true},
+    {"while_starting", 4, false},
+    {"early_in_a_huge_load", 80, false},
+    {"late_in_a_huge_load", 160, false},
+    {"the_bot", 8, true},
 };
+
+// The address space the program's shared libraries alone take, to the next
+// 4 MB: below it the dynamic loader, not the game, fails. Found once.
+long long LibrariesMegabytes() {
+  static const long long found = [] {
+    for (long long mb = 16; mb <= 1024; mb += 4) {
+      test::ProgramSetup setup;
+      setup.addressSpaceLimit = mb << 20;
+      test::ProgramEnd end = test::RunProgramToEnd({"--help"}, setup);
+      if (end.exited && end.code == 0) return mb;
+    }
+    return -1LL;
+  }();
+  return found;
+}
 
 void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 
@@ -59,6 +75,8 @@ TEST_P(OutOfMemoryProgram, EndsWithTheCleanStopAndLeavesTheSavesAlone) {
       << "an address-space cap cannot bind a sanitized program: its shadow memory alone maps terabytes";
 #endif
   const MemoryCase& c = GetParam();
+  const long long libraries = LibrariesMegabytes();
+  ASSERT_GT(libraries, 0) << "the program never started";
   test::TempFolder folder;
   std::string data = folder / "data", store = data + "/save.db";
   fs::create_directories(data);
@@ -77,7 +95,7 @@ TEST_P(OutOfMemoryProgram, EndsWithTheCleanStopAndLeavesTheSavesAlone) {
                 {"--scene", "Scene1", "--frames", "5", "--assets", AssetsWithExtraCups(folder / "assets")});
   }
   test::ProgramSetup setup;
-  setup.addressSpaceLimit = c.megabytes << 20;
+  setup.addressSpaceLimit = (libraries + c.megabytes) << 20;
   test::ProgramEnd end = test::RunProgramToEnd(args, setup);
 
   ASSERT_TRUE(end.exited) << "signal " << end.signal << "\n" << end.output;
