@@ -192,10 +192,10 @@ void RunnerBot::AfterFrame() {
   const bool gameOver = hub && hub->IsGameOver();
   if (UIManager::s_IsLevelOver || gameOver) {
     Release();
-    if (m_EndFrames == 0) {
-      result.won = !gameOver && hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf();
-      result.finished = true;
-    }
+    // As the panels show it (the hub may show the outcome a moment after it
+    // decided it).
+    result.won = !gameOver && hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf();
+    result.finished = true;
     if (++m_EndFrames < kAfterEndFrames || m_PressedButton) return;
     if (static_cast<int>(m_Results.size()) >= m_Courses) {
       m_Done = true;

@@ -54,7 +54,8 @@ void ModeChoice::LateUpdate() {
     auto* rect = b->GetComponent<RectTransform>();
     if (!rect) continue;
     const Vec2 at = rect->AnchoredPosition();
-    rect->SetAnchoredPosition({(static_cast<float>(i++) - static_cast<float>(shown - 1) * 0.5f) * c_Spacing, at.y});
+    rect->SetAnchoredPosition(
+        {(static_cast<float>(i++) - static_cast<float>(shown - 1) * 0.5f) * c_Spacing, at.y});
   }
 }
 

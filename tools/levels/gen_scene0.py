@@ -254,10 +254,11 @@ def build():
         label("StartBody", "Each tap fires one of your 6 shots. Knock the cups over and fill the collector with "
               "100 pearls!", 52, (0, 135 + y), (860, 210), color=FONT_DARK, outline=None),
         boba_icon("StartHint", (-220, -92 + y)),
-        drag_hint("StartDragHint", (0, -92 + y)),
         best_stars("StartBest", (150, -120 + y)),
         button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
         tutorial_hand(),
+        # After the hand: the levels' TutorialTarget moves the first Tutorial it meets.
+        drag_hint("StartDragHint", (0, -92 + y)),
     ], active=False, tint="#3a1d2a55", card_y=y)
     # Each level says what is new in it, and only the first levels show the hand.
     start_panel["components"].append(
