@@ -4,16 +4,18 @@
 // and lets the pool serve the next storm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "app/autoplay.h"
-#include "board/pearl_rest.h"
 #include "board/collector.h"
+#include "board/pearl_rest.h"
 #include "core/object/world.h"
 #include "core/physics/physics2d.h"
 #include "core/scene.h"
 #include "engine/input/scripted_input.h"
+#include "flow/ui_manager.h"
 #include "harness/shipped_assets.h"
 #include "harness/test_game.h"
 
@@ -47,55 +49,51 @@ class StormPlaythrough : public ::testing::Test {
   PearlRest& Rest() { return *game->FindComponent<PearlRest>("Overflow Mid"); }
   int ActivePearls() { return game->GetWorld().CountWithTag("2D_Boba"); }
 
-  // The aiming bot plays until the pile has had time to settle.
-  BotResult PlayUntilSettled() {
+  // The aiming bot plays until the level is over (it is not let press the
+  // win panel's button), then the board runs on until four in five pearls
+  // of the bin rest (the cleanup zones' pearls never do).
+  void PlayUntilSettled() {
     std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
     AutoplayBot bot(BotKind::Aim, input);
-    int settled = 0;
-    game->RunUntil(
+    ASSERT_TRUE(game->RunUntil(
         [&] {
-          if (!bot.Done()) bot.AfterFrame();
-          // Settled: the bot is through or most of the pile rests, for a
-          // good while.
-          settled = bot.Done() || PileSettled() ? settled + 1 : 0;
-          return settled > 8 * 60;
+          bot.AfterFrame();
+          return UIManager::s_IsLevelOver;
         },
-        kStormFrameLimit);
-    return bot.Result();
+        kStormFrameLimit))
+        << "the storm never ended";
+    ASSERT_TRUE(game->RunUntil([&] { return Rest().RestingCount() > 4 * std::max(1, Rest().WatchedCount()); },
+                               kStormFrameLimit))
+        << "the pile never came to rest: " << Rest().RestingCount() << " rest, " << Rest().WatchedCount()
+        << " still move";
   }
-  bool PileSettled() { return Rest().RestingCount() > 0 && Rest().WatchedCount() < 50; }
 
   std::unique_ptr<test::TestGame> game;
 };
 
-TEST_F(StormPlaythrough, TheAimingBotsShotBecomesAStormWhosePileRests) {
-  const int poolPearls = ActivePearls();  // the cups' own pearls, before any shot
-  BotResult r = PlayUntilSettled();
-  EXPECT_TRUE(r.won) << "count " << r.count;
+// One game: the storm, its pile at rest, then the board reloaded ("R") and
+// a second storm from the same pool.
+TEST_F(StormPlaythrough, AShotBecomesAStormWhosePileRestsAndAReloadClearsIt) {
+  const int cupPearls = ActivePearls();  // the cups' own pearls, before any shot
+  PlayUntilSettled();
   const Collector& collector = *game->FindComponent<Collector>("Collector");
+  EXPECT_TRUE(collector.IsWin());
   EXPECT_GE(collector.m_Counter, 2000) << "a good shot through x5 and x10 makes a storm";
-  EXPECT_GT(Rest().RestingCount(), 1000) << "the pile in the bin rests";
-  EXPECT_GT(ActivePearls(), poolPearls) << "rested pearls are still pearls in play";
+  EXPECT_GT(ActivePearls(), cupPearls) << "rested pearls are still pearls in play";
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
-
   // A still pile adds nothing to the count: the collector counts a pearl
   // again only when it enters the counting strip again.
   const int counted = collector.m_Counter;
   game->RunFrames(120);
   EXPECT_EQ(collector.m_Counter, counted);
-}
 
-TEST_F(StormPlaythrough, AReloadClearsThePileAndThePoolServesTheNextStorm) {
-  PlayUntilSettled();
-  ASSERT_GT(Rest().RestingCount(), 0);
   const unsigned first = game->GetWorld().ActiveScene().id;
   game->Key("R");  // the developer reload
   ASSERT_TRUE(game->RunUntil([&] { return game->GetWorld().ActiveScene().id != first; }, 30));
   ASSERT_EQ(ActiveScene(), "Storm");
   EXPECT_EQ(Rest().RestingCount(), 0) << "the pile went with the board it lay on";
   EXPECT_EQ(game->FindComponent<Collector>("Collector")->m_Counter, 0);
-  BotResult again = PlayUntilSettled();
-  EXPECT_TRUE(again.won);
+  PlayUntilSettled();
   EXPECT_GE(game->FindComponent<Collector>("Collector")->m_Counter, 2000) << "the pool served a second storm";
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }

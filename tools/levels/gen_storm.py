@@ -49,6 +49,9 @@ def build():
     objects += [low_roof()] + lost_pearl_catch()
     board = collector(bin_half=BIN_HALF, mouth_y=MOUTH_Y, trim=LOOK.bin_trim, back=LOOK.bin_back)
     rest_the_pile(board)
+    for o in board:  # the win panel waits for the storm to settle
+        if o.get("id") == "collector":
+            o["components"].append({"type": "WinShownWhenSettled"})
     objects += board
     keep_cups_in_end_view(objects)
     check_cups_clear_of_hud("Storm", objects)
