@@ -136,9 +136,13 @@ void AutoplayBot::Release() {
 
 // Visible, un-hit cups whose middle the shooter's own aiming ray reaches (no
 // obstacle in front). A cup a shot is already flying at is left alone until
-// that shot has had time to land.
+// that shot has had time to land. When every cup left stands behind
+// something (a sign in front of it), the bot taps where such a cup is, on
+// what covers it, as a player with shots left would try to knock it free:
+// waiting for a cup it can never reach would hold the level up for ever.
 void AutoplayBot::CollectAimCandidates() const {
   m_Candidates.clear();
+  m_Covered.clear();
   Camera* cam = Camera::Main();
   if (!cam) return;
   LayerMask mask = AimMask();
@@ -154,10 +158,13 @@ void AutoplayBot::CollectAimCandidates() const {
     Ray ray = cam->ScreenPointToRay({s.x, s.y, 0});
     RaycastHit hit;
     if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) || !hit.collider ||
-        !IsPartOf(hit.collider->Owner(), *o))
+        !IsPartOf(hit.collider->Owner(), *o)) {
+      if (hit.collider) m_Covered.push_back({o, {s.x, s.y}});
       continue;
+    }
     m_Candidates.push_back({o, {s.x, s.y}});
   }
+  if (m_Candidates.empty()) m_Candidates.swap(m_Covered);
 }
 
 // The first cup it can reach.

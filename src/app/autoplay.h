@@ -2,7 +2,8 @@
 // Bots that play through the real input path: they only move and press the
 // pointer, exactly as a player would, and read the game's state to decide
 // where. The aiming bot holds the pointer over a visible cup that has not
-// been hit yet (its middle projected through the main camera); the human-like
+// been hit yet (its middle projected through the main camera; when every such
+// cup stands behind something, over what covers it); the human-like
 // bot aims at such a cup as a person does (a reaction delay, a finger that
 // lands a little off, short taps and now and then a hold); the sky bot taps
 // empty sky. All press the end-panel button once the level is over and the
@@ -67,6 +68,8 @@ class AutoplayBot {
   AutoplayBot(BotKind kind, std::shared_ptr<ScriptedInput> input, uint64_t seed = 1)
       : m_Kind(kind), m_Input(std::move(input)), m_Hand(seed) {
     m_Pearls.reserve(4096);  // looking at the board every frame must not allocate
+    m_Candidates.reserve(16);
+    m_Covered.reserve(16);
   }
   // After every frame: look at the game and queue the next frame's input.
   void AfterFrame();
@@ -130,6 +133,7 @@ class AutoplayBot {
     Vec2 screen;
   };
   mutable std::vector<Candidate> m_Candidates;
+  mutable std::vector<Candidate> m_Covered;  // cups behind something
   std::vector<SceneObject*> m_Pearls;
   std::unordered_set<const SceneObject*> m_Lost;
   // The end moments, in real seconds since the run started (-1: not yet).

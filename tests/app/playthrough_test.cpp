@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "app/autoplay.h"
 #include "app/level_end_watch.h"
 #include "board/board_motion.h"
 #include "core/object/world.h"
+#include "core/physics/physics2d.h"
 #include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
@@ -24,6 +27,7 @@
 #include "flow/event_manager.h"
 #include "flow/level_intro.h"
 #include "flow/ui_manager.h"
+#include "harness/shipped_assets.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
 #include "shooter/controller.h"
@@ -39,8 +43,6 @@ namespace fs = std::filesystem;
 // level gets there.
 constexpr int kLevelFrameLimit = 60 * 60;
 
-bool LevelScenesExist() { return fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene1.json"); }
-
 using test::ResetClassState;
 
 std::optional<AnalyticsEvent> FindEvent(const std::vector<AnalyticsEvent>& events, ProgressionStatus status,
@@ -53,8 +55,7 @@ std::optional<AnalyticsEvent> FindEvent(const std::vector<AnalyticsEvent>& event
 class Playthrough : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!LevelScenesExist())
-      GTEST_SKIP() << "assets/scenes/Scene1.json does not exist yet: the playthroughs need the level scenes";
+    ASSERT_TRUE(test::ShippedLevelsExist());
     ResetClassState();
     std::random_device rd;
     for (int i = 0; i < 100 && m_DataDir.empty(); ++i) {
@@ -72,11 +73,12 @@ class Playthrough : public ::testing::Test {
   }
 
   // A new run of the game on the same data folder (nothing booted yet).
-  void Restart() {
+  void Restart(uint64_t seed = 1) {
     game.reset();
     ResetClassState();
     test::TestGameOptions options;
     options.dataDir = m_DataDir;
+    options.seed = seed;
     game = std::make_unique<test::TestGame>(options);
     ASSERT_TRUE(game->LoadErrors().empty()) << game->LoadErrors().front();
   }
@@ -92,12 +94,14 @@ class Playthrough : public ::testing::Test {
 
   // The bot plays the level on screen until its press of an end-panel button
   // has loaded the next scene.
-  BotResult Play(BotKind kind) {
+  // `afterFrame` looks at every frame of the level.
+  BotResult Play(BotKind kind, const std::function<void()>& afterFrame = {}) {
     // The bot shares the game's scripted input; the game owns it.
     std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
     AutoplayBot bot(kind, input);
     bool done = game->RunUntil(
         [&] {
+          if (afterFrame) afterFrame();
           bot.AfterFrame();
           return bot.Done();
         },
@@ -463,6 +467,48 @@ TEST_F(Playthrough, AWonLevelsStarsAreKeptAndShownOnItsStartPanel) {
   SceneObject* best = game->Find("StartBest");
   ASSERT_NE(best, nullptr);
   EXPECT_EQ(best->GetComponent<BestStarsDisplay>()->ShownBest(), r.stars);
+}
+
+// The splitter under a funnel parts the stream: no pearl may come to rest
+// on its ridge (a pearl lying there would count as on its way for the rest
+// of the level). Every level with a splitter, three seeds each, the aiming
+// bot playing.
+TEST_F(Playthrough, NoPearlRestsOnASplittersRidge) {
+  constexpr int kMostFrames = 5 * 60;  // five seconds
+  for (int level : {1, 3, 4, 7}) {
+    for (uint64_t seed : {1, 2, 3}) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      Restart(seed);
+      KeyValueStore::SetInt("levelKey", level);
+      KeyValueStore::Flush();
+      Boot();
+      SceneObject* splitter = game->Find("Splitter");
+      const PolygonCollider2D* roof = splitter->GetComponent<PolygonCollider2D>();
+      ASSERT_TRUE(roof && !roof->points.empty());
+      Vec2 ridge = roof->points.front();
+      for (Vec2 p : roof->points)
+        if (p.y > ridge.y) ridge = p;
+      const Vec3 at = splitter->GetTransform().TransformPoint({ridge.x, ridge.y, 0});
+      std::unordered_map<const SceneObject*, int> onRidge;
+      int longest = 0;
+      std::vector<SceneObject*> pearls;
+      BotResult r = Play(BotKind::Aim, [&] {
+        game->GetWorld().FindAllWithTag("2D_Boba", pearls);
+        std::unordered_map<const SceneObject*, int> still;
+        for (SceneObject* o : pearls) {
+          const Vec3 p = o->GetTransform().Position();
+          if (std::hypot(p.x - at.x, p.y - at.y) > 0.4f) continue;
+          auto it = onRidge.find(o);
+          int frames = (it == onRidge.end() ? 0 : it->second) + 1;
+          still[o] = frames;
+          longest = std::max(longest, frames);
+        }
+        onRidge.swap(still);
+      });
+      EXPECT_TRUE(r.won);
+      EXPECT_LT(longest, kMostFrames) << "a pearl lay on the ridge for " << longest << " frames";
+    }
+  }
 }
 
 }  // namespace
