@@ -52,7 +52,7 @@ LEVEL_BADGE_X, LEVEL_BADGE_W = -180, 300  # from the right edge
 SCORE_BADGE_W = 400
 HUD_MARGIN = 12
 # The sound button, a small round badge under the level's caption.
-SOUND_X, SOUND_Y, SOUND_SIZE = -54, -246, 84  # from the top-right corner
+SOUND_X, SOUND_Y, SOUND_SIZE = -54, -240, 96  # from the top-right corner
 
 
 def _hud_box(centre_x, width):
@@ -304,10 +304,10 @@ def build():
             {"type": "Button"},
             {"type": "MuteToggle", "c_Icon": ref("SoundIcon"), "c_OffMark": ref("SoundOff"),
              "c_OnColor": PINK, "c_OffColor": "#9a8c91"}], children=[
-            label("SoundIcon", "\u266a", 60, (0, 2), (SOUND_SIZE, SOUND_SIZE), color=PINK, outline=None),
+            label("SoundIcon", "\u266a", 68, (0, 2), (SOUND_SIZE, SOUND_SIZE), color=PINK, outline=None),
             obj("SoundOff", "SoundOff", layer="UI", active=False, components=[
                 rect((0.5, 0.5), (0.5, 0.5), (0, 0), (SOUND_SIZE, SOUND_SIZE)),
-                text("\u2715", 62, color="#ff6f6f", outline="#fff5ec")])]),
+                text("\u2715", 80, color="#e8455f", outline="#fff5ec")])]),
         # The score, top middle: the hub shows it only while there is a
         # score to read (modes that score; the main mode does not).
         obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
