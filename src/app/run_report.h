@@ -5,9 +5,11 @@
 // the bots played (the "autoplay" table, only when a bot ran).
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/audio/audio.h"
 #include "core/log.h"
 #include "core/scene.h"
 
@@ -28,6 +30,21 @@ struct AutoplayRow {
   // Frames the lose panel showed in a run that ended won (0 when lost).
   long long falseLossFrames = 0;
   int stars = 0;  // the stars the level earned (0 when lost)
+  // When the outcome showed (BotResult): the count at the win panel and
+  // whether the board had settled then; seconds from the settled board to
+  // the lose panel; and, for either panel, seconds from the last shot and
+  // from the settled board. Empty where the run had no such moment.
+  std::optional<int> countAtWinPanel;
+  bool winPanelOnSettledBoard = false;
+  std::optional<double> losePanelAfterSettle;
+  std::optional<double> panelAfterLastShot;
+  std::optional<double> panelAfterSettle;
+};
+
+// One sound the game started (effects and music; heard or muted).
+struct SoundStarted {
+  std::string name;
+  long long frame = 0;
 };
 
 struct LevelEnd {
@@ -51,6 +68,7 @@ class RunReport {
   void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
   const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
+  const std::vector<SoundStarted>& Sounds() const { return m_Sounds; }
   // Error occurrences reported while attached (repeats included).
   size_t ErrorCount() const { return static_cast<size_t>(m_Errors.Total()); }
   nlohmann::json ToJson() const;
@@ -66,7 +84,13 @@ class RunReport {
   ErrorTally m_Errors;  // "errors": each line once, with its count
   nlohmann::json m_Extra = nlohmann::json::object();
   int m_ErrorSink = 0;
+  // "sounds": each sound started, in order; a very long run keeps the first
+  // kMaxSounds and counts the rest in "soundsOmitted".
+  static constexpr size_t kMaxSounds = 20000;
+  std::vector<SoundStarted> m_Sounds;
+  long long m_SoundsOmitted = 0;
   static void OnSceneLoaded(void* self, const Scene& scene, LoadSceneMode mode);
+  static void OnSoundStarted(void* self, const SoundStart& sound);
 };
 
 }  // namespace pf

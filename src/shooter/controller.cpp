@@ -20,6 +20,7 @@
 #include "shooter/fire_deform.h"
 #include "shooter/shot_shield.h"
 #include "shooter/shot_ui.h"
+#include "sound/sound_cues.h"
 #include "targets/projectile.h"
 
 namespace pf {
@@ -116,6 +117,13 @@ void Controller::SetNewTarget(Vec2 mousePos) {
 }
 
 Task Controller::Launch(Vec3 target) {
+  // Counted from the start until the task ends, however it ends (no
+  // projectile in the pool, the level unloaded, a missing reference).
+  ++m_LaunchesPending;
+  struct PendingMark {
+    int& count;
+    ~PendingMark() { --count; }
+  } pending{m_LaunchesPending};
   c_FireDeform->FireTransform();
   elapsedFrames = 0;
   Quat endRotation = Quat::LookRotation(target - c_HandPivot->GetTransform().Position(), Vec3::Up());
@@ -134,6 +142,7 @@ Task Controller::Launch(Vec3 target) {
   Ref<Rigidbody>(shot->GetComponent<Rigidbody>())->SetUseGravity(false);
   c_StrawLaunchParticles->Play();
   Ref<Projectile>(shot->GetComponent<Projectile>())->Fire(target);
+  SoundCues::Shot();
 }
 
 void Controller::UpdateShotCount() {

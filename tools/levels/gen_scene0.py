@@ -35,14 +35,11 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
         label(oid + "Label", caption, 84, (0, 0), (600, 150))])
 
 
-# The lose panel waits before it slides in. A level the cup ending or the
-# last shot calls lost can still be won by the pearls in the air (the late
-# win), and that win must land first and hide the panel, or the player sees
-# "OOPS!" on a level being won and may press RETRY on it. Measured with the
-# aiming bot on the twelve levels, the late win comes up to 1.2 s after a
-# cup ending and up to 3.8 s after a last shot (its pearls still have to fly
-# and fall); 1.2 s more is the margin.
-LOSE_PANEL_DELAY = 5.0
+# The end panels come when the root's EndLevelPresenter says: the win when
+# the count reaches the target (or, for a win the estimate gave, once the
+# board has settled), the loss a second after the board has settled, so a
+# late win always lands first. The lose panel then slides in at once.
+LOSE_PANEL_DELAY = 0.0
 
 REFERENCE = (1080, 1920)
 # The HUD keeps to a thin band at the top of the screen: two badges (shots
@@ -54,6 +51,8 @@ LEVEL_BADGE_X, LEVEL_BADGE_W = -180, 300  # from the right edge
 # Centred, between the two: wide enough for a runner score of 9,999,999.
 SCORE_BADGE_W = 400
 HUD_MARGIN = 12
+# The sound button, a small round badge under the level's caption.
+SOUND_X, SOUND_Y, SOUND_SIZE = -54, -240, 96  # from the top-right corner
 
 
 def _hud_box(centre_x, width):
@@ -64,6 +63,8 @@ def _hud_box(centre_x, width):
 HUD_BOXES = {
     "SHOTS box": _hud_box(SHOT_BADGE_X, SHOT_BADGE_W),
     "LEVEL box": _hud_box(REFERENCE[0] + LEVEL_BADGE_X, LEVEL_BADGE_W),
+    "SOUND button": (REFERENCE[0] + SOUND_X - SOUND_SIZE / 2, -SOUND_Y - SOUND_SIZE / 2,
+                     REFERENCE[0] + SOUND_X + SOUND_SIZE / 2, -SOUND_Y + SOUND_SIZE / 2),
 }
 START_CARD_Y = -260
 END_CARD_Y = 190
@@ -210,6 +211,42 @@ def best_stars(oid, pos):
     return row
 
 
+def drag_hint(oid, pos):
+    """How to steer the runner, drawn where the cup levels show their icon:
+    a finger dot sliding to and fro along a track (a Tutorial on the slide
+    path). Hidden in the cup levels; the runner course shows it."""
+    return obj(oid, oid, layer="UI", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), pos, (640, 200)),
+        {"type": "Tutorial", "c_TutorialType": "slide", "c_Hand": ref(oid + "Finger"), "speed": 0.8}], children=[
+        icon_part(oid + "Track", (-20, -33), (600, 70), "#ffd2e2", radius=35),
+        label(oid + "Left", "<", 64, (-280, -33), (60, 80), color=FONT_DARK, outline=None),
+        label(oid + "Right", ">", 64, (240, -33), (60, 80), color=FONT_DARK, outline=None),
+        obj(oid + "Finger", oid + "Finger", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -33), (104, 104)),
+            {"type": "Image", "color": "#ff6f9c", "shape": "Circle", "raycastTarget": False}], children=[
+            icon_part(oid + "FingerGlow", (0, 0), (48, 48), "#fff5ec", shape="Circle")]),
+        label(oid + "Caption", "HOLD & DRAG", 44, (0, 52), (600, 60), color="#ff6f9c", outline=None)])
+
+
+# The other modes, under the start card: the runner course, the street, and
+# back to the cup levels (an empty scene: the level the store holds).
+MODES = [("ModeCups", "CUPS", "", "#ff6f9c"), ("ModeRun", "RUN", "Runner", "#5bb8ff"),
+         ("ModeStreet", "STREET", "Street", "#c3a3f0")]
+MODE_ROW_Y = -810
+
+
+def mode_row():
+    buttons = []
+    for oid, caption, scene, color in MODES:
+        buttons.append(obj(oid, oid, layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 120)),
+            {"type": "Image", "color": color, "shape": "RoundedRect", "cornerRadius": 60, "raycastTarget": True},
+            {"type": "Button"}, {"type": "ModeButton", "c_Scene": scene}], children=[
+            label(oid + "Label", caption, 60, (0, 0), (340, 100))]))
+    return obj("ModeChoiceRow", "ModeChoiceRow", layer="UI", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, MODE_ROW_Y), (1080, 140))], children=buttons)
+
+
 def build():
     # The start card sits low: above it the cups stay in sight, and the
     # tutorial hand points at one of them.
@@ -224,6 +261,8 @@ def build():
         best_stars("StartBest", (150, -120 + y)),
         button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
         tutorial_hand(),
+        # After the hand: the levels' TutorialTarget moves the first Tutorial it meets.
+        drag_hint("StartDragHint", (0, -92 + y)),
     ], active=False, tint="#3a1d2a55", card_y=y)
     # Each level says what is new in it, and only the first levels show the hand.
     start_panel["components"].append(
@@ -255,9 +294,7 @@ def build():
             {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
         label("EndHighScore", "", 60, (0, -160 + e), (800, 90), color=FONT_DARK, outline=None),
         button("RetryButton", "RETRY", (0, -300 + e), [{"type": "PlayAgainButton", "isGameOver": True}]),
-    # After its delay the lose panel also waits while pearls are still
-    # falling (a late win may still come), for at most 9 s after the end.
-    ], entrance=[slide_in(LOSE_PANEL_DELAY), {"type": "LosePanelPatience"}], card_y=e)
+    ], entrance=slide_in(LOSE_PANEL_DELAY), card_y=e)
     # The runner's score fell below zero: the run is over, and RETRY runs the
     # course again.
     over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [
@@ -296,6 +333,18 @@ def build():
             level_label("LevelText", "", 88, (0, 0), (280, 110))]),
         label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
               outline="#fff5ec", anchor=(1, 1)),
+        # Sound on or off. A normal UI button: a press that begins on it
+        # never fires a shot.
+        obj("SoundButton", "SoundButton", layer="UI", components=[
+            rect((1, 1), (1, 1), (SOUND_X, SOUND_Y), (SOUND_SIZE, SOUND_SIZE)),
+            {"type": "Image", "color": "#fff5ece6", "shape": "Circle", "raycastTarget": True},
+            {"type": "Button"},
+            {"type": "MuteToggle", "c_Icon": ref("SoundIcon"), "c_OffMark": ref("SoundOff"),
+             "c_OnColor": PINK, "c_OffColor": "#9a8c91"}], children=[
+            label("SoundIcon", "\u266a", 68, (0, 2), (SOUND_SIZE, SOUND_SIZE), color=PINK, outline=None),
+            obj("SoundOff", "SoundOff", layer="UI", active=False, components=[
+                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (SOUND_SIZE, SOUND_SIZE)),
+                text("\u2715", 80, color="#e8455f", outline="#fff5ec")])]),
         # The score, top middle: the hub shows it only while there is a
         # score to read (modes that score; the main mode does not).
         obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
@@ -316,12 +365,15 @@ def build():
          "c_GameOver": ref("GameOverPanel"), "c_StartTutorial": ref("StartPanel"), "c_Loading": ref("LoadingPanel"),
          "c_ScoreText": ref("ScoreText"), "c_ScoreImage": ref("ScoreImage"), "c_ScoreGreen": "#4fcf9a",
          "c_ScoreRed": "#ff6f6f", "c_EndLevelScoreUI": ref("EndScore"), "c_EndLevelHighScoreUI": ref("EndHighScore")},
+        {"type": "EndLevelPresenter"},
         {"type": "EventManager"},
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
+        {"type": "ModeChoice", "c_Row": ref("ModeChoiceRow")},
         praise_manager,
-    ], children=hud + praises + [start_panel, win_panel, lose_panel, over_panel, loading])
+        {"type": "SoundCues"},
+    ], children=hud + praises + [start_panel, mode_row(), win_panel, lose_panel, over_panel, loading])
 
     camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
         {"type": "Camera", "fieldOfView": 60, "clearColor": "#ffe6cf"}])
