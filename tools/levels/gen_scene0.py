@@ -188,10 +188,9 @@ def star_row(oid, y):
         slots.append(ref(slot["id"]))
         rings.append({"ref": ring["id"], "component": "Image"})
         stars.append({"ref": star["id"], "component": "RectTransform"})
-    new_best = label(oid + "NewBest", "NEW BEST!", 54, (300, y + 150), (320, 80), color="#ff6f9c",
+    new_best = label(oid + "NewBest", "NEW BEST!", 54, (270, y + 150), (320, 80), color="#ff6f9c",
                      outline="#ffffff")
     new_best["active"] = False
-    new_best["rotation"] = [0, 0, -12]
     new_best["components"].append({"type": "TweenUI", "ui_animation": "scale", "startPositionOffset": True,
                                    "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35,
                                    "easeType": "OutBack"})
