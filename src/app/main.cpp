@@ -12,6 +12,7 @@
 #include "app/autoplay_runs.h"
 #include "app/balance_report.h"
 #include "app/options.h"
+#include "app/page_loop.h"
 #include "app/run_report.h"
 #include "app/session.h"
 #include "app/stats_overlay.h"
@@ -117,8 +118,9 @@ int RunProgram(int argc, char** argv) {
   // A window for a player needs a display; without one SDL would fall back
   // to drawing offscreen and the game would run on, unseen, until killed.
   // (The bots play without one, as they always have.)
-  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty() && !std::getenv("DISPLAY") &&
-      !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+  // (The page's game draws on the page, which needs no display server.)
+  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty() && !PageRunsTheLoop(opt) &&
+      !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     std::fprintf(stderr,
                  "pearlfall: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                  "pass --headless to run without a window\n");
@@ -153,6 +155,8 @@ int RunProgram(int argc, char** argv) {
   // A data folder that cannot be made or written is said, and play goes on
   // with what cannot be saved kept for the run.
   InstallDesktopServices(dataDir);
+  // In the browser the page's frame callback runs the game from here on.
+  if (PageRunsTheLoop(opt)) return RunOnPage(opt, assets.Dir(), script);
 
   RunReport report;
   int result = 0;

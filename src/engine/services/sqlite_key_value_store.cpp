@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "engine/services/browser_seams.h"
 
 namespace pf {
 namespace {
@@ -462,6 +463,7 @@ void SqliteKeyValueStore::Flush() {
   }
   m_Pending.clear();
   m_PendingDeleteAll = false;
+  SyncDataFolderToBrowser();  // in the browser the file is durable once copied
 }
 
 }  // namespace pf
