@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 namespace {
@@ -127,8 +130,17 @@ bool WriteAppIcon(const std::string& path, int size, std::string& error) {
     return false;
   }
   std::vector<unsigned char> pixels = DrawAppIcon(size);
-  if (!stbi_write_png(path.c_str(), size, size, 4, pixels.data(), size * 4)) {
-    error = "cannot write " + path;
+  std::string png;
+  auto append = [](void* context, void* data, int bytes) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(bytes));
+  };
+  if (!stbi_write_png_to_func(append, &png, size, size, 4, pixels.data(), size * 4)) {
+    error = "cannot encode the icon";
+    return false;
+  }
+  std::string why;
+  if (!ReplaceFileContents(path, png, why)) {
+    error = "cannot write " + path + ": " + why;
     return false;
   }
   return true;

@@ -17,6 +17,7 @@
 #include "flow/play_again_button.h"
 #include "flow/ui_manager.h"
 #include "shooter/controller.h"
+#include "stars/level_stars.h"
 #include "targets/boba_cup.h"
 
 namespace pf {
@@ -368,6 +369,8 @@ void AutoplayBot::SettleThenPressEndButton() {
   m_Result.target = collector ? collector->c_WinCount : 0;
   m_Result.playFrames = m_StartFrame >= 0 && m_EndFrame >= m_StartFrame ? m_EndFrame - m_StartFrame : 0;
   m_Result.lostPearls = static_cast<int>(m_Lost.size());
+  const LevelStars* stars = LevelStars::Current();
+  m_Result.stars = m_Result.won && stars ? stars->EarnedNow() : 0;
   m_Result.finished = true;
   int64_t f = m_Input->NextFrame();
   m_Input->Press(f, button.x, button.y);

@@ -41,6 +41,7 @@ struct BotResult {
   // Pearls let go onto the board that went over its edge (out past its
   // frame or under the collector's floor), each counted once.
   int lostPearls = 0;
+  int stars = 0;  // the stars the level earned (0 when lost, or in a scene without stars)
   std::string scene;
 };
 

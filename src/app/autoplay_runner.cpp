@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/session.h"
@@ -11,6 +13,7 @@
 #include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
+#include "engine/assets/regular_file.h"
 #include "engine/input/scripted_input.h"
 #include "flow/ui_manager.h"
 #include "hud/collectable.h"
@@ -33,27 +36,28 @@ constexpr float kBarrierClearance = 0.7f;
 SceneObject* Runner() { return FindWithTag("Player"); }
 
 // The text form an --input file takes: one event per line, by frame.
-bool WriteInputScript(const std::vector<ScriptedEvent>& events, const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  std::fprintf(f,
-               "# The runner bot's drag through the runner course (pearlfall --autoplay --scene Runner).\n");
+std::string InputScriptText(const std::vector<ScriptedEvent>& events) {
+  std::string text =
+      "# The runner bot's drag through the runner course (pearlfall --autoplay --scene Runner).\n";
+  char line[96];
   for (const ScriptedEvent& e : events) {
+    const auto frame = static_cast<long long>(e.frame);
     switch (e.kind) {
       case ScriptedEventKind::Down:
-        std::fprintf(f, "%lld down %.0f %.0f\n", static_cast<long long>(e.frame), e.position.x, e.position.y);
+        std::snprintf(line, sizeof line, "%lld down %.0f %.0f\n", frame, e.position.x, e.position.y);
         break;
       case ScriptedEventKind::Move:
-        std::fprintf(f, "%lld move %.0f %.0f\n", static_cast<long long>(e.frame), e.position.x, e.position.y);
+        std::snprintf(line, sizeof line, "%lld move %.0f %.0f\n", frame, e.position.x, e.position.y);
         break;
       case ScriptedEventKind::Up:
-        std::fprintf(f, "%lld up\n", static_cast<long long>(e.frame));
+        std::snprintf(line, sizeof line, "%lld up\n", frame);
         break;
       case ScriptedEventKind::Key:
-        break;
+        continue;
     }
+    text += line;
   }
-  return std::fclose(f) == 0;
+  return text;
 }
 
 }  // namespace
@@ -195,6 +199,8 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
   const long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
   long long totalFrames = 0;
   int won = 0;
+  bool failedOutput = false;  // an output asked for could not be written
+  bool stopped = false;
   std::fprintf(out, "%-4s %-8s %-6s %-4s %6s %7s\n", "run", "scene", "bot", "won", "pearls", "frames");
   for (int run = 0; run < opt.runs; ++run) {
     auto input = std::make_shared<ScriptedInput>();
@@ -216,11 +222,25 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
           return bot.Done();
         },
         &report);
-    if (run == 0 && !opt.recordInputFile.empty() && !WriteInputScript(bot.Played(), opt.recordInputFile))
-      std::fprintf(stderr, "pearlfall: could not write the input script '%s'\n", opt.recordInputFile.c_str());
+    if (session.Stopped() && !bot.Done()) {
+      // A closed window or a stop signal: no more runs, and this one neither
+      // won nor lost.
+      report.Detach(session.GetEngine().GetWorld());
+      stopped = true;
+      break;
+    }
+    std::string why;
+    if (run == 0 && !opt.recordInputFile.empty() &&
+        !ReplaceFileContents(opt.recordInputFile, InputScriptText(bot.Played()), why)) {
+      std::fprintf(stderr, "pearlfall: could not write the input script '%s': %s\n",
+                   opt.recordInputFile.c_str(), why.c_str());
+      failedOutput = true;
+    }
     // --capture: the last frame of the first run (the dance on the podium).
-    if (run == 0 && !opt.captureFile.empty() && !session.Capture(opt.captureFile))
+    if (run == 0 && !opt.captureFile.empty() && !session.Capture(opt.captureFile)) {
       std::fprintf(stderr, "pearlfall: could not write the capture '%s'\n", opt.captureFile.c_str());
+      failedOutput = true;
+    }
     report.Detach(session.GetEngine().GetWorld());
 
     const BotResult& r = bot.Result();
@@ -231,9 +251,10 @@ int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& r
     report.AddAutoplay(row);
     if (r.won) ++won;
   }
-  std::fprintf(out, "won %d of %d run(s)\n", won, opt.runs);
+  std::fprintf(out, "won %d of %d run(s)%s\n", won, opt.runs, stopped ? "; stopped before the rest" : "");
   report.SetFrames(totalFrames);
-  return won == opt.runs ? 0 : 1;
+  if (stopped) return failedOutput ? 1 : 0;
+  return won == opt.runs && !failedOutput ? 0 : 1;
 }
 
 }  // namespace pf

@@ -25,18 +25,18 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s", "level", "scene", "bot", "won", "count", "shots",
-                "frames", "falseLoss");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %5s", "level", "scene", "bot", "won", "count", "shots",
+                "frames", "falseLoss", "stars");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld%s", r.level,
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %5d%s", r.level,
                 r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
-                r.shots, r.frames, r.falseLossFrames, r.finished ? "" : "  (did not finish)");
+                r.shots, r.frames, r.falseLossFrames, r.stars, r.finished ? "" : "  (did not finish)");
 }
 
 bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
-                     int run, BotResult& result, long long& frames) {
+                     int run, BotResult& result, long long& frames, bool* stopped) {
   std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
   long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
   KeyValueStore::SetInt("levelKey", level);
@@ -60,6 +60,7 @@ bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& re
       &report);
   report.Detach(session.GetEngine().GetWorld());
   result = bot.Result();
+  if (stopped) *stopped = session.Stopped() && !bot.Done();
   return true;
 }
 
@@ -69,15 +70,18 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
   ParseBotKind(opt.autoplay, kind);
   long long totalFrames = 0;
   int unfinished = 0, won = 0, played = 0;
+  bool stopped = false;
   std::fprintf(out, "%s\n", AutoplayTableHeader().c_str());
-  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
-    for (int run = 0; run < opt.runs; ++run) {
+  for (int level = opt.levelFrom; level <= opt.levelTo && !stopped; ++level) {
+    for (int run = 0; run < opt.runs && !stopped; ++run) {
       BotResult r;
       long long frames = 0;
-      if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames)) return 1;
+      if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames, &stopped)) return 1;
       totalFrames += frames;
+      if (stopped) break;  // cut short: neither won nor stuck
       AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
                       r.frames, r.finished, r.falseLossFrames};
+      row.stars = r.stars;
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);
@@ -86,8 +90,9 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       if (!r.finished) ++unfinished;
     }
   }
-  std::fprintf(out, "won %d of %d run(s)%s\n", won, played,
-               unfinished ? Format(", %d did not finish", unfinished).c_str() : "");
+  std::fprintf(out, "won %d of %d run(s)%s%s\n", won, played,
+               unfinished ? Format(", %d did not finish", unfinished).c_str() : "",
+               stopped ? "; stopped before the rest" : "");
   report.SetFrames(totalFrames);
   return unfinished ? 1 : 0;
 }

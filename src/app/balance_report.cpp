@@ -10,6 +10,7 @@
 #include "app/autoplay_runs.h"
 #include "app/bar_chart_png.h"
 #include "core/render/capture.h"
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 namespace {
@@ -22,6 +23,9 @@ constexpr double kHumanFirstMinPercent = 90;
 constexpr double kHumanLastMinPercent = 35;
 constexpr double kHumanLastMaxPercent = 75;
 constexpr double kHumanMaxRise = 15;
+// Stars: the aiming bot earns all three on most levels; the human-like bot
+// earns each of one, two and three stars in at least this share of its runs.
+constexpr double kHumanStarShareMin = 0.1;
 
 int BotIndex(BotKind kind) {
   for (int i = 0; i < kBalanceBotCount; ++i)
@@ -78,7 +82,7 @@ std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) 
   for (LevelBalance& level : levels) {
     for (int b = 0; b < kBalanceBotCount; ++b) {
       BotBalance& out = level.bots[b];
-      std::vector<double> counts, spare, seconds, shots;
+      std::vector<double> counts, spare, seconds, shots, stars;
       for (const BalanceRun& r : runs) {
         if (r.level != level.level || r.bot != kBalanceBots[b]) continue;
         ++out.runs;
@@ -88,6 +92,9 @@ std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) 
         spare.push_back(r.result.count - r.result.target);
         seconds.push_back(r.result.playFrames * kFrameSeconds);
         shots.push_back(r.result.shots);
+        const int earned = std::clamp(r.result.won ? r.result.stars : 0, 0, 3);
+        stars.push_back(earned);
+        ++out.starRuns[earned];
         out.lostPearls += r.result.lostPearls;
         out.falseLossFrames += r.result.falseLossFrames;
         out.errors += r.errors;
@@ -97,6 +104,7 @@ std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) 
       out.medianSpare = Median(spare);
       out.medianSeconds = Median(seconds);
       out.medianShots = Median(shots);
+      out.medianStars = Median(stars);
     }
   }
   return levels;
@@ -152,6 +160,27 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
                      Format("level 1: %s, level 12: %s", Number(a).c_str(), Number(b).c_str())});
   }
 
+  int threeStarLevels = 0;
+  int humanStars[4] = {}, humanRuns = 0;
+  for (const LevelBalance& l : levels) {
+    if (l.Of(BotKind::Aim).medianStars >= 3) ++threeStarLevels;
+    const BotBalance& h = l.Of(BotKind::Human);
+    for (int k = 0; k < 4; ++k) humanStars[k] += h.starRuns[k];
+    humanRuns += h.runs;
+  }
+  if (!levels.empty()) {
+    goals.push_back({"Aiming bot earns three stars (median) on most levels",
+                     2 * threeStarLevels > static_cast<int>(levels.size()),
+                     Format("%d of %zu levels", threeStarLevels, levels.size())});
+    bool spread = humanRuns > 0;
+    for (int k = 1; k <= 3; ++k)
+      if (humanStars[k] < kHumanStarShareMin * humanRuns) spread = false;
+    goals.push_back({"Human-like bot earns one, two and three stars, each in at least 10 % of its runs",
+                     spread,
+                     Format("3: %d, 2: %d, 1: %d, none: %d of %d runs", humanStars[3], humanStars[2],
+                            humanStars[1], humanStars[0], humanRuns)});
+  }
+
   long long lost = 0, falseLoss = 0, errors = 0, unfinished = 0;
   for (const LevelBalance& l : levels)
     for (const BotBalance& b : l.bots) {
@@ -193,24 +222,36 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
       "not counted). False "
       "loss: frames a lose panel showed in levels that ended won, all runs. Errors: lines on the engine's "
       "error "
-      "channel, all runs.\n\n";
+      "channel, all runs. Stars: median stars earned (a lost run earns none).\n\n";
   md +=
-      "| Level | Win aim | Win human | Win sky | Pearls | Spare | Length (s) | Shots | Lost | False loss | "
+      "| Level | Win aim | Win human | Win sky | Pearls | Spare | Length (s) | Shots | Stars | Lost | False "
+      "loss | "
       "Errors |\n";
-  md += "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  md += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const LevelBalance& l : levels) {
     const BotBalance &a = l.Of(BotKind::Aim), &h = l.Of(BotKind::Human), &s = l.Of(BotKind::Sky);
     long long lost = a.lostPearls + h.lostPearls + s.lostPearls;
     long long falseLoss = a.falseLossFrames + h.falseLossFrames + s.falseLossFrames;
     long long errors = a.errors + h.errors + s.errors;
     md += Format(
-        "| %d | %s %% | %s %% | %s %% | %s / %s / %s | %s | %s / %s / %s | %s / %s / %s | %lld | %lld | %lld "
-        "|\n",
+        "| %d | %s %% | %s %% | %s %% | %s / %s / %s | %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | "
+        "%lld | "
+        "%lld | %lld |\n",
         l.level, Number(a.winPercent).c_str(), Number(h.winPercent).c_str(), Number(s.winPercent).c_str(),
         Number(a.medianCount).c_str(), Number(h.medianCount).c_str(), Number(s.medianCount).c_str(),
         Number(a.medianSpare).c_str(), Number(a.medianSeconds).c_str(), Number(h.medianSeconds).c_str(),
         Number(s.medianSeconds).c_str(), Number(a.medianShots).c_str(), Number(h.medianShots).c_str(),
-        Number(s.medianShots).c_str(), lost, falseLoss, errors);
+        Number(s.medianShots).c_str(), Number(a.medianStars).c_str(), Number(h.medianStars).c_str(),
+        Number(s.medianStars).c_str(), lost, falseLoss, errors);
+  }
+  md += "\n## Stars\n\nRuns that earned 3, 2, 1 and no stars, all levels:\n\n";
+  md += "| Bot | 3 stars | 2 stars | 1 star | none |\n|---|---|---|---|---|\n";
+  for (int b = 0; b < kBalanceBotCount; ++b) {
+    int spread[4] = {};
+    for (const LevelBalance& l : levels)
+      for (int k = 0; k < 4; ++k) spread[k] += l.bots[b].starRuns[k];
+    md += Format("| %s | %d | %d | %d | %d |\n", BotKindName(kBalanceBots[b]), spread[3], spread[2],
+                 spread[1], spread[0]);
   }
   md += "\n## Goals\n\n";
   for (const BalanceGoal& g : goals)
@@ -227,12 +268,13 @@ std::string BalanceChartPath(const std::string& markdownPath) {
 
 int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out,
                std::FILE* progress) {
-  // A page that cannot be written is found out before minutes of play.
-  std::filesystem::path folder = std::filesystem::path(opt.balanceFile).parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    std::fprintf(stderr, "pearlfall: --balance: the folder %s does not exist\n", folder.string().c_str());
-    return 1;
+  // A page that cannot be written is found out before minutes of play (the
+  // program checks every output before the first frame), and again here.
+  for (const std::string& path : {opt.balanceFile, BalanceChartPath(opt.balanceFile)}) {
+    if (std::string why = OutputPathTrouble(path); !why.empty()) {
+      std::fprintf(stderr, "pearlfall: --balance %s: cannot be written: %s\n", path.c_str(), why.c_str());
+      return 1;
+    }
   }
   using Clock_ = std::chrono::steady_clock;
   const auto started = Clock_::now();
@@ -242,9 +284,10 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
   std::vector<BalanceRun> runs;
   long long totalFrames = 0;
   int done = 0;
-  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) {
+  bool stopped = false;
+  for (int level = opt.levelFrom; level <= opt.levelTo && !stopped; ++level) {
     for (BotKind bot : kBalanceBots) {
-      for (int run = 0; run < opt.runs; ++run) {
+      for (int run = 0; run < opt.runs && !stopped; ++run) {
         if (progress) {
           double elapsed = std::chrono::duration<double>(Clock_::now() - started).count();
           double left = done ? elapsed / done * (total - done) : 0;
@@ -263,11 +306,15 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
         r.bot = bot;
         size_t errorsBefore = report.ErrorCount();
         long long frames = 0;
-        if (!PlayAutoplayRun(opt, assets, report, level, bot, run, r.result, frames)) return 1;
+        if (!PlayAutoplayRun(opt, assets, report, level, bot, run, r.result, frames, &stopped)) return 1;
+        if (stopped) break;
         r.errors = static_cast<int>(report.ErrorCount() - errorsBefore);
         totalFrames += frames;
-        report.AddAutoplay({level, r.result.scene, BotKindName(bot), r.result.won, r.result.count,
-                            r.result.shots, r.result.frames, r.result.finished, r.result.falseLossFrames});
+        AutoplayRow row{level,           r.result.scene,    BotKindName(bot),
+                        r.result.won,    r.result.count,    r.result.shots,
+                        r.result.frames, r.result.finished, r.result.falseLossFrames};
+        row.stars = r.result.stars;
+        report.AddAutoplay(row);
         runs.push_back(std::move(r));
         ++done;
       }
@@ -275,6 +322,12 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
   }
   report.SetFrames(totalFrames);
   if (terminal) std::fprintf(progress, "\n");
+  if (stopped) {
+    // Half the plays would make a page that reads as a whole one.
+    std::fprintf(stderr, "pearlfall: --balance: stopped after %d of %d plays; the page is not written\n",
+                 done, total);
+    return 0;
+  }
 
   std::vector<LevelBalance> levels = SummariseBalance(runs);
   std::vector<BalanceGoal> goals = CheckBalanceGoals(levels);

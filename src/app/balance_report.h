@@ -38,6 +38,8 @@ struct BotBalance {
   double medianSpare = 0;  // pearls counted over the target
   double medianSeconds = 0;
   double medianShots = 0;
+  double medianStars = 0;    // over every run, a lost one counting 0
+  int starRuns[4] = {};      // runs that earned 0, 1, 2 and 3 stars
   long long lostPearls = 0;  // summed over the runs
   long long falseLossFrames = 0;
   long long errors = 0;

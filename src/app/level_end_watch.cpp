@@ -8,13 +8,16 @@
 #include "core/scene.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 
 int LevelEndWatch::CurrentResult() {
-  if (!UIManager::s_IsLevelOver) return -1;
   SceneObject* root = FindWithTag("Canvas");
   UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  // Game over (the runner's score fell below zero) ends the run as lost,
+  // though the hub leaves the level-over flag alone.
+  if (!UIManager::s_IsLevelOver) return hub && hub->IsGameOver() ? 0 : -1;
   if (hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf()) return 1;
   return 0;
 }
@@ -48,6 +51,12 @@ void LevelEndWatch::Poll(long long frame) {
   int now = CurrentResult();
   if (now != m_Last && now >= 0) m_Report.AddLevelEnd({scene.name, now == 1, CollectorCount(), frame});
   m_Last = now;
+  // The stars of a won level keep rising while its last pearls land.
+  std::vector<LevelEnd>& ends = m_Report.LevelEnds();
+  if (now == 1 && !ends.empty() && ends.back().win) {
+    const LevelStars* stars = LevelStars::Current();
+    if (stars) ends.back().stars = std::max(ends.back().stars, stars->EarnedNow());
+  }
 }
 
 }  // namespace pf

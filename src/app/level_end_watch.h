@@ -1,7 +1,7 @@
 #pragma once
 // Notes every level end for the run report: whenever the hub marks the level
-// over, or a lost level turns into a win, one entry with the scene, the
-// result and the collector's count.
+// over or shows its game-over panel, or a lost level turns into a win, one
+// entry with the scene, the result and the collector's count.
 
 #include "app/run_report.h"
 
@@ -12,7 +12,8 @@ class LevelEndWatch {
   explicit LevelEndWatch(RunReport& report) : m_Report(report) {}
   // After every frame.
   void Poll(long long frame);
-  // The win state as the panels show it: 1 won, 0 lost, -1 level not over.
+  // The win state as the panels show it: 1 won, 0 lost (game over included),
+  // -1 level not over.
   static int CurrentResult();
   static int CollectorCount();
   // The lose panel is on the screen: shown, and some of it inside the screen

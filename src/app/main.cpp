@@ -1,6 +1,7 @@
 // pearlfall: the game program.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,10 +13,12 @@
 #include "app/autoplay_runs.h"
 #include "app/balance_report.h"
 #include "app/options.h"
+#include "app/output_paths.h"
 #include "app/page_loop.h"
 #include "app/run_report.h"
 #include "app/session.h"
 #include "app/stats_overlay.h"
+#include "app/stop_signals.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/services/services.h"
@@ -23,6 +26,7 @@
 #include "engine/assets/component_reference.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/system_factories.h"
+#include "engine/window/display_check.h"
 
 using namespace pf;
 namespace fs = std::filesystem;
@@ -97,9 +101,17 @@ std::string MakeScratchDataDir() {
 
 int RunProgram(int argc, char** argv) {
   SetHeapAllocationCounter(&HeapAllocations);
+  // SIGINT and SIGTERM end the run as the window's close button does.
+  LeaveStopSignalsToTheProgram();
+  InstallStopSignals();
   AppOptions opt;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, opt, exitCode)) return exitCode;
+  // What the run is to write is checked before the first frame.
+  if (std::string trouble = OutputPathsTrouble(opt); !trouble.empty()) {
+    std::fprintf(stderr, "pearlfall: %s\n", trouble.c_str());
+    return 2;
+  }
   if (opt.listComponents) {
     std::fputs(ComponentReferenceMarkdown().c_str(), stdout);
     return 0;
@@ -119,12 +131,11 @@ int RunProgram(int argc, char** argv) {
   // to drawing offscreen and the game would run on, unseen, until killed.
   // (The bots play without one, as they always have.)
   // (The page's game draws on the page, which needs no display server.)
-  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty() && !PageRunsTheLoop(opt) &&
-      !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-    std::fprintf(stderr,
-                 "pearlfall: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                 "pass --headless to run without a window\n");
-    return 1;
+  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty() && !PageRunsTheLoop(opt)) {
+    if (std::string trouble = WindowDisplayTrouble(); !trouble.empty()) {
+      std::fprintf(stderr, "pearlfall: %s; pass --headless to run without a window\n", trouble.c_str());
+      return 1;
+    }
   }
 
   AssetErrors projectErrors;
@@ -182,13 +193,18 @@ int RunProgram(int argc, char** argv) {
     report.Detach(session.GetEngine().GetWorld());
   }
   ShutdownDesktopServices();
+  if (int signal = StopSignal())
+    std::fprintf(stderr,
+                 "pearlfall: stopped by %s: the frame in progress was finished and the saves closed\n",
+                 signal == SIGINT ? "SIGINT" : "SIGTERM");
   PrintErrorSummary();
   if (!scratchDir.empty()) {
     std::error_code ec;
     fs::remove_all(scratchDir, ec);
   }
-  if (!opt.reportFile.empty() && !report.Write(opt.reportFile)) {
-    std::fprintf(stderr, "pearlfall: could not write the report %s\n", opt.reportFile.c_str());
+  if (std::string why; !opt.reportFile.empty() && !report.Write(opt.reportFile, why)) {
+    std::fprintf(stderr, "pearlfall: could not write the report %s: %s\n", opt.reportFile.c_str(),
+                 why.c_str());
     result = 1;
   }
   return result;

@@ -36,7 +36,8 @@ void PageFrame() {
 
 bool PageRunsTheLoop(const AppOptions& options) { return !options.headless && options.frames < 0; }
 
-int RunOnPage(const AppOptions& options, const std::string& assetsDir, std::shared_ptr<ScriptedInput> script) {
+int RunOnPage(const AppOptions& options, const std::string& assetsDir,
+              std::shared_ptr<ScriptedInput> script) {
   static PageGame page;
   page.assets = std::make_unique<AssetDatabase>(assetsDir);
   page.session = std::make_unique<Session>(options, *page.assets, std::move(script), options.seed);

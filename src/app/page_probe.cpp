@@ -52,8 +52,9 @@ nlohmann::json Cups(const LayerMask& mask) {
     if (s.z > 0) {
       RaycastHit hit;
       Ray ray = cam->ScreenPointToRay({s.x, s.y, 0});
-      reachable = Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) && hit.collider &&
-                  (&hit.collider->Owner() == o || hit.collider->Owner().GetTransform().IsChildOf(o->GetTransform()));
+      reachable =
+          Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) && hit.collider &&
+          (&hit.collider->Owner() == o || hit.collider->Owner().GetTransform().IsChildOf(o->GetTransform()));
     }
     out.push_back({{"x", s.x}, {"y", s.y}, {"hit", cup->m_Hit}, {"reachable", reachable}});
   }

@@ -1,11 +1,11 @@
 #include "app/run_report.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/scene.h"
+#include "engine/assets/regular_file.h"
 
 namespace pf {
 
@@ -29,7 +29,8 @@ nlohmann::json RunReport::ToJson() const {
   j["scenes"] = m_Scenes;
   nlohmann::json ends = nlohmann::json::array();
   for (const LevelEnd& e : m_LevelEnds)
-    ends.push_back({{"scene", e.scene}, {"win", e.win}, {"count", e.count}, {"frame", e.frame}});
+    ends.push_back(
+        {{"scene", e.scene}, {"win", e.win}, {"count", e.count}, {"frame", e.frame}, {"stars", e.stars}});
   j["levelEnds"] = ends;
   nlohmann::json errors = nlohmann::json::array();
   for (const ErrorTally::Entry& e : m_Errors.Entries())
@@ -45,29 +46,24 @@ nlohmann::json RunReport::ToJson() const {
                       {"count", r.count},
                       {"shots", r.shots},
                       {"frames", r.frames},
-                      {"falseLossFrames", r.falseLossFrames}});
+                      {"falseLossFrames", r.falseLossFrames},
+                      {"stars", r.stars}});
     j["autoplay"] = rows;
   }
   return j;
 }
 
 bool RunReport::Write(const std::string& path) const {
-  // Written beside the target and renamed over it, so a report that cannot
-  // be finished never replaces a good one with half a file.
-  std::string tmp = path + ".tmp";
-  bool written = false;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    // Error lines may quote bytes of a broken file: never let them stop the
-    // report (invalid UTF-8 is replaced, not thrown).
-    out << ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-    written = static_cast<bool>(out);
-  }
-  if (written && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  std::remove(tmp.c_str());
-  return false;
+  std::string why;
+  return Write(path, why);
+}
+
+bool RunReport::Write(const std::string& path, std::string& why) const {
+  // Error lines may quote bytes of a broken file: never let them stop the
+  // report (invalid UTF-8 is replaced, not thrown). The file is replaced
+  // whole or not at all.
+  std::string text = ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return ReplaceFileContents(path, text, why);
 }
 
 }  // namespace pf

@@ -27,6 +27,7 @@ struct AutoplayRow {
   bool finished = false;  // the bot pressed an end-panel button
   // Frames the lose panel showed in a run that ended won (0 when lost).
   long long falseLossFrames = 0;
+  int stars = 0;  // the stars the level earned (0 when lost)
 };
 
 struct LevelEnd {
@@ -34,6 +35,9 @@ struct LevelEnd {
   bool win = false;
   int count = 0;
   long long frame = 0;
+  // The stars a won level earned: raised while the last pearls land, until
+  // the next scene.
+  int stars = 0;
 };
 
 class RunReport {
@@ -43,6 +47,7 @@ class RunReport {
   void SetFrames(long long frames) { m_Frames = frames; }
   void AddLevelEnd(LevelEnd e) { m_LevelEnds.push_back(std::move(e)); }
   const std::vector<LevelEnd>& LevelEnds() const { return m_LevelEnds; }
+  std::vector<LevelEnd>& LevelEnds() { return m_LevelEnds; }
   void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
   const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
@@ -50,6 +55,8 @@ class RunReport {
   size_t ErrorCount() const { return static_cast<size_t>(m_Errors.Total()); }
   nlohmann::json ToJson() const;
   bool Write(const std::string& path) const;
+  // As Write; `why` says what went wrong.
+  bool Write(const std::string& path, std::string& why) const;
 
  private:
   long long m_Frames = 0;

@@ -2,6 +2,7 @@
 
 #include "app/level_end_watch.h"
 #include "app/stats_overlay.h"
+#include "app/stop_signals.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/render/camera.h"
@@ -80,7 +81,7 @@ long long Session::Run(long long maxFrames, const std::function<bool()>& stop, R
   std::unique_ptr<LevelEndWatch> watch;
   if (report) watch = std::make_unique<LevelEndWatch>(*report);
   long long ran = 0;
-  while (!m_Engine->QuitRequested() && (maxFrames < 0 || ran < maxFrames)) {
+  while (!Stopped() && (maxFrames < 0 || ran < maxFrames)) {
     m_Engine->RunFrame();
     ++ran;
     if (watch) watch->Poll(ran);
@@ -88,6 +89,8 @@ long long Session::Run(long long maxFrames, const std::function<bool()>& stop, R
   }
   return ran;
 }
+
+bool Session::Stopped() const { return m_Engine->QuitRequested() || StopSignalled(); }
 
 bool Session::Capture(const std::string& path) { return m_Render && m_Render->SaveFramePNG(path); }
 

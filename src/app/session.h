@@ -29,10 +29,13 @@ class Session {
   // end of the first frame, in place of the stored level; the store is left
   // as it is. False when the scene (or the root it needs) cannot be built.
   bool Start(const std::string& scene);
-  // Runs frames until `stop` says so, the window closes or `maxFrames` ran
-  // (-1: no limit). Returns the frames run.
+  // Runs frames until `stop` says so, the window closes, a stop signal
+  // comes (the frame in progress is finished) or `maxFrames` ran (-1: no
+  // limit). Returns the frames run.
   long long Run(long long maxFrames, const std::function<bool()>& stop, RunReport* report);
   bool Capture(const std::string& path);
+  // Whether the run was asked to end: its window closed, or SIGINT/SIGTERM.
+  bool Stopped() const;
   Engine& GetEngine() { return *m_Engine; }
 
  private:

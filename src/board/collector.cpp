@@ -87,6 +87,7 @@ void Collector::Update() {
 }
 
 void Collector::SetCountText() {
+  c_UIManager->m_CollectorCount = m_Counter;  // the end-panel buttons report it
   c_CountText->ShowText(std::to_string(m_Counter));
   float count = static_cast<float>(m_Counter);
   if (count < RedThreshold()) {

@@ -1,6 +1,7 @@
 #include "core/channel_registry.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace pf {
 
@@ -19,6 +20,18 @@ const NamedChannel* ChannelRegistry::Find(std::string_view name) const {
   for (const NamedChannel& c : m_Channels)
     if (c.name == name) return &c;
   return nullptr;
+}
+
+const NamedChannel* ChannelRegistry::FindEvent(const void* event) const {
+  for (const NamedChannel& c : m_Channels)
+    if (c.event == event) return &c;
+  return nullptr;
+}
+
+void RefuseNestedRaise(const void* channel) {
+  const NamedChannel* named = ChannelRegistry::Get().FindEvent(channel);
+  std::string which = named ? "the event channel \"" + named->name + "\"" : "an event channel";
+  throw std::logic_error(which + " was raised inside its own raise; the inner raise is refused");
 }
 
 bool IsKnownChannel(const std::string& name, std::string& why) {

@@ -30,6 +30,7 @@ class ChannelListener {
 
 struct NamedChannel {
   std::string name;
+  const void* event = nullptr;  // the Event<...> itself
   void (*subscribe)(ChannelListener* listener) = nullptr;
   void (*unsubscribe)(ChannelListener* listener) = nullptr;
 };
@@ -39,6 +40,7 @@ class ChannelRegistry {
   static ChannelRegistry& Get();
   bool Add(NamedChannel channel);  // false when the name is taken (the first stays)
   const NamedChannel* Find(std::string_view name) const;
+  const NamedChannel* FindEvent(const void* event) const;
   const std::vector<NamedChannel>& All() const { return m_Channels; }
 
  private:
@@ -60,6 +62,7 @@ bool RegisterChannel(const char* name) {
   using Adapter = detail::ChannelAdapter<std::remove_pointer_t<decltype(Channel)>>;
   NamedChannel c;
   c.name = name;
+  c.event = Channel;
   c.subscribe = [](ChannelListener* l) { Channel->Subscribe(&Adapter::Thunk, l); };
   c.unsubscribe = [](ChannelListener* l) { Channel->Unsubscribe(&Adapter::Thunk, l); };
   return ChannelRegistry::Get().Add(std::move(c));

@@ -7,9 +7,17 @@
 //   OnUnpause.Raise();
 //
 // Raising with no subscribers does nothing. Subscribing or unsubscribing
-// during a raise is safe: the raise calls the subscribers as they were when it
-// began. A subscriber whose object has been destroyed is skipped (and dropped)
-// instead of being called. Raising allocates nothing.
+// during a raise is safe: the raise calls the subscribers present when it
+// began that are still subscribed when their turn comes, so one removed by an
+// earlier handler (and perhaps freed) is never called, and one added is first
+// called by the next raise. A subscriber whose object has been destroyed is
+// skipped (and dropped) instead of being called. Raising allocates nothing.
+//
+// A channel never re-enters itself: raising it from inside its own raise
+// (a handler that raises the channel it hears, directly or through other
+// channels) is refused with an error that stops that handler, so a scene's
+// cue that answers a channel by raising it again cannot recurse until the
+// stack runs out. The outer raise goes on with its other subscribers.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +29,9 @@
 namespace pf {
 
 void ReportHandlerException(const char* what);
+// Throws the error that refuses a raise of `channel` from inside its own
+// raise (naming the channel when it is registered by name).
+[[noreturn]] void RefuseNestedRaise(const void* channel);
 
 template <class... Args>
 class Event {
@@ -56,15 +67,16 @@ class Event {
 
   void Raise(Args... args) {
     if (m_Subs.empty()) return;
+    if (m_Depth > 0) RefuseNestedRaise(this);
     const uint64_t began = ++m_Clock;
-    ++m_Depth;
+    RaiseDepth depth(m_Depth);
     // Indexing (not iterators): subscribing during the raise may grow the
     // list. The clock stamps decide who belongs to the list as it began.
     for (size_t i = 0; i < m_Subs.size(); ++i) {
       const Sub s = m_Subs[i];
-      if (s.addedAt > began || (s.removedAt != 0 && s.removedAt < began)) continue;
+      if (s.addedAt > began || s.removedAt != 0) continue;
       if (s.tracked.IsSet() && !s.tracked.GetObject()) {
-        if (m_Subs[i].removedAt == 0) m_Subs[i].removedAt = ++m_Clock;
+        m_Subs[i].removedAt = ++m_Clock;
         continue;
       }
       try {
@@ -73,14 +85,15 @@ class Event {
         ReportHandlerException(e.what());
       }
     }
-    if (--m_Depth == 0) Compact();
+    depth.Leave();
+    Compact();
   }
 
  private:
   // A subscription. While a raise runs, additions and removals are stamped
   // with the channel clock instead of changing the list, so that a raise
-  // calls exactly the subscribers present when it began and the list is
-  // never copied; the outermost raise drops the removed ones when it ends.
+  // calls only subscribers present when it began (and not removed since) and
+  // the list is never copied; the raise drops the removed ones when it ends.
   struct Sub {
     RefBase tracked;
     void* target = nullptr;
@@ -111,6 +124,19 @@ class Event {
       return;
     }
   }
+  // Marks the channel as raising for the scope of a raise, however the
+  // raise ends: a handler's error that is not a std::exception still leaves
+  // the channel raisable.
+  struct RaiseDepth {
+    explicit RaiseDepth(int& depth) : m_Depth(depth) { ++m_Depth; }
+    ~RaiseDepth() { Leave(); }
+    void Leave() {
+      if (m_Inside) --m_Depth;
+      m_Inside = false;
+    }
+    int& m_Depth;
+    bool m_Inside = true;
+  };
   void Compact() {
     size_t kept = 0;
     for (size_t i = 0; i < m_Subs.size(); ++i) {

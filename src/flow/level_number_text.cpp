@@ -15,17 +15,12 @@ PF_REGISTER_COMPONENT(LevelNumberText, Component) {
   PF_METHOD(Refresh);
 }
 
-namespace {
-
-// The number a level scene's name ends in ("Scene12" -> 12), or 0.
-int SceneNumber(const std::string& name) {
+int LevelNumberText::NumberInName(const std::string& name) {
   size_t start = name.size();
   while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1]))) --start;
   if (start == name.size() || name.size() - start > 6) return 0;
   return std::stoi(name.substr(start));
 }
-
-}  // namespace
 
 void LevelNumberText::OnEnable() {
   if (!m_Subscribed) {
@@ -48,7 +43,7 @@ int LevelNumberText::CurrentLevel() {
   Save* save = root ? root->GetComponent<Save>() : nullptr;
   if (save && save->LevelNum() >= 1) return save->LevelNum();
   const Scene& active = SceneManager::GetActiveScene();
-  return active.name == "Scene0" ? 0 : SceneNumber(active.name);
+  return active.name == "Scene0" ? 0 : NumberInName(active.name);
 }
 
 void LevelNumberText::Refresh() {

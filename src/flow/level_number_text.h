@@ -25,6 +25,8 @@ class LevelNumberText : public Component {
   // The level being played: the store's level, else the number the active
   // scene's name ends in, else 0 (the boot scene, a scene of another kind).
   static int CurrentLevel();
+  // The number a level scene's name ends in ("Scene12" -> 12), or 0.
+  static int NumberInName(const std::string& name);
 
  private:
   bool m_Subscribed = false;

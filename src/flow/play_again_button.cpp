@@ -1,6 +1,5 @@
 #include "flow/play_again_button.h"
 
-#include "board/collector.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -32,7 +31,7 @@ void PlayAgainButton::OnStart() {
   save = c_UIManager->GetComponent<Save>();
   // The end panels first start while a level is shown; a scene without a
   // collector leaves this empty and the click looks again.
-  if (SceneObject* collector = FindWithTag("Collector")) c_Collector = collector->GetComponent<Collector>();
+  c_Collector = FindWithTag("Collector");
 }
 
 bool PlayAgainButton::PanelIsIn() const {
@@ -52,27 +51,32 @@ void PlayAgainButton::Update() {
     m_PressedWhileEntering = true;
 }
 
-Collector& PlayAgainButton::CurrentCollector() {
-  if (!c_Collector) c_Collector = &RequireComponentWithTag<Collector>("Collector");
-  return *c_Collector;
+SceneObject* PlayAgainButton::CurrentCollector() {
+  if (!c_Collector) c_Collector = FindWithTag("Collector");
+  return c_Collector.Get();
 }
 
 void PlayAgainButton::TaskOnClick() {
   Log("button clicked");
-  // Resolved before anything shows, so a scene without a collector reports
-  // the missing reference and leaves the panels as they were.
-  Collector& collector = CurrentCollector();
+  // A scene with no collector is a mode of its own (the runner course): it
+  // reports its score, and with no next cup level to go to, both buttons
+  // play it again. The stored level stays as it is.
+  const SceneObject* collector = CurrentCollector();
+  const int reported = collector ? c_UIManager->m_CollectorCount : c_UIManager->m_Score;
   c_UIManager->InitLoadingScreen();
   const Scene& active = SceneManager::GetActiveScene();
   if (isGameOver) {
-    Analytics::Progression(ProgressionStatus::Fail, active.name, collector.m_Counter);
+    Analytics::Progression(ProgressionStatus::Fail, active.name, reported);
     Log("Game Finished Event: Fail Level: ", c_UIManager->m_Score);
     // The stored level is unchanged: the same scene again.
     SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   } else {
-    Analytics::Progression(ProgressionStatus::Complete, active.name, collector.m_Counter);
+    Analytics::Progression(ProgressionStatus::Complete, active.name, reported);
     Log("Game Finished Event: Next Level: ", c_UIManager->m_Score);
-    save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+    if (collector)
+      save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
+    else
+      SceneManager::LoadScene(active.name, LoadSceneMode::Single);
   }
 }
 

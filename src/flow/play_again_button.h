@@ -1,8 +1,10 @@
 #pragma once
 // The end panels' button. A click shows the loading panel, reports the level
 // just played to analytics (Fail on the retry button, Complete on the next-
-// level button, with the collector's count), then reloads the active scene
-// (retry) or advances the stored level and loads the next one.
+// level button, with the collector's count, as the hub was told it), then
+// reloads the active scene (retry) or advances the stored level and loads the
+// next one. A scene without a collector (the runner course) has no next cup
+// level: it reports the hub's score, and both buttons play the scene again.
 //
 // A panel may slide or pop in (a TweenUI on the panel or above the button):
 // until it is fully in, the button takes no click, and a press that began
@@ -18,7 +20,7 @@ namespace pf {
 class Button;
 class UIManager;
 class Save;
-class Collector;
+class SceneObject;
 
 class PlayAgainButton : public Component {
   PF_COMPONENT(PlayAgainButton)
@@ -35,14 +37,16 @@ class PlayAgainButton : public Component {
   bool AcceptsClick() const { return PanelIsIn() && !m_PressedWhileEntering; }
 
  private:
-  // The collector of the level being left: the one found at start while it
-  // lives, else the current one by tag (the button outlives level scenes).
-  Collector& CurrentCollector();
+  // The collector object of the level being left: the one found at start
+  // while it lives, else the current one by tag (the button outlives level
+  // scenes); null in a scene without one. Its count comes from the hub,
+  // which the collector tells.
+  SceneObject* CurrentCollector();
 
   Ref<Button> thisButton;
   Ref<UIManager> c_UIManager;
   Ref<Save> save;
-  Ref<Collector> c_Collector;
+  Ref<SceneObject> c_Collector;
   bool m_PressedWhileEntering = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/scene.h"
 #include "core/services/services.h"
+#include "services/utility.h"
 
 namespace pf {
 
@@ -18,6 +19,15 @@ PF_REGISTER_COMPONENT(Save, Component) {
   PF_METHOD(SaveHighScore);
   PF_METHOD(SaveFile);
   PF_METHOD(OnLoadLevel);
+}
+
+void Save::OnCreate() {
+  // Jump to a level while developing (the root's Utility carries the
+  // setting): the level is stored when the root is made, before the boot
+  // reads the store, so the run starts at that level and play then advances
+  // from it as usual.
+  if (const Utility* utility = GetComponent<Utility>(); utility && utility->setLevel)
+    SetLevel(utility->setLevelTo);
 }
 
 void Save::OnStartLoadLevel() {

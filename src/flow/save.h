@@ -27,6 +27,8 @@ class Save : public Component {
   int levelNum = 0;
   int coins = 0;
 
+  void OnCreate() override;
+
   // Boot: read (or initialise) the level number, then load its scene.
   void OnStartLoadLevel();
   void LoadLevelData();

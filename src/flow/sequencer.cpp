@@ -1,5 +1,7 @@
 #include "flow/sequencer.h"
 
+#include <sstream>
+
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
@@ -22,6 +24,31 @@ bool IsKnownChannelOrEmpty(const std::string& name, std::string& why) {
   return name.empty() || IsKnownChannel(name, why);
 }
 
+// A time cue waits `seconds` after the start, and a repeating one again
+// every `seconds`: a repeating cue of 0 seconds or less would fire every
+// frame, and a wait below 0 means nothing.
+bool IsSoundCue(const RecordValues& cue, std::string& field, std::string& why) {
+  const SequencerCue defaults;
+  const int32_t* when = cue.Int("when");
+  if ((when ? *when : static_cast<int32_t>(defaults.when)) != static_cast<int32_t>(SequencerCue::When::Time))
+    return true;
+  const float* seconds = cue.Float("seconds");
+  const bool* repeat = cue.Bool("repeat");
+  float s = seconds ? *seconds : defaults.seconds;
+  std::ostringstream text;
+  text << s;
+  field = "seconds";
+  if ((repeat ? *repeat : defaults.repeat) && !(s > 0)) {
+    why = "a repeating time cue needs seconds above 0 (got " + text.str() + "; it would fire every frame)";
+    return false;
+  }
+  if (s < 0) {
+    why = "a time cue cannot wait " + text.str() + " seconds (0 or more)";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SequencerCue::DescribeFields(StructBuilder<SequencerCue>& b) {
@@ -31,6 +58,7 @@ void SequencerCue::DescribeFields(StructBuilder<SequencerCue>& b) {
   PF_STRUCT_FIELD_CHECKED(channel, &IsKnownChannelOrEmpty);
   PF_STRUCT_FIELD(repeat);
   PF_STRUCT_FIELD(calls);
+  b.CheckRecord(&IsSoundCue);
 }
 
 PF_REGISTER_COMPONENT(Sequencer, Component) { PF_FIELD(cues); }
@@ -90,7 +118,7 @@ void Sequencer::Fire(size_t cue) {
   const SequencerCue& c = cues[cue];
   if (!c.repeat && m_TimesFired[cue] > 0) return;
   ++m_TimesFired[cue];
-  c.calls.Invoke();
+  c.calls.Invoke({"Sequencer", &Owner(), "cue", cue});
 }
 
 }  // namespace pf

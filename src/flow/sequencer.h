@@ -23,10 +23,10 @@ class StructBuilder;
 struct SequencerCue {
   enum class When : int32_t { Time, Key, Channel };
   When when = When::Time;
-  float seconds = 0;    // Time: after the start; with repeat, again every `seconds`
+  float seconds = 0;    // Time: after the start (0 or more); with repeat, again every `seconds` (above 0)
   std::string key;      // Key: a key name ("3", "R", "Space")
   std::string channel;  // Channel: "Type.Channel", e.g. "FailTrigger.OnPassBasket"
-  bool repeat = false;  // Key and Channel: every press or raise; otherwise the first only
+  bool repeat = false;  // every period, press or raise; otherwise the first only
   EventBinding calls;
 
   static constexpr const char* kStructName = "SequencerCue";

@@ -24,10 +24,18 @@ PF_REGISTER_COMPONENT(Timer, Component) {
 void Timer::OnLoadLevel() {
   m_TimerIsRunning = true;
   m_TimeRemaining = c_GameTime;
+  m_Started = true;
+}
+
+void Timer::OnDestroy() {
+  // The countdown went with the scene that started it (a reload, the next
+  // level): the next scene's clock waits for its own start.
+  if (m_Started && m_TimerIsRunning) m_TimerIsRunning = false;
 }
 
 void Timer::Update() {
-  if (!m_TimerIsRunning || UIManager::s_IsPaused) return;
+  // Paused, or the level is over: the clock shows the time it ended on.
+  if (!m_TimerIsRunning || UIManager::s_IsPaused || UIManager::s_IsLevelOver) return;
   if (m_TimeRemaining > 0) {
     m_TimeRemaining -= Time::DeltaTime();
     DisplayTime(m_TimeRemaining);

@@ -1,9 +1,12 @@
 #pragma once
 // A level countdown. OnLoadLevel() starts (or restarts) 45 seconds of scaled
-// game time; the countdown stands still while the game is paused, and
-// reaching zero only clears the shared running flag: it ends nothing by
-// itself. Scene content starts it (an event binding) and decides what a
-// finished countdown means.
+// game time; the countdown stands still while the game is paused and once
+// the level is over (a runner stops the clock at the finish), and reaching
+// zero only clears the shared running flag: it ends nothing by itself.
+// Scene content starts it (an event binding) and decides what a finished
+// countdown means. A countdown belongs to the scene that started it: when
+// the timer that started it goes away (the scene reloaded or left), the
+// shared flag goes down, and the next scene's clock waits for its own start.
 //
 // Each counting frame the time left is formatted as "0:SS" and written into
 // the optional text c_TimeText; without one the text is only kept here
@@ -36,6 +39,7 @@ class Timer : public Component {
 
   void OnLoadLevel();
   void Update() override;
+  void OnDestroy() override;
 
   // The text DisplayTime produced last ("" before the first counting frame).
   const std::string& DisplayedText() const { return m_DisplayedText; }
@@ -47,6 +51,7 @@ class Timer : public Component {
  private:
   void DisplayTime(float timeToDisplay);
   std::string m_DisplayedText;
+  bool m_Started = false;  // this timer started a countdown
 };
 
 }  // namespace pf

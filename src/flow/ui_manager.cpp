@@ -139,15 +139,6 @@ void UIManager::ShowScoreBoxWhileScored() {
   if (box.ActiveSelf() != scored) box.SetActive(scored);
 }
 
-bool UIManager::IsEndPanelButtonAt(Vec2 screen) {
-  Button* button = FindButtonAt(Owner().GetWorld(), screen, m_UiScratch);
-  if (!button) return false;
-  for (const Ref<SceneObject>& panel : {c_EndLevelWin, c_EndLevelLose})
-    if (panel && panel->ActiveInHierarchy() && button->GetTransform().IsChildOf(panel->GetTransform()))
-      return true;
-  return false;
-}
-
 std::string UIManager::FormatScore(int score) {
   if (score == 0) return {};
   // Work on the magnitude as unsigned so the most negative int is safe.

@@ -12,6 +12,7 @@
 #include "core/math/vector.h"
 #include "core/object/component.h"
 #include "core/object/handle.h"
+#include "core/object/scene_object.h"
 #include "core/task/task.h"
 
 namespace pf {
@@ -53,6 +54,9 @@ class UIManager : public Component {
   int m_Place = 0;
   int m_Score = 0;
   bool levelNotStarted = false;
+  // The level's collector tells the hub its count whenever it changes; the
+  // end-panel buttons report it with the Complete and Fail events.
+  int m_CollectorCount = 0;
 
   // Level-load hook (called by LevelManager after every level scene load).
   void OnLoadLevel();
@@ -75,9 +79,8 @@ class UIManager : public Component {
   int Score() const { return m_Score; }
   void SetScore(int score) { m_Score = score; }
 
-  // The button a press at this screen point would click belongs to a shown
-  // win or lose panel. The shooter leaves such a press to the panel.
-  bool IsEndPanelButtonAt(Vec2 screen);
+  // The game-over panel is up: the run has ended behind it.
+  bool IsGameOver() const { return c_GameOver && c_GameOver->ActiveSelf(); }
 
   // The score as the display shows it: digits grouped by threes with commas,
   // a leading minus for negatives, and an empty string for 0.
@@ -87,8 +90,6 @@ class UIManager : public Component {
   Task FlashImageColor(Color startColor, Color endColor);
   Task DisplayText(Ref<SceneObject> _text);
   void ShowScoreBoxWhileScored();
-
-  std::vector<RectTransform*> m_UiScratch;  // reused by IsEndPanelButtonAt
 };
 
 }  // namespace pf

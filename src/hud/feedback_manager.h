@@ -14,10 +14,10 @@
 #include "core/object/component.h"
 #include "core/object/handle.h"
 #include "core/task/task.h"
-#include "shooter/controller.h"
 
 namespace pf {
 
+class Controller;
 class TweenUI;
 
 class FeedbackManager : public Component {

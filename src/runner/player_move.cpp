@@ -41,8 +41,10 @@ void PlayerMove::Update() {
     MoveForward();
     return;
   }
-  // Any pause is ended by holding the pointer; the first sample comes next frame.
-  if (Input::PointerHeld()) c_UIManager->InitStartTutorial(false);
+  // Any pause is ended by holding the pointer, the first sample coming next
+  // frame; all but game over, which ends the run (its panel's RETRY plays
+  // the course again), so the runner cannot run on behind it.
+  if (Input::PointerHeld() && !c_UIManager->IsGameOver()) c_UIManager->InitStartTutorial(false);
 }
 
 void PlayerMove::MoveForward() {

@@ -21,6 +21,7 @@ PF_REGISTER_COMPONENT(RunnerMover, Component) {
   PF_FIELD(c_MaxSideSpeed);
   PF_FIELD(c_KnockbackSpeed);
   PF_FIELD(c_HopSpeed);
+  PF_FIELD(c_BarrierClearSeconds);
   PF_FIELD(c_BarrierLayers);
   PF_FIELD(onKnockback);
   PF_METHOD(Hop);
@@ -76,6 +77,8 @@ void RunnerMover::OnCollisionEnter(const Collision& collision) {
   if (!collision.collider || !c_BarrierLayers.Contains(collision.collider->Owner().Layer())) return;
   PlayerState& state = *PlayerState::Instance;
   if (state.IsKnockbackCoolDown()) return;
+  if (Time::GameTime() - m_LastKnockTime < c_BarrierClearSeconds) return;  // it only stops the runner
+  m_LastKnockTime = Time::GameTime();
   state.KnockbackTimer();
   if (auto* move = GetComponent<PlayerMove>()) move->StopOnBarrier();
   const Vec3 v = c_Body->Velocity();

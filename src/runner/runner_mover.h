@@ -10,8 +10,12 @@
 // stops. Running into an object on a barrier layer knocks the runner back:
 // the PlayerState's knockback cool-down starts, the runner is pushed
 // backward and does not steer until it ends, and `onKnockback` lets the scene
-// add its own reaction (a score loss, a buzz). Touching the floor marks the
-// runner grounded; Hop sends it up (scene content calls it).
+// add its own reaction (a score loss, a buzz). One contact is one knock: for
+// `c_BarrierClearSeconds` after a knock, and for as long as the runner then
+// stays against that barrier, barriers only stop it, so a finger held
+// straight on costs one knock and the player has time to steer clear.
+// Touching the floor marks the runner grounded; Hop sends it up (scene
+// content calls it).
 
 #include "core/fields/field_types.h"
 #include "core/math/vector.h"
@@ -27,11 +31,12 @@ class RunnerMover : public Component {
  public:
   // Configurable.
   float c_TrackCenterX = 0;
-  float c_TrackHalfWidth = 3;   // the steered x stays within this of the centre
-  float c_MaxSideSpeed = 14;    // units per second toward the steered x
-  float c_KnockbackSpeed = 7;   // backward speed a barrier gives
-  float c_HopSpeed = 6;         // upward speed of a hop
-  LayerMask c_BarrierLayers{};  // objects that knock the runner back
+  float c_TrackHalfWidth = 3;          // the steered x stays within this of the centre
+  float c_MaxSideSpeed = 14;           // units per second toward the steered x
+  float c_KnockbackSpeed = 7;          // backward speed a barrier gives
+  float c_HopSpeed = 6;                // upward speed of a hop
+  float c_BarrierClearSeconds = 1.5f;  // after a knock, barriers only stop the runner this long
+  LayerMask c_BarrierLayers{};         // objects that knock the runner back
   EventBinding onKnockback;
 
   Ref<Rigidbody> c_Body;  // the body on this object, taken at start
@@ -40,6 +45,7 @@ class RunnerMover : public Component {
   float m_TargetX = 0;
   float m_ForwardSpeed = 0;
   long long m_SampleFrame = -10;  // frame of the last steering sample
+  double m_LastKnockTime = -1e9;  // game time of the last knock
 
   void OnStart() override;
   void OnEnable() override;

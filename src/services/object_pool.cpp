@@ -1,5 +1,6 @@
 #include "services/object_pool.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ bool WithinObjectLimit(const Pool& pool, SceneObject& firstCopy) {
   return false;
 }
 
+// The next living copy of the last build that is not on its way out, taken
+// off `copies`; null when none is left.
+SceneObject* TakeBack(std::vector<Ref<SceneObject>>& copies) {
+  while (!copies.empty()) {
+    SceneObject* o = copies.back().Get();
+    copies.pop_back();
+    if (o && !o->IsDestroyRequested()) return o;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Ref<SceneObject> PoolQueue::Rotate() {
@@ -71,8 +83,20 @@ void ObjectPool::OnLoadLevel() {
 }
 
 void ObjectPool::LoadPool() {
-  // The previous level's copies went away with their scene; start afresh.
+  // After a level load the previous level's copies went away with their
+  // scene. Called again in the same scene (a binding may call the hook), the
+  // pool takes its living copies back instead of making more: its copies
+  // never outgrow one build, and what the new build does not take back goes.
+  Dictionary previous = std::move(poolDictionary);
   poolDictionary = Dictionary{};
+  struct HandBack {
+    Dictionary& left;
+    ~HandBack() {
+      for (auto& [tag, queue] : left)
+        for (Ref<SceneObject>& r : queue.objects)
+          if (SceneObject* o = r.Get(); o && !o->IsDestroyRequested()) o->GetWorld().Destroy(*o);
+    }
+  } handBack{previous};
   for (const Pool& pool : pools) {
     if (poolDictionary.find(pool.tag) != poolDictionary.end()) {
       // The map holds one queue per key: the first entry wins and the
@@ -88,9 +112,15 @@ void ObjectPool::LoadPool() {
       return;
     }
     PoolQueue queue;
+    queue.madeFrom = pool.templateObject.asset;
+    std::vector<Ref<SceneObject>> reusable;
+    if (auto old = previous.find(pool.tag); old != previous.end() && old->second.madeFrom == queue.madeFrom)
+      reusable.swap(old->second.objects);
+    std::reverse(reusable.begin(), reusable.end());  // taken back from the front, in queue order
     if (pool.size > 0) queue.objects.reserve(static_cast<size_t>(pool.size));
     for (int i = 0; i < pool.size; ++i) {
-      SceneObject* copy = Instantiate(*pool.templateObject.asset);
+      SceneObject* copy = TakeBack(reusable);
+      if (!copy) copy = Instantiate(*pool.templateObject.asset);
       if (!copy) {
         ReportError("ObjectPool: the template of pool \"" + pool.tag +
                     "\" could not be copied; pools from it on are not built");
@@ -98,8 +128,12 @@ void ObjectPool::LoadPool() {
       }
       copy->SetActive(false);
       queue.objects.emplace_back(copy);
-      if (i == 0 && !WithinObjectLimit(pool, *copy)) return;
+      if (i == 0 && !WithinObjectLimit(pool, *copy)) {
+        previous[pool.tag].objects = std::move(reusable);  // handed back with the rest
+        return;
+      }
     }
+    previous[pool.tag].objects = std::move(reusable);  // beyond the new size
     poolDictionary.emplace(pool.tag, std::move(queue));
   }
 }

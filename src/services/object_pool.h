@@ -2,7 +2,9 @@
 // The object pool on the game root. After every level load it copies each
 // configured template `size` times into the new scene (deactivated) and
 // publishes itself in ObjectPool::Instance; spawners then take the next copy
-// of a pool key in rotation. Spawning allocates nothing and never copies.
+// of a pool key in rotation. Spawning allocates nothing and never copies. A
+// build again in the same scene takes back the copies it made (deactivated)
+// rather than making more, so a pool never holds more than one build.
 
 #include <cstddef>
 #include <functional>
@@ -48,6 +50,7 @@ inline constexpr int kMaxPoolObjects = 100000;
 struct PoolQueue {
   std::vector<Ref<SceneObject>> objects;
   size_t head = 0;
+  const TemplateAsset* madeFrom = nullptr;  // the template the copies came from
 
   size_t Count() const { return objects.size(); }
   // The head object, which then moves to the tail. Empty for a pool of size 0.

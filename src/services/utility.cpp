@@ -10,7 +10,6 @@
 #include "core/render/primitives.h"
 #include "core/render/renderer.h"
 #include "core/time.h"
-#include "flow/save.h"
 #include "services/lookup.h"
 
 namespace pf {
@@ -25,13 +24,6 @@ PF_REGISTER_COMPONENT(Utility, Component) {
   PF_METHOD(HitPause);
   PF_METHOD(SlowDownTime);
   t.template Method<static_cast<void (Utility::*)()>(&Utility::InitVibrate)>("InitVibrate");
-}
-
-void Utility::OnCreate() {
-  // Jump to a level while developing: the level is stored when the root is
-  // made, before the boot reads the store, so the run starts at that level
-  // and play then advances from it as usual.
-  if (setLevel) Require(GetComponent<Save>()).SetLevel(setLevelTo);
 }
 
 void Utility::OnStart() {

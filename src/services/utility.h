@@ -34,7 +34,6 @@ class Utility : public Component {
   float m_CoolTimer = 0;
   TaskHandle c_DunkTimeCo;
 
-  void OnCreate() override;
   void OnStart() override;
   void Update() override;
 

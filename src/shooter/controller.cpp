@@ -14,9 +14,11 @@
 #include "core/render/camera.h"
 #include "core/render/particles.h"
 #include "core/time.h"
+#include "core/ui/ui.h"
 #include "flow/ui_manager.h"
 #include "services/object_pool.h"
 #include "shooter/fire_deform.h"
+#include "shooter/shot_shield.h"
 #include "shooter/shot_ui.h"
 #include "targets/projectile.h"
 
@@ -60,19 +62,26 @@ void Controller::OnLoadLevel() {
 }
 
 void Controller::Update() {
+  // Where a press began is noted even while paused: the press on the start
+  // panel's PLAY begins while the level waits for its first tap.
+  TrackPressOrigin();
   if (UIManager::s_IsPaused) return;
   ThrowInput();
 }
 
-void Controller::ThrowInput() {
-  // A press on NEXT or RETRY is the player's answer to the end of the level:
-  // a shot fired by it could change the outcome under their finger (a lose
-  // panel over the win). Every other press fires as before, the first tap
-  // of a level on the start panel's button included.
+void Controller::TrackPressOrigin() {
   if (Input::PointerDown())
-    m_HoldOnEndPanel = c_UIManager && c_UIManager->IsEndPanelButtonAt(Input::PointerPosition());
-  if (!Input::PointerHeld()) m_HoldOnEndPanel = false;
-  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1 && !m_HoldOnEndPanel)
+    m_PressOnUI = PressBeganOnButton(Owner().GetWorld()) ||
+                  ShotShield::AnyAt(Owner().GetWorld(), Input::PointerPosition());
+  if (!Input::PointerHeld()) m_PressOnUI = false;
+}
+
+void Controller::ThrowInput() {
+  // A press on a button is the player's answer to the UI: PLAY must not
+  // spend one of the six shots, and a shot fired by NEXT or RETRY could
+  // change the outcome under their finger. Any other press fires, the tap
+  // elsewhere on the board that puts the start panel away included.
+  if (!coolDown && Input::PointerHeld() && m_ShotCount >= 1 && !m_PressOnUI)
     InitFire(Input::PointerPosition());
   CoolTimer();
 }

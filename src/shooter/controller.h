@@ -44,9 +44,10 @@ class Controller : public Component {
   float coolTimer = 0;
   Vec3 targetObject{};  // the last point the aiming ray hit in this level
   int elapsedFrames = 0;
-  // The press of the pointer held now began on a button of a shown end
-  // panel: that hold is the panel's (NEXT or RETRY), and fires nothing.
-  bool m_HoldOnEndPanel = false;
+  // The press of the pointer held now began on a UI button (PLAY, NEXT,
+  // RETRY, a HUD button) or on a HUD badge: that hold is the UI's and fires
+  // nothing, however long it lasts and wherever it goes.
+  bool m_PressOnUI = false;
 
   // Found when created.
   Ref<ShotUI> c_ShotUI;
@@ -63,6 +64,8 @@ class Controller : public Component {
   void Update() override;
 
   void ThrowInput();
+  // Notes, when the pointer goes down, whether the press began on the UI.
+  void TrackPressOrigin();
   void InitFire(Vec2 position);
   void SetNewTarget(Vec2 mousePos);
   // The launch of one shot: hand turn, a quarter-second wait, projectile.

@@ -38,6 +38,10 @@ TEST(BalanceSummary, MediansRatesAndSumsPerLevelAndBot) {
   runs[1].result.falseLossFrames = 7;
   runs[2].errors = 1;
   runs[3].result.finished = false;
+  runs[0].result.stars = 3;
+  runs[1].result.stars = 2;
+  runs[2].result.stars = 2;  // lost: counts as none
+  runs[3].result.stars = 3;
   std::vector<LevelBalance> levels = SummariseBalance(runs);
   ASSERT_EQ(levels.size(), 2u);
   EXPECT_EQ(levels[0].level, 1) << "sorted by level";
@@ -54,6 +58,10 @@ TEST(BalanceSummary, MediansRatesAndSumsPerLevelAndBot) {
   EXPECT_EQ(aim.falseLossFrames, 7);
   EXPECT_EQ(aim.errors, 1);
   EXPECT_EQ(aim.unfinished, 1);
+  EXPECT_DOUBLE_EQ(aim.medianStars, 2.5);  // of 0, 2, 3, 3
+  EXPECT_EQ(aim.starRuns[0], 1);
+  EXPECT_EQ(aim.starRuns[2], 1);
+  EXPECT_EQ(aim.starRuns[3], 2);
   EXPECT_DOUBLE_EQ(levels[0].Of(BotKind::Human).winPercent, 50);
   EXPECT_EQ(levels[1].Of(BotKind::Sky).runs, 0) << "a bot that did not play a level has no runs there";
 }
@@ -65,9 +73,12 @@ std::vector<BalanceRun> GoodSet() {
   for (int level = 1; level <= 12; ++level) {
     for (int k = 0; k < 20; ++k) {
       runs.push_back(MakeRun(level, BotKind::Aim, true, 200 - 8 * level));
-      // Human wins: 20 of 20 on level 1 down to 11 of 20 on level 12.
+      runs.back().result.stars = 3;
+      // Human wins: 20 of 20 on level 1 down to 11 of 20 on level 12, with
+      // one, two and three stars in turn.
       bool humanWins = k < 20 - (9 * (level - 1)) / 11;
       runs.push_back(MakeRun(level, BotKind::Human, humanWins, humanWins ? 110 : 80));
+      runs.back().result.stars = humanWins ? 1 + k % 3 : 0;
       runs.push_back(MakeRun(level, BotKind::Sky, false, 0));
     }
   }
@@ -116,6 +127,19 @@ TEST(BalanceGoals, EachGoalFailsOnlyOnItsOwnFault) {
        [](std::vector<BalanceRun>& r) {
          for (int k = 0; k < 20; ++k) RunOf(r, 12, BotKind::Aim, k).result.count = 300;
        }},
+      {"Aiming bot earns three stars",
+       [](std::vector<BalanceRun>& r) {
+         for (int level = 1; level <= 6; ++level)
+           for (int k = 0; k < 20; ++k) RunOf(r, level, BotKind::Aim, k).result.stars = 2;  // 6 of 12 levels
+       }},
+      {"Human-like bot earns one, two and three stars",
+       [](std::vector<BalanceRun>& r) {
+         for (int level = 1; level <= 12; ++level)
+           for (int k = 0; k < 20; ++k) {
+             BotResult& h = RunOf(r, level, BotKind::Human, k).result;
+             if (h.won) h.stars = 3;
+           }
+       }},
       {"No pearl lost",
        [](std::vector<BalanceRun>& r) { RunOf(r, 9, BotKind::Human, 2).result.lostPearls = 1; }},
       {"No false-loss",
@@ -153,6 +177,8 @@ TEST(BalancePage, TheTableHasARowPerLevelAndTheChartAndGoalsAreLinked) {
   EXPECT_NE(md.find("`pearlfall --autoplay`"), std::string::npos);
   EXPECT_NE(md.find("| 1 | 100 % | 100 % | 0 % | 192 / 110 / 0 | 92 |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 12 | 100 % | 55 % | 0 % |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 3 / 2 / 0 |"), std::string::npos) << "a column of median stars per bot\n" << md;
+  EXPECT_NE(md.find("| aim | 240 | 0 | 0 | 0 |"), std::string::npos) << "the spread of stars per bot\n" << md;
   EXPECT_NE(md.find("- **missed**: " + goals[0].text), std::string::npos);
   EXPECT_NE(md.find("- met: " + goals[1].text), std::string::npos);
   EXPECT_EQ(BalanceChartPath("docs/balance.md"), "docs/balance.png");

@@ -3,6 +3,7 @@
 // fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/autoplay.h"
 #include "app/level_end_watch.h"
 #include "core/object/world.h"
+#include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
 #include "core/time.h"
@@ -19,9 +21,13 @@
 #include "engine/assets/asset_database.h"
 #include "engine/input/scripted_input.h"
 #include "flow/event_manager.h"
+#include "flow/level_intro.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
+#include "shooter/controller.h"
+#include "stars/best_stars_display.h"
+#include "stars/level_stars.h"
 
 namespace pf {
 namespace {
@@ -216,6 +222,47 @@ TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
   EXPECT_FALSE(Hub().c_ScoreImage->Owner().ActiveInHierarchy()) << "nothing scores in this mode";
 }
 
+struct FirstTapCase {
+  const char* what;
+  const char* where;  // "PLAY": the start panel's button; "board": the middle of the screen
+  int shotsLeft;
+};
+
+// The first tap of a level: on PLAY it only starts the level, so the six
+// shots are all still there when the player aims; anywhere else ("TAP A
+// CUP!") it puts the panel away and fires. The HUD's badges hold no shot.
+TEST_F(Playthrough, PlayStartsTheLevelWithSixShotsAndATapElsewhereFires) {
+  const FirstTapCase cases[] = {
+      {"a press on PLAY", "PLAY", 6},
+      {"a press on the board", "board", 5},
+      {"a press on the SHOTS badge", "ShotBadge", 6},
+  };
+  for (const FirstTapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Boot();
+    game->RunFrames(2);
+    ASSERT_TRUE(Hub().c_StartTutorial->ActiveInHierarchy());
+    Vec2 at{static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.55f};
+    if (std::string(c.where) != "board") {
+      SceneObject* target =
+          std::string(c.where) == "PLAY" ? game->Find("PlayButtonObj") : game->Find(c.where);
+      ASSERT_NE(target, nullptr);
+      Vec4 r = target->GetComponent<RectTransform>()->ScreenRect();
+      at = {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+    }
+    game->Tap(at);
+    game->RunFrames(130);
+    EXPECT_FALSE(UIManager::s_IsPaused) << "the first tap starts the level wherever it lands";
+    EXPECT_FALSE(Hub().c_StartTutorial->ActiveSelf());
+    Controller* shooter = game->GetWorld().FindWithTag("Controller")->GetComponent<Controller>();
+    EXPECT_EQ(shooter->GetShotCount(), c.shotsLeft);
+    EXPECT_EQ(game->Find("ShotText")->GetComponent<AnimatedText>()->CurrentText(),
+              std::to_string(c.shotsLeft));
+    EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+  }
+}
+
 // The cup ending calls a level lost while its pearls are still on their way,
 // then the late win calls it won: the lose panel must not have shown by then.
 TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
@@ -317,6 +364,8 @@ TEST_P(LevelPlaythrough, ValidatesLoadsAndTheAimingBotWinsIt) {
   EXPECT_GE(static_cast<float>(r.count), r.target);
   EXPECT_EQ(ActiveScene(), "Scene" + std::to_string(level % 12 + 1)) << "the win button goes on";
   EXPECT_EQ(KeyValueStore::GetInt("levelKey"), level + 1);
+  EXPECT_GE(r.stars, 1) << "a won level earns at least one star";
+  EXPECT_EQ(LevelStars::BestFor(level), r.stars) << "and the store keeps them";
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 
@@ -350,6 +399,54 @@ TEST_F(Playthrough, TwelveWinsInARowFromACleanFolderGoOnToLevelThirteen) {
   EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 13);
   ASSERT_FALSE(game->AnalyticsEvents().empty());
   EXPECT_EQ(game->AnalyticsEvents().front().name, "Level 13");
+}
+
+// The start panel of each level: the tutorial hand on the first two only,
+// and each level's own line (the first level's the panel's own text).
+TEST_F(Playthrough, TheHandShowsOnTheFirstTwoLevelsAndEachLevelHasItsOwnLine) {
+  std::vector<std::string> lines;
+  for (int level = 1; level <= 12; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Restart();
+    KeyValueStore::SetInt("levelKey", level);
+    KeyValueStore::Flush();
+    Boot();
+    game->RunFrames(2);
+    SceneObject* hand = game->Find("TutorialHand");
+    EXPECT_EQ(hand != nullptr && hand->ActiveInHierarchy(), level <= 2);
+    SceneObject* body = game->Find("StartBody");
+    ASSERT_NE(body, nullptr);
+    const std::string shown = body->GetComponent<Text>()->text;
+    const LevelIntro* intro = LevelIntro::Current();
+    ASSERT_NE(intro, nullptr);
+    if (!intro->c_Hint.empty()) {
+      EXPECT_EQ(shown, intro->c_Hint);
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), shown), lines.end())
+        << "repeats an earlier level: " << shown;
+    lines.push_back(shown);
+  }
+}
+
+// A won level keeps its stars in the store, and the next time the level
+// comes round its start panel shows them.
+TEST_F(Playthrough, AWonLevelsStarsAreKeptAndShownOnItsStartPanel) {
+  Boot();
+  BotResult r = Play(BotKind::Aim);
+  ASSERT_TRUE(r.won);
+  ASSERT_GE(r.stars, 1);
+  EXPECT_EQ(KeyValueStore::GetInt("starsKey1"), r.stars);
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 2) << "the level key goes on as before";
+
+  KeyValueStore::SetInt("levelKey", 13);  // the cycle comes back to the first layout
+  KeyValueStore::Flush();
+  Restart();
+  Boot();
+  ASSERT_EQ(ActiveScene(), "Scene1");
+  game->RunFrames(2);
+  SceneObject* best = game->Find("StartBest");
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetComponent<BestStarsDisplay>()->ShownBest(), r.stars);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/autoplay_runs.h"
 #include "app/level_end_watch.h"
+#include "board/collector.h"
 #include "core/log.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
@@ -104,7 +105,8 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
                            {"count", 131},
                            {"shots", 4},
                            {"frames", 812},
-                           {"falseLossFrames", 37}}));
+                           {"falseLossFrames", 37},
+                           {"stars", 0}}));
   EXPECT_EQ(rows[1]["level"], 13);
   EXPECT_EQ(rows[1]["bot"], "sky");
   EXPECT_EQ(rows[1]["won"], false);
@@ -138,7 +140,8 @@ TEST_F(RunReportTest, WriteReplacesTheFileWholeAndSurvivesBrokenText) {
   EXPECT_EQ(j["frames"], 7);
   ASSERT_EQ(j["errors"].size(), 1u);
   EXPECT_NE(j["errors"][0]["line"].get<std::string>().find("bad byte"), std::string::npos);
-  EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
@@ -183,7 +186,40 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   ASSERT_EQ(report.LevelEnds().size(), 3u);
   EXPECT_TRUE(report.LevelEnds()[2].win);
   json ends = report.ToJson()["levelEnds"];
-  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}}));
+  EXPECT_EQ(ends[2], json({{"scene", "Scene4"}, {"win", true}, {"count", 0}, {"frame", 9}, {"stars", 0}}));
+}
+
+// A won level's entry carries the stars it earned, raised as the last
+// pearls land after the end; a lost one earns none.
+TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
+  test::TestGame game(TinyGame());
+  json scene = json::parse(kHubScene);
+  scene["objects"][1]["components"] = json::parse(R"([{"type": "Collector"}])");
+  scene["objects"].push_back(json::parse(
+      R"({"name": "Card", "components": [{"type": "LevelStars", "c_TwoStars": 30, "c_ThreeStars": 60}]})"));
+  ASSERT_TRUE(game.LoadSceneJson(scene.dump(), "Scene4"));
+  game.RunFrames(1);
+  RunReport report;
+  LevelEndWatch watch(report);
+  UIManager* hub = game.FindComponent<UIManager>("Root");
+  Collector* collector = game.FindComponent<Collector>("Collector");
+  ASSERT_TRUE(hub && collector);
+
+  UIManager::s_IsLevelOver = true;
+  hub->c_EndLevelLose->SetActive(true);
+  collector->m_Counter = 80;
+  watch.Poll(1);
+  hub->c_EndLevelLose->SetActive(false);
+  hub->c_EndLevelWin->SetActive(true);  // the late win
+  collector->m_Counter = 100;
+  watch.Poll(2);
+  collector->m_Counter = 140;
+  watch.Poll(3);
+  ASSERT_EQ(report.LevelEnds().size(), 2u);
+  EXPECT_EQ(report.LevelEnds()[0].stars, 0) << "a loss earns no stars";
+  EXPECT_EQ(report.LevelEnds()[1].stars, 2);
+  EXPECT_EQ(report.LevelEnds()[1].count, 100) << "the count when the level was won";
+  EXPECT_EQ(report.ToJson()["levelEnds"][1]["stars"], 2);
 }
 
 // The lose panel as the measure of false losses sees it: on the screen only

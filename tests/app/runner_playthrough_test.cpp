@@ -13,17 +13,21 @@
 #include <vector>
 
 #include "app/autoplay_runner.h"
+#include "app/level_end_watch.h"
 #include "camera/move_camera.h"
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/render/animator.h"
 #include "core/scene.h"
+#include "core/services/services.h"
 #include "core/time.h"
+#include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
 #include "flow/event_manager.h"
 #include "flow/ui_manager.h"
 #include "harness/test_game.h"
 #include "hud/counter_ui.h"
+#include "runner/fill_bar.h"
 #include "runner/player_state.h"
 #include "runner/runner_course.h"
 #include "runner/status_manager.h"
@@ -70,6 +74,28 @@ class RunnerPlaythrough : public ::testing::Test {
   }
 
   UIManager& Hub() { return *game->GetWorld().FindWithTag("Canvas")->GetComponent<UIManager>(); }
+
+  // The runner bot plays the course to its win (the dance included).
+  void WinWithTheBot(uint64_t seed = 1) {
+    std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
+    RunnerBot bot(input, seed);
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+          bot.AfterFrame();
+          return UIManager::s_IsLevelOver;
+        },
+        kCourseFrameLimit));
+    ASSERT_TRUE(Hub().c_EndLevelWin->ActiveSelf());
+  }
+  // Taps the middle of a shown button as a finger would.
+  void TapButton(const std::string& name) {
+    SceneObject* b = Object(name);
+    ASSERT_TRUE(b && b->ActiveInHierarchy()) << name;
+    const Vec4 r = b->GetComponent<RectTransform>()->ScreenRect();
+    game->Tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    game->RunFrames(3);
+  }
+  int Score() { return Hub().m_Score; }
 
   std::unique_ptr<test::TestGame> game;
 };
@@ -144,6 +170,141 @@ TEST_F(RunnerPlaythrough, AScriptedDragFinishesTheCourse) {
   EXPECT_EQ(wornAtStage, (std::vector<std::string>{"Tee Flared Skirt", "Flared Skirt Jacket",
                                                    "Flared Skirt Jacket Crown Glasses"}));
   EXPECT_GE(course->m_Pickups, 20);
+}
+
+// A finger held still in the middle steers straight into the first
+// barrier. It knocks the runner back once; the runner then stands against it
+// (no more knocks, the score stays) until the finger steers it clear.
+TEST_F(RunnerPlaythrough, HoldingIntoABarrierKnocksOnceUntilTheRunnerSteersClear) {
+  const Vec2 middle{270, 300};
+  game->Input().PressNow(middle.x, middle.y);
+  game->RunFrames(2);
+  PlayerState* state = PlayerState::Instance.Get();
+  ASSERT_NE(state, nullptr);
+  SceneObject* runner = game->GetWorld().FindWithTag("Player");
+  int knocks = 0;
+  bool wasKnocked = false;
+  int scoreAfterFirstKnock = 0;
+  for (int frame = 0; frame < 60 * 12; ++frame) {
+    game->RunFrames(1);
+    if (state->m_Knockback && !wasKnocked) {
+      ++knocks;
+      if (knocks == 1) scoreAfterFirstKnock = Hub().m_Score;
+    }
+    wasKnocked = state->m_Knockback;
+  }
+  EXPECT_EQ(knocks, 1) << "held straight into the barrier for 12 s";
+  EXPECT_EQ(Hub().m_Score, scoreAfterFirstKnock) << "standing against the barrier costs nothing more";
+  EXPECT_FALSE(Shown("GameOverPanel"));
+  EXPECT_LT(runner->GetTransform().Position().z, 37.0f) << "the barrier holds the runner";
+
+  // Steering right, past the barrier's end, gets it clear and on its way.
+  for (int i = 0; i < 10; ++i)
+    game->Input().Move(game->Input().NextFrame() + i, middle.x + 12.0f * (i + 1), middle.y);
+  game->RunSeconds(3);
+  EXPECT_GT(runner->GetTransform().Position().z, 40.0f) << "the runner got round the barrier";
+  EXPECT_EQ(knocks, 1);
+}
+
+// After the finish: the clock stopped at the line, the win panel's NEXT
+// runs the course again (the runner has no next cup level), and R does too.
+TEST_F(RunnerPlaythrough, NextAfterAWinRunsTheCourseAgainWithNoError) {
+  WinWithTheBot();
+  const std::string clockAtFinish = Object("Countdown")->GetComponent<Text>()->text;
+  const unsigned course = game->GetWorld().ActiveScene().id;
+  const int scoreAtFinish = Score();
+  game->RunSeconds(2);  // the dance
+  EXPECT_EQ(Object("Countdown")->GetComponent<Text>()->text, clockAtFinish)
+      << "the clock stopped at the finish";
+  size_t events = game->AnalyticsEvents().size();
+  TapButton("NextButton");
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+  EXPECT_EQ(Active(), "Runner");
+  EXPECT_NE(game->GetWorld().ActiveScene().id, course) << "a fresh course";
+  ASSERT_EQ(game->AnalyticsEvents().size(), events + 1);
+  EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Complete);
+  EXPECT_EQ(game->AnalyticsEvents().back().name, "Runner");
+  EXPECT_EQ(game->AnalyticsEvents().back().score, scoreAtFinish);
+  EXPECT_FALSE(UIManager::s_IsLevelOver);
+  EXPECT_TRUE(Shown("StartPanel")) << "the new run waits for its first touch";
+  EXPECT_FALSE(Shown("WinPanel"));
+  game->RunFrames(2);
+  EXPECT_EQ(Score(), 50000) << "the dress-up bar starts again";
+
+  // And the course is won again; R on the win panel runs it anew as well.
+  WinWithTheBot(2);
+  const unsigned second = game->GetWorld().ActiveScene().id;
+  game->Key("R");
+  game->RunFrames(3);
+  EXPECT_EQ(Active(), "Runner");
+  EXPECT_NE(game->GetWorld().ActiveScene().id, second);
+  EXPECT_FALSE(Shown("WinPanel"));
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+}
+
+// The score falls below zero: GAME OVER. Behind it nothing moves and the
+// score stays; its RETRY (and R) runs the course again.
+TEST_F(RunnerPlaythrough, GameOverStopsTheRunAndRetryRunsTheCourseAgain) {
+  for (const char* retry : {"button", "R"}) {
+    SCOPED_TRACE(retry);
+    if (std::string(retry) == "R") {
+      TearDown();
+      SetUp();
+    }
+    game->Input().PressNow(270, 300);
+    game->RunSeconds(2);
+    auto* bar = game->FindComponent<FillBar>("Dress-up Bar");
+    ASSERT_NE(bar, nullptr);
+    bar->UpdateScore(-1e6f);  // as knocks on an empty bar would, one after another
+    game->RunFrames(1);
+    ASSERT_TRUE(Shown("GameOverPanel"));
+    EXPECT_EQ(LevelEndWatch::CurrentResult(), 0) << "the report records the run as lost";
+    SceneObject* runner = game->GetWorld().FindWithTag("Player");
+    const Vec3 at = runner->GetTransform().Position();
+    const int score = Score();
+    const std::string clock = Object("Countdown")->GetComponent<Text>()->text;
+    game->Input().MoveNow(400, 300);  // the finger still drags behind the panel
+    game->RunSeconds(3);
+    EXPECT_LT(Distance(runner->GetTransform().Position(), at), 0.3f) << "the runner ran on behind GAME OVER";
+    EXPECT_EQ(Score(), score);
+    EXPECT_EQ(Object("Countdown")->GetComponent<Text>()->text, clock);
+    EXPECT_TRUE(Shown("GameOverPanel"));
+    game->Input().ReleaseNow();
+    game->RunFrames(2);
+
+    const unsigned course = game->GetWorld().ActiveScene().id;
+    size_t events = game->AnalyticsEvents().size();
+    if (std::string(retry) == "R") {
+      game->Key("R");
+      game->RunFrames(3);
+    } else {
+      TapButton("GameOverRetryButton");
+      ASSERT_EQ(game->AnalyticsEvents().size(), events + 1);
+      EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Fail);
+      EXPECT_EQ(game->AnalyticsEvents().back().name, "Runner");
+    }
+    EXPECT_EQ(Active(), "Runner");
+    EXPECT_NE(game->GetWorld().ActiveScene().id, course);
+    EXPECT_FALSE(Shown("GameOverPanel"));
+    EXPECT_TRUE(Shown("StartPanel"));
+    game->RunFrames(2);
+    EXPECT_EQ(Score(), 50000);
+    EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+  }
+}
+
+// The praise pops up below the clock, never over it.
+TEST_F(RunnerPlaythrough, PraiseStaysClearOfTheClock) {
+  const Vec4 clock = Object("Countdown")->GetComponent<RectTransform>()->ScreenRect();
+  int praises = 0;
+  for (SceneObject* o : game->GetWorld().Objects()) {
+    if (o->Name().rfind("Praise ", 0) != 0 || !o->GetComponent<RectTransform>()) continue;
+    ++praises;
+    o->SetActive(true);
+    const Vec4 r = o->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_LT(r.y + r.w, clock.y) << o->Name() << " reaches up into the clock";
+  }
+  EXPECT_EQ(praises, 3);
 }
 
 TEST_F(RunnerPlaythrough, TheRunnerBotFinishesSeededRuns) {

@@ -278,6 +278,14 @@ TEST_F(CollectorTest, OnlyPearlsAreCounted) {
   EXPECT_EQ(collector->m_Counter, 1);
 }
 
+TEST_F(CollectorTest, TellsTheHubItsCountAtEachPearl) {
+  // The end-panel buttons report the hub's copy with Complete and Fail.
+  Build({.visibleCups = 1});
+  UIManager& hub = *collector->c_UIManager;
+  EnterUntil(3);
+  EXPECT_EQ(hub.m_CollectorCount, 3);
+}
+
 TEST_F(CollectorTest, APearlFallingInIsCountedAgainEachTimeItEnters) {
   Build({.visibleCups = 1});
   // A real fall: a pearl dropped above the trigger area, then lifted back

@@ -29,6 +29,12 @@ class ControlsTest : public FlowTest {
     if (!o || !o->GetComponent<Collector>()) throw std::runtime_error("no collector in the level");
     return *o->GetComponent<Collector>();
   }
+  // The level's collector counted this many and told the hub (the
+  // collector's tests check that it tells).
+  void SetCount(int count) {
+    CurrentCollector().m_Counter = count;
+    hub().m_CollectorCount = count;
+  }
   // Boots into the stored level and lets the level's components start.
   void BootAt(int level) {
     RegisterLevelScenes(/*withCollector=*/true);
@@ -56,7 +62,7 @@ TEST_F(ControlsTest, RetryReportsFailAndReloadsTheSameScene) {
   BootAt(3);
   EndLevelAndShowPanel(false);
   EXPECT_TRUE(game->Logs().Contains("Get button RetryButton"));
-  CurrentCollector().m_Counter = 42;
+  SetCount(42);
   hub().m_Score = 7;
   size_t events = game->AnalyticsEvents().size();
   Ref<SceneObject> oldMarker = game->Find("Level3Marker");
@@ -99,7 +105,7 @@ TEST_F(ControlsTest, NextLevelReportsCompleteForTheSceneThenStartsTheNextLevel) 
     SetUp();
     BootAt(c.level);
     EndLevelAndShowPanel(true);
-    CurrentCollector().m_Counter = 150;
+    SetCount(150);
     size_t events = game->AnalyticsEvents().size();
 
     ClickThroughTheScreen();
@@ -136,10 +142,10 @@ TEST_F(ControlsTest, LoadingPanelShowsInTheClickBeforeTheSceneChanges) {
 TEST_F(ControlsTest, ReportedCountIsTheCollectorOfTheLevelJustPlayed) {
   BootAt(4);
   EndLevelAndShowPanel(false);
-  CurrentCollector().m_Counter = 9;
+  SetCount(9);
   ButtonIn("LosePanel").Click();
   RunFramesLogging(2);  // the level again, with a new collector
-  CurrentCollector().m_Counter = 5;
+  SetCount(5);
   EndLevelAndShowPanel(false);
   ButtonIn("LosePanel").Click();
   EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Fail);
@@ -147,19 +153,45 @@ TEST_F(ControlsTest, ReportedCountIsTheCollectorOfTheLevelJustPlayed) {
   EXPECT_TRUE(game->GetWorld().HasPendingSceneLoad());  // the handler ran to its end
 }
 
-TEST_F(ControlsTest, LevelWithoutCollectorReportsTheMissingReferenceAndChangesNothing) {
-  BootAt(1);
-  Compile("NoCollector", SceneText(json::array({{{"name", "Bare"}}})));
-  SceneManager::LoadScene("NoCollector");
-  RunFramesLogging(1);
-  EndLevelAndShowPanel(false);
-  size_t events = game->AnalyticsEvents().size();
-  size_t errors = game->Errors().size();
-  ButtonIn("LosePanel").Click();
-  EXPECT_GT(game->Errors().size(), errors);
-  EXPECT_FALSE(Child("LoadingPanel").ActiveSelf());
-  EXPECT_EQ(game->AnalyticsEvents().size(), events);
-  EXPECT_FALSE(game->GetWorld().HasPendingSceneLoad());
+// A scene without a collector is a mode of its own (the runner course):
+// there is no next cup level, so both end buttons play it again, report the
+// hub's score (the mode's own) and leave the stored level as it is.
+TEST_F(ControlsTest, ASceneWithoutACollectorPlaysItselfAgainFromEitherButton) {
+  struct Case {
+    const char* panel;
+    bool win;
+    ProgressionStatus reported;
+  };
+  for (const Case& c : {Case{"LosePanel", false, ProgressionStatus::Fail},
+                        Case{"WinPanel", true, ProgressionStatus::Complete}}) {
+    SCOPED_TRACE(c.panel);
+    TearDown();
+    SetUp();
+    BootAt(4);
+    Compile("NoCollector", SceneText(json::array({{{"name", "Bare"}}})));
+    SceneManager::LoadScene("NoCollector");
+    RunFramesLogging(2);
+    Ref<SceneObject> bare = game->Find("Bare");
+    ASSERT_TRUE(bare);
+    EndLevelAndShowPanel(c.win);
+    hub().m_Score = 250000;
+    size_t events = game->AnalyticsEvents().size();
+    size_t errors = game->Errors().size();
+    ButtonIn(c.panel).Click();
+    EXPECT_EQ(game->Errors().size(), errors) << game->Errors().back();
+    EXPECT_TRUE(Child("LoadingPanel").ActiveSelf());
+    ASSERT_EQ(game->AnalyticsEvents().size(), events + 1) << "no Start of a cup level follows";
+    EXPECT_EQ(game->AnalyticsEvents().back().status, c.reported);
+    EXPECT_EQ(game->AnalyticsEvents().back().name, "NoCollector");
+    EXPECT_EQ(game->AnalyticsEvents().back().score, 250000);
+    RunFramesLogging(2);
+    EXPECT_EQ(ActiveSceneName(), "NoCollector");
+    EXPECT_FALSE(bare) << "a fresh copy of the scene";
+    EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 4);
+    EXPECT_FALSE(Child(c.panel).ActiveSelf());
+    EXPECT_TRUE(UIManager::s_IsPaused) << "the scene waits for its first tap again";
+    EXPECT_EQ(game->Errors().size(), errors);
+  }
 }
 
 // --- PlayButton ------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fields/type_builder.h"
+#include "core/object/scene_object.h"
 #include "core/time.h"
 #include "flow/event_manager.h"
 #include "harness/probe_components.h"
@@ -96,11 +98,103 @@ TEST_F(SequencerFixture, AChannelCueFiresOnEachRaiseWhileItsObjectIsActive) {
   EXPECT_EQ(Fired(), 3);
 }
 
+// Deactivates its target object: a scene's way, in these tests, to switch a
+// sequencer off from a binding.
+class SwitchOff : public Component {
+  PF_COMPONENT(SwitchOff)
+ public:
+  Ref<SceneObject> target;
+  void Off() {
+    if (SceneObject* t = target.Get()) t->SetActive(false);
+  }
+};
+PF_REGISTER_COMPONENT(SwitchOff, Component) {
+  PF_FIELD(target);
+  PF_METHOD(Off);
+}
+
+// A call of a binding, on the object "H" (RefHolder, EventManager, SwitchOff).
+std::string Call(const char* component, const char* operation, const char* arg = nullptr) {
+  return std::string(R"({"target": {"ref": "h"}, "component": ")") + component + R"(", "operation": ")" +
+         operation + "\"" + (arg ? std::string(", \"arg\": ") + arg : "") + "}";
+}
+std::string OnUnpause(const std::string& calls) {
+  return R"({"when": "Channel", "channel": "EventManager.OnUnpause", "repeat": true, "calls": [)" + calls +
+         "]}";
+}
+
+// Sequencers that change what listens to a channel, or raise it, while it
+// is being raised. "H" counts what reaches RefHolder.Receive.
+struct RaisingCase {
+  const char* name;
+  std::string sequencers;  // objects after H, each {"id", "name", "components": [Sequencer]}
+  int raises;              // EventManager.InitUnpause called from outside this often
+  int received;
+  const char* error;  // part of every error line; null when there is none
+};
+
+void PrintTo(const RaisingCase& c, std::ostream* os) { *os << c.name; }
+
+class ChannelCuesDuringARaise : public ::testing::TestWithParam<RaisingCase> {};
+
+TEST_P(ChannelCuesDuringARaise, NeitherRecurseNorCallAListenerThatLeft) {
+  const RaisingCase& c = GetParam();
+  TestGame game(BareGameOptions());
+  std::string scene = R"({"objects": [
+    {"id": "h", "name": "H", "components": [{"type": "RefHolder"}, {"type": "EventManager"},
+                                            {"type": "SwitchOff", "target": {"ref": "off"}}]}, )" +
+                      c.sequencers + "]}";
+  ASSERT_TRUE(game.LoadSceneJson(scene)) << ::testing::PrintToString(game.LoadErrors());
+  game.RunFrames(1);
+  auto* events = game.FindComponent<EventManager>("H");
+  for (int i = 0; i < c.raises; ++i) events->InitUnpause();
+  EXPECT_EQ(game.FindComponent<RefHolder>("H")->received, c.received);
+  if (!c.error) {
+    EXPECT_TRUE(game.Errors().empty()) << ::testing::PrintToString(game.Errors());
+    return;
+  }
+  ASSERT_EQ(game.Errors().size(), static_cast<size_t>(c.raises)) << ::testing::PrintToString(game.Errors());
+  for (const std::string& e : game.Errors()) EXPECT_NE(e.find(c.error), std::string::npos) << e;
+}
+
+std::string Sequencer(const char* id, const std::vector<std::string>& cues) {
+  std::string list;
+  for (const std::string& cue : cues) list += (list.empty() ? "" : ", ") + cue;
+  return std::string(R"({"id": ")") + id + R"(", "name": ")" + id +
+         R"(", "components": [{"type": "Sequencer", "cues": [)" + list + "]}]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChannelCuesDuringARaise,
+    ::testing::Values(
+        RaisingCase{"a_cue_raising_its_own_channel_is_refused_once_a_raise",
+                    Sequencer("off", {OnUnpause(Call("EventManager", "InitUnpause") + ", " +
+                                                Call("RefHolder", "Receive", "1"))}),
+                    3, 3,
+                    "Sequencer on 'off': cue 0: event binding EventManager.InitUnpause stopped: the event "
+                    "channel \"EventManager.OnUnpause\" was raised inside its own raise; the inner raise is "
+                    "refused"},
+        RaisingCase{"a_listener_switched_off_by_another_is_not_called",
+                    Sequencer("first", {OnUnpause(Call("SwitchOff", "Off"))}) + ", " +
+                        Sequencer("off", {OnUnpause(Call("RefHolder", "Receive", "1"))}),
+                    2, 0, nullptr},
+        RaisingCase{"a_listener_switched_off_by_its_own_earlier_cue_is_not_called",
+                    Sequencer("off", {OnUnpause(Call("SwitchOff", "Off")),
+                                      OnUnpause(Call("RefHolder", "Receive", "1"))}),
+                    2, 0, nullptr},
+        RaisingCase{"a_listener_switched_off_by_a_later_one_heard_the_raise",
+                    Sequencer("off", {OnUnpause(Call("RefHolder", "Receive", "1"))}) + ", " +
+                        Sequencer("last", {OnUnpause(Call("SwitchOff", "Off"))}),
+                    2, 1, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadCue {
   const char* name;
   const char* cue;
   const char* expected;
 };
+
+void PrintTo(const BadCue& c, std::ostream* os) { *os << c.name; }
 
 class SequencerErrors : public ::testing::TestWithParam<BadCue> {};
 
@@ -114,11 +208,20 @@ TEST_P(SequencerErrors, AreLoadErrorsWithThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SequencerErrors,
-    ::testing::Values(BadCue{"unknown_channel", R"("when": "Channel", "channel": "Nobody.OnNothing")",
-                             "/cues/0/channel: unknown event channel \"Nobody.OnNothing\" (one of: "},
-                      BadCue{"unknown_key", R"("when": "Key", "key": "Hyper")",
-                             "/cues/0/key: unknown key \"Hyper\""},
-                      BadCue{"unknown_when", R"("when": "Later")", "/cues/0/when: unknown value \"Later\""}),
+    ::testing::Values(
+        BadCue{"unknown_channel", R"("when": "Channel", "channel": "Nobody.OnNothing")",
+               "/cues/0/channel: unknown event channel \"Nobody.OnNothing\" (one of: "},
+        BadCue{"unknown_key", R"("when": "Key", "key": "Hyper")", "/cues/0/key: unknown key \"Hyper\""},
+        BadCue{"unknown_when", R"("when": "Later")", "/cues/0/when: unknown value \"Later\""},
+        BadCue{
+            "repeating_every_0_seconds", R"("when": "Time", "seconds": 0, "repeat": true)",
+            "/cues/0/seconds: a repeating time cue needs seconds above 0 (got 0; it would fire every frame)"},
+        BadCue{"repeating_with_seconds_left_out", R"("when": "Time", "repeat": true)",
+               "/cues/0/seconds: a repeating time cue needs seconds above 0"},
+        BadCue{"repeating_every_negative_second", R"("repeat": true, "seconds": -1)",
+               "/cues/0/seconds: a repeating time cue needs seconds above 0 (got -1;"},
+        BadCue{"waiting_negative_seconds", R"("when": "Time", "seconds": -0.5)",
+               "/cues/0/seconds: a time cue cannot wait -0.5 seconds (0 or more)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,12 +38,17 @@ class TimerTest : public FlowTest {
     json first = {{"name", "Timer A"},
                   {"components", {{{"type", "Timer"}, {"c_TimeText", {{"ref", "clock"}}}}}}};
     json second = {{"name", "Timer B"}, {"components", {{{"type", "Timer"}}}}};
-    ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({canvas, first, second})), "TimerScene"))
-        << game->LoadErrors().front();
+    m_Scene = SceneText(json::array({canvas, first, second}));
+    LoadTimers();
+  }
+  // Loads the timers' scene (again, in place of the one loaded).
+  void LoadTimers() {
+    ASSERT_TRUE(game->LoadSceneJson(m_Scene, "TimerScene")) << game->LoadErrors().front();
     a = game->FindComponent<Timer>("Timer A");
     b = game->FindComponent<Timer>("Timer B");
     clock = game->FindComponent<Text>("Clock");
   }
+  std::string m_Scene;
   Timer* a = nullptr;
   Timer* b = nullptr;
   Text* clock = nullptr;
@@ -81,6 +86,32 @@ TEST_F(TimerTest, PauseHoldsTheCountAndTheDisplay) {
   UIManager::s_IsPaused = false;
   game->RunFrames(1);
   EXPECT_LT(a->m_TimeRemaining, left);
+}
+
+// The clock shows the time the level ended on (a runner at the finish).
+TEST_F(TimerTest, TheCountStandsStillOnceTheLevelIsOver) {
+  a->OnLoadLevel();
+  game->RunSeconds(3);
+  UIManager::s_IsLevelOver = true;
+  const float left = a->m_TimeRemaining;
+  const std::string shown = clock->text;
+  game->RunSeconds(2);
+  EXPECT_FLOAT_EQ(a->m_TimeRemaining, left);
+  EXPECT_EQ(clock->text, shown);
+  UIManager::s_IsLevelOver = false;
+}
+
+// A countdown goes with its scene: the scene loaded again (R) waits for its
+// own start, however the shared flag stood.
+TEST_F(TimerTest, ASceneLoadedAgainWaitsForItsOwnStart) {
+  a->OnLoadLevel();
+  game->RunSeconds(2);
+  ASSERT_TRUE(Timer::m_TimerIsRunning);
+  LoadTimers();  // the same scene, loaded anew
+  game->RunSeconds(2);
+  EXPECT_FALSE(Timer::m_TimerIsRunning);
+  EXPECT_FLOAT_EQ(a->m_TimeRemaining, 45);
+  EXPECT_EQ(clock->text, "--");
 }
 
 TEST_F(TimerTest, TheFrameCrossingZeroShowsZeroAndTheNextOneStops) {

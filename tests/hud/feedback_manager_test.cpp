@@ -12,6 +12,7 @@
 #include "flow/flow_fixture.h"
 #include "hud/good_shot_praise.h"
 #include "hud/tween_ui.h"
+#include "shooter/controller.h"
 #include "targets/boba_cup.h"
 
 namespace pf::test {

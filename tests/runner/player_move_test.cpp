@@ -99,16 +99,30 @@ TEST(PlayerMoveTest, WhilePausedHoldingThePointerEndsThePauseAndSamplesFollowNex
   using Act = Steering::Act;
   Steering s;
   EXPECT_EQ(s.Frame(Act::Down, {300, 300}), 0.0f);
-  // The game-over pause: the hub's first-tap start does not end it, the
+  // A pause after the start: the hub's first-tap start does not end it, the
   // runner's touch does, and the samples come back a frame later.
-  Hub(s.game).InitGameOver();
-  EXPECT_TRUE(UIManager::s_IsPaused);
+  Hub(s.game).PauseGame(true);
   s.game.Logs().Clear();
   EXPECT_FALSE(s.Frame(Act::None).has_value());  // the pointer is still held
   EXPECT_EQ(s.game.Logs().Count("InitStartTutorial False, level over False"), 1);
   EXPECT_FALSE(UIManager::s_IsPaused);
   // The paused frames took no sample, so the travel counts from the last sampled one.
   EXPECT_EQ(s.Frame(Act::Move, {345, 300}), 45.0f);
+}
+
+// Game over is the end of the run: a touch behind the GAME OVER panel must
+// not set the runner off again (its RETRY button plays the course anew).
+TEST(PlayerMoveTest, TheGameOverPauseIsNotEndedByATouch) {
+  using Act = Steering::Act;
+  Steering s;
+  EXPECT_EQ(s.Frame(Act::Down, {300, 300}), 0.0f);
+  Hub(s.game).InitGameOver();
+  s.game.Logs().Clear();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(s.Frame(Act::Move, {300.0f + 10 * i, 300}).has_value());
+  EXPECT_FALSE(s.Frame(Act::Up).has_value());
+  EXPECT_FALSE(s.Frame(Act::Down, {500, 300}).has_value());
+  EXPECT_TRUE(UIManager::s_IsPaused);
+  EXPECT_EQ(s.game.Logs().Count("InitStartTutorial False, level over False"), 0);
 }
 
 TEST(PlayerMoveTest, WhileTheLevelIsOverAHeldPointerAsksForTheStartEveryFrame) {

@@ -84,7 +84,10 @@ TEST(RunnerMoverTest, StandsStillWhilePausedAndOnceTheLevelIsOver) {
   EXPECT_NEAR(t.At().z, z, 0.15f);
 }
 
-TEST(RunnerMoverTest, ABarrierKnocksTheRunnerBackOncePerCoolDown) {
+// One contact, one knock: the runner is pushed back, runs on into the same
+// barrier and is only stopped there, for as long as it stays against it. A
+// new contact once the clear time is over knocks again.
+TEST(RunnerMoverTest, ABarrierKnocksOncePerContactAndThenOnlyStopsTheRunner) {
   const char* barrier = R"({"name": "Barrier", "layer": "Hitable", "position": [0, 0.5, 5],
       "components": [{"type": "BoxCollider", "size": [8, 1, 0.5]}]})";
   Track t({barrier});
@@ -94,11 +97,16 @@ TEST(RunnerMoverTest, ABarrierKnocksTheRunnerBackOncePerCoolDown) {
   EXPECT_LT(t.game.Find("Player")->GetComponent<Rigidbody>()->Velocity().z, 0);
   t.game.RunSeconds(0.3f);
   EXPECT_LT(t.At().z, 4.3f);
-  // After the cool-down it runs on into the barrier again: a second knock.
+  // After the push back it runs on into the barrier again, and stands there.
   state.SetDunking(false);
-  t.game.RunSeconds(1.5f);
+  t.game.RunSeconds(4);
+  EXPECT_FALSE(state.m_IsDunking) << "pressing against the barrier knocked again";
+  EXPECT_GT(t.At().z, 3.8f) << "the runner came back to the barrier";
+  EXPECT_LT(t.At().z, 4.6f) << "the barrier holds it";
+  // Taken back and running into it anew, it is knocked again.
+  t.game.Find("Player")->GetTransform().SetPosition({0, 0.5f, 0});
+  ASSERT_TRUE(t.game.RunUntil([&] { return state.IsKnockbackCoolDown(); }, 120));
   EXPECT_TRUE(state.m_IsDunking);
-  EXPECT_LT(t.At().z, 4.6f);
 }
 
 }  // namespace

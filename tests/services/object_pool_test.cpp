@@ -185,6 +185,56 @@ TEST_F(ObjectPoolTest, LevelReloadHandsOutFreshCopies) {
   }
 }
 
+// The level hook called again in the same scene (a scene's binding may call
+// it every frame): the pool takes back the copies it made instead of making
+// more, so it never holds more than one build however often it is called.
+struct RebuildCase {
+  const char* name;
+  int rebuilds;
+  int spawnedBefore;  // copies handed out before each rebuild
+  bool destroyOne;    // one copy destroyed (by someone else) before the first rebuild
+  int sizeAfter;      // the entry's size at the rebuilds (the first build makes 3)
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjectPoolRebuild : public ObjectPoolTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(ObjectPoolRebuild, TakesBackItsCopiesInsteadOfMakingMore) {
+  const RebuildCase& c = GetParam();
+  Build(json::array({PoolEntry("Tap", "Marker", 3), PoolEntry("Splat1", "Plain", 2)}));
+  // Marker and Plain are single objects: the scenes and 3 + 2 copies.
+  const size_t withoutTaps = game->GetWorld().Objects().size() - 3;
+  std::vector<SceneObject*> first = Copies("Tap");
+  if (c.destroyOne) game->GetWorld().Destroy(*first[1]);
+  pool().pools[0].size = c.sizeAfter;
+  for (int r = 0; r < c.rebuilds; ++r) {
+    for (int i = 0; i < c.spawnedBefore; ++i) ASSERT_NE(Spawn("Tap", {}), nullptr);
+    pool().OnLoadLevel();
+  }
+  RunFramesLogging(1);
+  EXPECT_EQ(game->GetWorld().Objects().size(), withoutTaps + static_cast<size_t>(c.sizeAfter));
+  std::vector<SceneObject*> now = Copies("Tap");
+  ASSERT_EQ(now.size(), static_cast<size_t>(c.sizeAfter));
+  for (size_t i = 0; i < now.size(); ++i) {
+    ASSERT_NE(now[i], nullptr) << "copy " << i;
+    EXPECT_FALSE(now[i]->ActiveSelf()) << "copy " << i;
+    bool reused = std::find(first.begin(), first.end(), now[i]) != first.end();
+    bool replacesTheDestroyed = c.destroyOne && i + 1 == now.size() && static_cast<int>(i) >= 2;
+    EXPECT_EQ(reused, !replacesTheDestroyed && i < 3) << "copy " << i;
+  }
+  EXPECT_TRUE(game->Errors().empty()) << ::testing::PrintToString(game->Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjectPoolRebuild,
+                         ::testing::Values(RebuildCase{"once", 1, 0, false, 3},
+                                           RebuildCase{"a_thousand_times", 1000, 0, false, 3},
+                                           RebuildCase{"with_copies_out", 3, 2, false, 3},
+                                           RebuildCase{"after_one_copy_was_destroyed", 2, 0, true, 3},
+                                           RebuildCase{"smaller", 2, 1, false, 1},
+                                           RebuildCase{"larger", 2, 1, false, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ObjectPoolTest, DestroyedCopyYieldsNothingAndTheRotationGoesOn) {
   Build(json::array({PoolEntry("Tap", "Marker", 2)}));
   game->GetWorld().Destroy(*Copies("Tap")[0]);

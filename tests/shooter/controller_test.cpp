@@ -321,23 +321,29 @@ TEST_F(ControllerTest, WithoutATapMarkerTheShotStillFlies) {
   EXPECT_EQ(game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 1);
 }
 
-// A root whose panels cover the screen with one button each, as the boot
-// scene's end panels and start panel do.
+// A root whose end panels cover the screen with one button each, as the
+// boot scene's do; the start panel's button (PLAY) covers the lower 40 % of
+// the screen only, and a HUD badge with a shot shield sits in the top band.
 std::string LevelWithPanelButtons() {
   std::string level = Level({kCamera, kBoard, kCollector, kController});
-  auto panel = [](const char* id, const char* name) {
+  auto panel = [](const char* id, const char* name, const char* buttonAnchorMax) {
     return std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "active": false,
       "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
       "children": [{"name": ")" +
            name + R"(Button", "components": [{"type": "RectTransform",
-        "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})";
+        "anchorMin": [0, 0], "anchorMax": )" +
+           buttonAnchorMax + R"(, "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})";
   };
   auto replace = [&](const std::string& from, const std::string& to) {
     level.replace(level.find(from), from.size(), to);
   };
-  replace(R"({"id": "win", "name": "Win", "active": false})", panel("win", "Win"));
-  replace(R"({"id": "lose", "name": "Lose", "active": false})", panel("lose", "Lose"));
-  replace(R"({"id": "start", "name": "Start", "active": false})", panel("start", "Start"));
+  replace(R"({"id": "win", "name": "Win", "active": false})", panel("win", "Win", "[1, 1]"));
+  replace(R"({"id": "lose", "name": "Lose", "active": false})", panel("lose", "Lose", "[1, 1]"));
+  replace(R"({"id": "start", "name": "Start", "active": false})", panel("start", "Start", "[1, 0.4]"));
+  replace(R"({"id": "shots", "name": "Shots",)",
+          R"({"name": "Badge", "components": [{"type": "RectTransform", "anchorMin": [0, 0.95],
+      "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "ShotShield"}]},
+    {"id": "shots", "name": "Shots",)");
   replace(R"("components": [
       {"type": "UIManager")",
           R"("components": [{"type": "Canvas"},
@@ -345,53 +351,64 @@ std::string LevelWithPanelButtons() {
   return level;
 }
 
+const Vec2 kOnPlay{540, 300};    // the start panel's button
+const Vec2 kOnBadge{540, 1900};  // the HUD badge, over empty sky
+
 struct PanelPressCase {
   const char* what;
+  bool waiting;    // the level waits for its first tap behind the start panel
   bool win, lose;  // end panels shown (the level ended)
-  bool fires;      // a held press on the panel's button fires
+  Vec2 at;
+  bool fires;  // a held press there fires
 };
 
-// A press on the button of a shown end panel never fires: with a shot left
-// it would change the outcome under the player's finger. Any other button,
-// and the start panel's, still fires with the press.
-TEST_F(ControllerTest, APressOnAnEndPanelButtonNeverFires) {
+// A press that begins on a button is the UI's: PLAY must not spend a shot,
+// and NEXT or RETRY firing could change the outcome under the player's
+// finger. So is a press on a HUD badge. A press anywhere else fires, the
+// first tap that puts the start panel away included.
+TEST_F(ControllerTest, APressThatBeginsOnTheUINeverFires) {
   const PanelPressCase cases[] = {
-      {"no panel up: the press is a shot", false, false, true},
-      {"NEXT on the win panel", true, false, false},
-      {"RETRY on the lose panel", false, true, false},
-      {"the lose panel over the win panel", true, true, false},
+      {"no panel up: the press is a shot", false, false, false, kCentre, true},
+      {"PLAY on the start panel", true, false, false, kOnPlay, false},
+      {"the board beside PLAY while the start panel shows", true, false, false, kCentre, true},
+      {"the HUD badge", false, false, false, kOnBadge, false},
+      {"NEXT on the win panel", false, true, false, kCentre, false},
+      {"RETRY on the lose panel", false, false, true, kCentre, false},
+      {"the lose panel over the win panel", false, true, true, kCentre, false},
   };
   for (const PanelPressCase& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(game.LoadSceneJson(LevelWithPanelButtons())) << ::testing::PrintToString(game.LoadErrors());
     shooter = game.FindComponent<Controller>("Hand");
-    StartLevel(game);
+    StartLevel(game, /*unpause=*/!c.waiting);
     UIManager& hub = Hub(game);
+    ASSERT_EQ(hub.c_StartTutorial->ActiveSelf(), c.waiting);
     if (c.win) hub.EndLevel(true);
     if (c.lose) hub.EndLevel(false);
-    int clicks = 0;
-    for (const char* name : {"WinButton", "LoseButton"})
-      if (Button* b = game.FindComponent<Button>(name)) b->AddClickHandler([&] { ++clicks; });
     game.RunFrames(1);
-    std::vector<int> shots = HoldFor(kCentre, 50);  // two shots, half a second apart
+    std::vector<int> shots = HoldFor(c.at, 50);  // two shots, half a second apart
     game.RunFrames(2);
     EXPECT_EQ(shots.size(), c.fires ? 2u : 0u);
-    EXPECT_EQ(clicks, c.win || c.lose ? 1 : 0) << "the press still clicks the panel's button";
+    EXPECT_EQ(shooter->GetShotCount(), c.fires ? 4 : 6);
+    EXPECT_FALSE(UIManager::s_IsPaused) << "any first tap starts the level";
+    EXPECT_FALSE(hub.c_StartTutorial->ActiveSelf());
     EXPECT_EQ(hub.c_EndLevelWin->ActiveSelf(), c.win) << "the outcome stays as it was";
   }
 }
 
-// The first tap of a level lands on the start panel's button and fires.
-TEST_F(ControllerTest, TheFirstTapOnTheStartPanelsButtonStillFires) {
+// The press still clicks its button: the UI sees the pointer as before.
+TEST_F(ControllerTest, APressOnAnEndPanelButtonStillClicksIt) {
   ASSERT_TRUE(game.LoadSceneJson(LevelWithPanelButtons())) << ::testing::PrintToString(game.LoadErrors());
   shooter = game.FindComponent<Controller>("Hand");
-  StartLevel(game, /*unpause=*/false);
-  ASSERT_TRUE(UIManager::s_IsPaused);
-  ASSERT_TRUE(Hub(game).c_StartTutorial->ActiveSelf());
+  StartLevel(game);
+  Hub(game).EndLevel(true);
+  int clicks = 0;
+  game.FindComponent<Button>("WinButton")->AddClickHandler([&] { ++clicks; });
+  game.RunFrames(1);
   game.Tap(kCentre);
   game.RunFrames(3);
-  EXPECT_FALSE(UIManager::s_IsPaused);
-  EXPECT_EQ(shooter->GetShotCount(), 5);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(shooter->GetShotCount(), 6);
 }
 
 // A hold that began away from the panels goes on firing when the win panel

@@ -263,17 +263,24 @@ def cup(oid, template, x, y, shelf=True):
     return objs
 
 
-def level_helpers(cups):
+def level_helpers(cups, hint="", hand=False, stars=(30, 60), pearls_per_shot=15):
     """Per-level pieces every level shares: the developer reload ("R"), the
-    praise on good shots, and the cup the start panel's hand points at (the
-    one nearest the middle)."""
-    target = min(cups, key=lambda c: abs(c[2]))
-    return [
+    praise on good shots, the level's card (its line on the start panel,
+    whether the tutorial hand shows, and the spare its stars ask for) and,
+    where the hand shows, the cup it points at (the one nearest the middle)."""
+    objects = [
         obj("devReset", "Developer Reset", components=[{"type": "ResetGame"}]),
         obj("praiseWatch", "Praise Watch", components=[{"type": "GoodShotPraise"}]),
-        obj("tutorialTarget", "Tutorial Target", position=r2([target[2], target[3] + 1.2, 0]),
-            components=[{"type": "TutorialTarget"}]),
+        obj("levelCard", "Level Card", components=[
+            {"type": "LevelIntro", "c_Hint": hint, "c_TutorialHand": hand},
+            {"type": "LevelStars", "c_TwoStars": stars[0], "c_ThreeStars": stars[1],
+             "c_PearlsPerShot": pearls_per_shot}]),
     ]
+    if hand:
+        target = min(cups, key=lambda c: abs(c[2]))
+        objects.append(obj("tutorialTarget", "Tutorial Target", position=r2([target[2], target[3] + 1.2, 0]),
+                           components=[{"type": "TutorialTarget"}]))
+    return objects
 
 
 # What a cup shows above its pivot (the straw's tip) and below it (its foot),

@@ -45,10 +45,15 @@ def obstacle(oid, x, y, z, sx, sy, sz):
 from level_pieces import build_level, write_small_cup_templates, bumper, sliding_cup, sliding_gate, spinning_gate
 
 LEVELS = {}
+# Each level's `stars` are the spare (pearls over the target, and 15 for
+# each shot left) its two and three stars ask for: about a third and three
+# quarters of what the aiming bot has to spare there (docs/balance.md).
 
 # 1 "Plain sight": four cups in a row, a x2 that every pearl crosses and a
 #   second x2 for the half of the stream that falls left of the splitter.
 LEVELS["Scene1"] = dict(
+    stars=(40, 85),
+    hint='', hand=True,
     cups=[("c1", "Pink", -5.0, 14.0), ("c2", "Mint", -1.7, 14.0), ("c3", "Taro", 1.7, 14.0), ("c4", "Mango", 5.0, 14.0)],
     gates=full_row(11.5, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
     walls=centre_funnel(y_top=10.2, y_low=7.0) + splitter())
@@ -56,6 +61,8 @@ LEVELS["Scene1"] = dict(
 # 2 "Big cups": three big cups; x2 across the board and x2 again at the
 #   funnel's exit, which every pearl crosses.
 LEVELS["Scene2"] = dict(
+    stars=(45, 90),
+    hint='Big cups hold the most pearls!', hand=True,
     cups=[("c1", "PinkBig", -4.6, 14.5), ("c2", "MintBig", 0.0, 13.6), ("c3", "TaroBig", 4.6, 14.5)],
     gates=full_row(11.0, 2, "g") + [("gs", 0.9, 6.6, 1.4, 2)],
     walls=centre_funnel(y_low=7.6, gap=2.0))
@@ -63,6 +70,8 @@ LEVELS["Scene2"] = dict(
 # 3 "Two heights": four cups on two heights; the x2 row for everyone, a x3
 #   on the left channel only.
 LEVELS["Scene3"] = dict(
+    stars=(40, 85),
+    hint='Two heights: tap high and low!',
     cups=[("c1", "Mango", -5.2, 13.2), ("c2", "Pink", -1.8, 15.0), ("c3", "Mint", 1.8, 15.0), ("c4", "Taro", 5.2, 13.2)],
     gates=full_row(10.6, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
     walls=centre_funnel(y_top=9.8, y_low=6.8) + splitter(y=5.7))
@@ -70,6 +79,8 @@ LEVELS["Scene3"] = dict(
 # 4 "Sliding shelf": the big cup in the middle rides a shelf that slides
 #   from side to side; the still cups beside it are the easy part.
 LEVELS["Scene4"] = dict(
+    stars=(35, 70),
+    hint='NEW: this shelf slides!',
     cups=[("c1", "Pink", -5.6, 13.4), ("c4", "Mango", 5.6, 13.4)],
     moving=[sliding_cup("c2", "MintBig", -3.4, 3.4, 14.8, speed=0.2)],
     gates=full_row(11.0, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
@@ -78,6 +89,8 @@ LEVELS["Scene4"] = dict(
 # 5 "Behind the sign": a cup hides behind a sign; only a knocked neighbour
 #   or a lucky spill frees it, so the other three must carry the level.
 LEVELS["Scene5"] = dict(
+    stars=(40, 90),
+    hint='NEW: a sign hides a cup!',
     cups=[("c1", "Mint", -4.8, 14.2), ("c2", "Pink", -1.6, 14.2), ("c3", "Mango", 1.6, 14.2),
           ("c4", "Taro", 4.8, 14.2)],
     gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.2, 0.7, 2)],
@@ -87,6 +100,8 @@ LEVELS["Scene5"] = dict(
 # 6 "Half and half": the left half of the board doubles, the right half
 #   triples; the cups on the right are worth more.
 LEVELS["Scene6"] = dict(
+    stars=(25, 55),
+    hint='The right half triples!',
     cups=[("c1", "Pink", -5.4, 14.0), ("c2", "Mint", -2.4, 14.8), ("c3", "Taro", 2.4, 14.8), ("c4", "Mango", 5.4, 14.0)],
     gates=[("gl", -3.475, 11.0, 6.85, 2), ("gr", 3.475, 11.0, 6.85, 3)],
     walls=centre_funnel(y_top=10.4, y_low=6.8, gap=2.4) + [((0.0, 12.6), (0.0, 10.0), "#c3a3f0")])
@@ -94,6 +109,8 @@ LEVELS["Scene6"] = dict(
 # 7 "Narrow x3": only pearls that fall down the middle are tripled; the
 #   cups at the sides go through x2.
 LEVELS["Scene7"] = dict(
+    stars=(40, 85),
+    hint='Only the middle x3 triples!',
     cups=[("c1", "Taro", -4.8, 14.0), ("c2", "Mango", -1.2, 15.2), ("c3", "Pink", 1.2, 15.2), ("c4", "Mint", 4.8, 14.0),
           ("c5", "Pink", -6.0, 15.0)],
     gates=[("g0", 0.0, 11.0, 3.0, 3), ("gl", -4.6, 11.0, 4.4, 2), ("gr", 4.6, 11.0, 4.4, 2)],
@@ -102,6 +119,8 @@ LEVELS["Scene7"] = dict(
 # 8 "Spinning gate": a x3 bar turns under the funnel; pearls that meet it
 #   end-on slip past untripled.
 LEVELS["Scene8"] = dict(
+    stars=(25, 50),
+    hint='NEW: a spinning gate!',
     cups=[("c1", "PinkSmall", -5.3, 14.0), ("c2", "TaroSmall", -2.6, 15.0), ("c3", "Mint", 0.0, 14.0),
           ("c4", "MangoSmall", 2.6, 15.0), ("c5", "PinkSmall", 5.3, 14.0)],
     gates=[],
@@ -111,6 +130,8 @@ LEVELS["Scene8"] = dict(
 # 9 "Bumpers": five cups over a field of posts that scatter the stream;
 #   only the middle of the board doubles.
 LEVELS["Scene9"] = dict(
+    stars=(15, 30),
+    hint='NEW: bumpers scatter pearls!',
     cups=[("c1", "Pink", -5.6, 13.6), ("c2", "Mint", -2.8, 15.0), ("c3", "Mango", 0.0, 13.6), ("c4", "Taro", 2.8, 15.0),
           ("c5", "Pink", 5.6, 13.6)],
     gates=[("g0", 0.0, 7.6, 6.4, 2), ("gs", 0.0, 5.0, 3.6, 2)],
@@ -120,6 +141,8 @@ LEVELS["Scene9"] = dict(
 # 10 "Precise x5": a x5 in a narrow slot that only the stream of the cup
 #    right above it feeds, and a x2 that slides to and fro under the others.
 LEVELS["Scene10"] = dict(
+    stars=(15, 30),
+    hint='NEW: a x5 under the big cup!',
     cups=[("c1", "PinkSmall", -5.2, 14.0), ("c2", "Mint", -2.6, 15.0), ("c3", "TaroBig", 0.4, 13.6),
           ("c4", "MangoSmall", 3.2, 15.0), ("c5", "PinkSmall", 5.6, 14.0)],
     moving=[sliding_gate("gm", -4.5, 3.5, 11.4, 4.0, 2, speed=0.35)],
@@ -130,6 +153,8 @@ LEVELS["Scene10"] = dict(
 # 11 "More cups than shots": seven cups on two heights and six shots; a x2
 #    row, and a x3 that only part of the funnel's stream crosses.
 LEVELS["Scene11"] = dict(
+    stars=(20, 45),
+    hint='NEW: more cups than shots!',
     cups=[("c1", "MangoSmall", -6.0, 13.4), ("c2", "PinkSmall", -4.0, 14.9), ("c3", "MintSmall", -2.0, 13.4),
           ("c4", "TaroBig", 0.0, 15.2), ("c5", "MangoSmall", 2.0, 13.4), ("c6", "PinkSmall", 4.0, 14.9),
           ("c7", "MintSmall", 6.0, 13.4)],
@@ -139,6 +164,8 @@ LEVELS["Scene11"] = dict(
 # 12 "Finale": six cups and six shots, one of them on a sliding shelf, a
 #    spinning x3 under the funnel and a narrow x2 above it.
 LEVELS["Scene12"] = dict(
+    stars=(10, 22),
+    hint='Finale: six cups, six shots!',
     cups=[("c1", "MangoSmall", -5.8, 13.0), ("c2", "TaroSmall", -2.6, 13.0), ("c4", "MintSmall", 2.6, 13.0),
           ("c5", "PinkSmall", 5.8, 13.0), ("c6", "TaroSmall", -4.6, 15.0)],
     moving=[sliding_cup("c3", "Pink", -1.6, 1.6, 15.8, speed=0.3)],

@@ -234,6 +234,11 @@ def ui_text(content, size, color, outline="#5a2d3c"):
 
 STAGES = [("CUTE", "#ff6f6f"), ("STYLISH", "#ffb34f"), ("FABULOUS", "#5bb8ff"), ("QUEEN", "#4fcf9a")]
 PRAISE = [("GREAT!", "#ffb34f"), ("AWESOME!", "#ff6f9c"), ("YUMMY!", "#4fcf9a")]
+# The HUD from the top: the score, the dress-up bar with its stage label, the
+# clock (530 below the top, 120 high), then the praise, clear of the clock and
+# above the runner.
+CLOCK_Y = -530
+PRAISE_Y = 200
 
 
 def course_hud():
@@ -262,10 +267,10 @@ def course_hud():
             {"type": "Image", "color": "#ff6f6f", "shape": "RoundedRect", "cornerRadius": 26,
              "fillMethod": "Horizontal", "fillAmount": 0, "raycastTarget": False}])] + ticks + labels)
     timer = obj("countdown", "Countdown", layer="UI", components=[
-        ui_rect((0.5, 1), (0.5, 1), (0, -530), (300, 120)), ui_text("0:45", 90, "#ffffff"),
+        ui_rect((0.5, 1), (0.5, 1), (0, CLOCK_Y), (300, 120)), ui_text("0:45", 90, "#ffffff"),
         {"type": "Timer", "c_TimeText": ref("countdown")}])
     praise = [obj("praise%d" % i, "Praise %s" % word.title(), layer="UI", active=False, components=[
-        ui_rect((0.5, 0.5), (0.5, 0.5), (0, 380), (800, 200)), ui_text(word, 140, color),
+        ui_rect((0.5, 0.5), (0.5, 0.5), (0, PRAISE_Y), (800, 200)), ui_text(word, 140, color),
         {"type": "TweenUI", "ui_animation": "scale", "easeType": "OutBack", "duration": 0.3,
          "startPositionOffset": True, "from": [0.3, 0.3, 0.3], "to": [1, 1, 1]}])
         for i, (word, color) in enumerate(PRAISE)]
@@ -367,7 +372,8 @@ def build_scene():
     camera = obj("cam", "Main Camera", tag="MainCamera", position=[0, 5.2, -7.5], rotation=[20, 0, 0], components=[
         {"type": "Camera", "fieldOfView": 60, "clearColor": "#bfe8ff", "farClip": 300},
         {"type": "MoveCamera", "c_Position": [0, 5.2, -7.5], "c_ControllerTransform": ref("player")},
-        {"type": "EndOfLevelView", "c_EndView": ref("endView")}])
+        {"type": "EndOfLevelView", "c_EndView": ref("endView")},
+        {"type": "ScreenshotTool"}])
     light = obj("light", "Sun", rotation=[50, 30, 0], components=[
         {"type": "Light", "color": "#ffffff", "intensity": 1.0, "ambient": "#8a7f99"}])
     counter = obj("counter", "Pickup Counter", components=[{"type": "CounterUI"}])
@@ -394,7 +400,9 @@ def build_scene():
          "c_StartTitle": "LET'S RUN!",
          "c_StartBody": "Hold and drag to steer. Pick up pearls, dodge the barriers and reach the finish "
                         "before the clock runs out!"}])
-    objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud(), root_hud]
+    reset = obj("reset", "Developer Reset", components=[{"type": "ResetGame"}])
+    objects = [camera, light] + floor_objects() + [player()] + course + [counter, wiring, course_hud(), root_hud,
+                                                                         reset]
     return {"objects": objects}
 
 

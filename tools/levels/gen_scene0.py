@@ -166,6 +166,50 @@ POOLS = [
 ]
 
 
+STAR_GOLD = "#ffd34f"
+STAR_SLOT = "#e9d9cf"
+
+
+def star_row(oid, y):
+    """The win panel's three stars, the middle one larger and higher: grey
+    slots, and over each a gold star and a ring that the panel's StarReveal
+    pops in one by one for the stars the level earned."""
+    kids, slots, stars, rings = [], [], [], []
+    for i, (x, dy, size) in enumerate([(-235, -28, 190), (0, 12, 240), (235, -28, 190)]):
+        pos = (x, y + dy)
+        slot = icon_part("%sSlot%d" % (oid, i), pos, (size, size), STAR_SLOT, shape="Star")
+        ring = icon_part("%sRing%d" % (oid, i), pos, (size, size), "#fff3b0d8", shape="Circle")
+        ring["active"] = False
+        star = icon_part("%sStar%d" % (oid, i), pos, (size, size), STAR_GOLD, shape="Star")
+        star["active"] = False
+        kids += [slot, ring, star]
+        slots.append(ref(slot["id"]))
+        rings.append({"ref": ring["id"], "component": "Image"})
+        stars.append({"ref": star["id"], "component": "RectTransform"})
+    new_best = label(oid + "NewBest", "NEW BEST!", 54, (300, y + 150), (320, 80), color="#ff6f9c",
+                     outline="#ffffff")
+    new_best["active"] = False
+    new_best["rotation"] = [0, 0, -12]
+    new_best["components"].append({"type": "TweenUI", "ui_animation": "scale", "startPositionOffset": True,
+                                   "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35,
+                                   "easeType": "OutBack"})
+    kids.append(new_best)
+    return slots, stars, rings, new_best["id"], kids
+
+
+def best_stars(oid, pos):
+    """The start panel's "BEST" and the level's best stars under it."""
+    caption = label(oid + "Caption", "BEST", 44, (pos[0], pos[1] + 62), (300, 60), color=FONT_DARK, outline=None)
+    stars = [icon_part("%sStar%d" % (oid, i), (pos[0] + (i - 1) * 96, pos[1]), (88, 88), STAR_SLOT, shape="Star")
+             for i in range(3)]
+    row = obj(oid, oid, layer="UI", components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10)),
+        {"type": "BestStarsDisplay", "c_Stars": [{"ref": s["id"], "component": "Image"} for s in stars],
+         "c_Caption": ref(caption["id"]), "c_EarnedColor": STAR_GOLD, "c_EmptyColor": STAR_SLOT}],
+        children=[caption] + stars)
+    return row
+
+
 def build():
     # The start card sits low: above it the cups stay in sight, and the
     # tutorial hand points at one of them.
@@ -176,17 +220,28 @@ def build():
         # two shots a second and spends the six in three seconds.
         label("StartBody", "Each tap fires one of your 6 shots. Knock the cups over and fill the collector with "
               "100 pearls!", 52, (0, 135 + y), (860, 210), color=FONT_DARK, outline=None),
-        boba_icon("StartHint", (0, -92 + y)),
+        boba_icon("StartHint", (-220, -92 + y)),
+        best_stars("StartBest", (150, -120 + y)),
         button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
         tutorial_hand(),
     ], active=False, tint="#3a1d2a55", card_y=y)
+    # Each level says what is new in it, and only the first levels show the hand.
+    start_panel["components"].append(
+        {"type": "StartPanelIntro", "c_HintText": {"ref": "StartBody", "component": "Text"},
+         "c_Hand": ref("TutorialHand")})
     # The end cards sit high: the camera glides down to the collector when a
     # level ends, and its count shows below the card.
     e = END_CARD_Y
+    slots, stars, rings, new_best, star_parts = star_row("WinStars", -25 + e)
     win_panel = panel("WinPanel", "YUMMY!", "#4fcf9a", "Level complete", [
+        # One big star where the scene gives no stars (the runner course).
         obj("WinStar", "WinStar", layer="UI", components=[
             rect((0.5, 0.5), (0.5, 0.5), (0, -10 + e), (260, 260)),
             {"type": "Image", "color": "#ffd34f", "shape": "Star"}]),
+        obj("WinStars", "WinStars", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10)),
+            {"type": "StarReveal", "c_Slots": slots, "c_Stars": stars, "c_Rings": rings,
+             "c_NoStars": ref("WinStar"), "c_NewBest": ref(new_best)}], children=star_parts),
         label("EndScore", "", 60, (0, -160 + e), (800, 90), color=FONT_DARK, outline=None),
         button("NextButton", "NEXT", (0, -300 + e), [{"type": "PlayAgainButton", "isGameOver": False}],
                color="#4fcf9a"),
@@ -203,7 +258,15 @@ def build():
     # After its delay the lose panel also waits while pearls are still
     # falling (a late win may still come), for at most 9 s after the end.
     ], entrance=[slide_in(LOSE_PANEL_DELAY), {"type": "LosePanelPatience"}], card_y=e)
-    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [])
+    # The runner's score fell below zero: the run is over, and RETRY runs the
+    # course again.
+    over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [
+        obj("GameOverFace", "GameOverFace", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -10), (240, 240)),
+            {"type": "Image", "color": "#ffb3b3", "shape": "Face", "raycastTarget": False,
+             "face": {"eyes": "Cross", "mouth": "Wavy", "sweat": True}}]),
+        button("GameOverRetryButton", "RETRY", (0, -300), [{"type": "PlayAgainButton", "isGameOver": True}]),
+    ])
     loading = obj("LoadingPanel", "LoadingPanel", layer="UI", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Image", "color": "#ffe6cf", "shape": "Rect"}], children=[
@@ -212,11 +275,13 @@ def build():
             {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
         label("LoadingText", "Brewing...", 90, (0, -80), (800, 130), color="#ff6f9c")])
 
+    # A press that begins on a badge reaches for the HUD and fires no shot.
     hud = [
         # Shots left, top left.
         obj("ShotBadge", "ShotBadge", layer="UI", components=[
             rect((0, 1), (0, 1), (SHOT_BADGE_X, BADGE_Y), (SHOT_BADGE_W, BADGE_H)),
-            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            {"type": "Image", "color": "#fff5ece6", "shape": "RoundedRect", "cornerRadius": 50},
+            {"type": "ShotShield"}], children=[
             obj("ShotIcon", "ShotIcon", layer="UI", components=[
                 rect((0.5, 0.5), (0.5, 0.5), (-58, 0), (76, 76)),
                 {"type": "Image", "color": "#2e1912", "shape": "Circle"}]),
@@ -226,7 +291,8 @@ def build():
         # The level being played, top right, where a player looks for it.
         obj("LevelBadge", "LevelBadge", layer="UI", components=[
             rect((1, 1), (1, 1), (LEVEL_BADGE_X, BADGE_Y), (LEVEL_BADGE_W, BADGE_H)),
-            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50}], children=[
+            {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50},
+            {"type": "ShotShield"}], children=[
             level_label("LevelText", "", 88, (0, 0), (280, 110))]),
         label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
               outline="#fff5ec", anchor=(1, 1)),

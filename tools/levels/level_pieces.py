@@ -102,7 +102,8 @@ def build_level(name, spec):
     """Writes scenes/<name>.json from a layout: cups (still or sliding),
     gates (still, sliding or spinning), walls, bumpers, obstacles, shots."""
     objects = camera_and_light(spec.get("clear", "#ffe6cf")) + [with_shots(shooter(), spec.get("shots")), backdrop()]
-    objects += level_helpers(spec["cups"])
+    objects += level_helpers(spec["cups"], hint=spec.get("hint", ""), hand=spec.get("hand", False),
+                             stars=spec.get("stars", (30, 60)))
     for c in spec.get("cups", []):
         objects += cup(*c)
     objects += spec.get("moving", [])

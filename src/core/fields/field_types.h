@@ -3,6 +3,7 @@
 // references to template and material assets, and persistent event bindings
 // (calls that scene content wires to an operation of a component).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,12 +73,21 @@ struct PersistentCall {
   bool refArgNamed = false;
 };
 
+// Who invokes a binding, named at the start of its error lines
+// ("Sequencer on 'Pauser': cue 2: event binding ..."); empty names no one.
+struct BindingCaller {
+  const char* component = nullptr;  // "Sequencer"
+  const SceneObject* owner = nullptr;
+  const char* part = nullptr;  // "cue"
+  size_t index = 0;
+};
+
 // A list of calls invoked in order. Invoking reports problems (empty target,
-// unknown operation, a missing argument object) on the error channel and goes
-// on with the next call.
+// unknown operation, a missing argument object, a call that stopped with an
+// error) on the error channel and goes on with the next call.
 struct EventBinding {
   std::vector<PersistentCall> calls;
-  void Invoke() const;
+  void Invoke(const BindingCaller& caller = {}) const;
   bool Empty() const { return calls.empty(); }
 };
 

@@ -181,7 +181,15 @@ template <class S>
 class StructBuilder : public FieldAdder<S, StructBuilder<S>> {
  public:
   using Self = S;
-  explicit StructBuilder(StructInfo& info) : FieldAdder<S, StructBuilder<S>>(info.fields) {}
+  explicit StructBuilder(StructInfo& info) : FieldAdder<S, StructBuilder<S>>(info.fields), m_Info(info) {}
+  // The loader's check of the whole record (see StructInfo::checkRecord).
+  StructBuilder& CheckRecord(bool (*check)(const RecordValues&, std::string&, std::string&)) {
+    m_Info.checkRecord = check;
+    return *this;
+  }
+
+ private:
+  StructInfo& m_Info;
 };
 
 // How an operation's parameter type is written in a binding and read back

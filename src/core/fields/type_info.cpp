@@ -94,11 +94,24 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   return nullptr;
 }
 
-void EventBinding::Invoke() const {
+namespace {
+
+std::string CallerPrefix(const BindingCaller& caller) {
+  if (!caller.component) return "";
+  std::string p = caller.component;
+  if (caller.owner) p += " on '" + caller.owner->Name() + "'";
+  if (caller.part) p += std::string(": ") + caller.part + " " + std::to_string(caller.index);
+  return p + ": ";
+}
+
+}  // namespace
+
+void EventBinding::Invoke(const BindingCaller& caller) const {
   for (const PersistentCall& call : calls) {
     SceneObject* target = call.target.Get();
     if (!target) {
-      ReportError("event binding: the target of " + call.component + "." + call.operation + " is missing");
+      ReportError(CallerPrefix(caller) + "event binding: the target of " + call.component + "." +
+                  call.operation + " is missing");
       continue;
     }
     const TypeInfo* type = TypeRegistry::Get().Find(call.component);
@@ -110,16 +123,17 @@ void EventBinding::Invoke() const {
           break;
         }
     if (!comp) {
-      ReportError("event binding: '" + target->Name() + "' has no " + call.component);
+      ReportError(CallerPrefix(caller) + "event binding: '" + target->Name() + "' has no " + call.component);
       continue;
     }
     const MethodInfo* m = comp->GetType().FindMethod(call.operation);
     if (!m) {
-      ReportError("event binding: " + call.component + " has no operation " + call.operation);
+      ReportError(CallerPrefix(caller) + "event binding: " + call.component + " has no operation " +
+                  call.operation);
       continue;
     }
     if (m->arg != call.argKind) {
-      ReportError("event binding: " + call.component + "." + call.operation +
+      ReportError(CallerPrefix(caller) + "event binding: " + call.component + "." + call.operation +
                   " takes another kind of argument");
       continue;
     }
@@ -127,8 +141,8 @@ void EventBinding::Invoke() const {
     if (call.argKind == CallArgKind::Object || call.argKind == CallArgKind::Component) {
       refArg = call.refArg.GetObject();
       if ((call.refArgNamed || call.refArg.IsSet()) && !refArg) {
-        ReportError("event binding: the argument of " + call.component + "." + call.operation + " on '" +
-                    target->Name() + "' is missing");
+        ReportError(CallerPrefix(caller) + "event binding: the argument of " + call.component + "." +
+                    call.operation + " on '" + target->Name() + "' is missing");
         continue;
       }
     }
@@ -157,7 +171,8 @@ void EventBinding::Invoke() const {
     try {
       m->call(comp, arg);
     } catch (const std::exception& e) {
-      ReportError("event binding " + call.component + "." + call.operation + " stopped: " + e.what());
+      ReportError(CallerPrefix(caller) + "event binding " + call.component + "." + call.operation +
+                  " stopped: " + e.what());
     }
   }
 }

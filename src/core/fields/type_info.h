@@ -67,10 +67,26 @@ struct FieldInfo {
   void* (*arrayAt)(void* array, size_t i) = nullptr;
 };
 
+// The values a file wrote for one record, by field name; null for a field
+// the file left out (the record's default then holds).
+class RecordValues {
+ public:
+  virtual const bool* Bool(std::string_view field) const = 0;
+  virtual const int32_t* Int(std::string_view field) const = 0;  // Int and Enum
+  virtual const float* Float(std::string_view field) const = 0;
+
+ protected:
+  ~RecordValues() = default;
+};
+
 // A plain record type used as a field (for example one entry of a pool list).
 struct StructInfo {
   std::string name;
   std::vector<FieldInfo> fields;
+  // A check of the record as a whole that the loader runs once each field
+  // was read: false, with the field to blame and why, for a combination of
+  // values that cannot work (a cue repeating every 0 seconds).
+  bool (*checkRecord)(const RecordValues& values, std::string& field, std::string& why) = nullptr;
 };
 
 // An operation that a persistent event binding may call. `call` receives a

@@ -188,4 +188,15 @@ void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out);
 SceneObject* Instantiate(const TemplateAsset& asset);
 void Destroy(SceneObject& obj);
 
+// The first component of exactly type T whose object is active in the
+// hierarchy, in creation order; null without one (or without a world).
+template <class T>
+T* FindActiveComponent() {
+  World* world = World::Current();
+  if (!world) return nullptr;
+  for (Component* c : world->ComponentsOfType(T::StaticType()))
+    if (c && c->Owner().ActiveInHierarchy()) return static_cast<T*>(c);
+  return nullptr;
+}
+
 }  // namespace pf

@@ -248,4 +248,12 @@ void CollectUIElements(const World& world, std::vector<RectTransform*>& out);
 // The topmost interactable, enabled button under a screen point, or null.
 Button* FindButtonAt(const World& world, Vec2 screen, std::vector<RectTransform*>& scratch);
 
+// Whether the primary pointer's latest press went down over an interactable
+// button, as the UI phase of that frame found it (before any per-frame update
+// could hide the button). The UI does not consume the pointer: a component
+// that leaves such a press to the button (the shooter) asks here. The answer
+// holds from the press's frame until the next press; false before any press
+// and in a world run without the UI phase.
+bool PressBeganOnButton(const World& world);
+
 }  // namespace pf

@@ -13,6 +13,21 @@ using nlohmann::json;
 
 namespace {
 
+// The numbers an animation file may hold, bounded as a scene's are: far
+// beyond any clip (the shipped ones last under 2 s, move a part under 1 unit,
+// turn it under 160 degrees and play at speed 1), and well inside what the
+// transforms and the physics libraries take for a body moved that way.
+struct Bounds {
+  double lo, hi;
+  const char* what;
+};
+constexpr double kMaxAnimationSeconds = 3600;
+constexpr double kMaxStateSpeed = 1000;
+constexpr Bounds kTimes{0, kMaxAnimationSeconds, "a time in seconds within 0 to 3600"};
+constexpr Bounds kOffsets{-kMaxPosition, kMaxPosition, "each coordinate within ±100000"};
+constexpr Bounds kAngles{-kMaxRotationDegrees, kMaxRotationDegrees, "each angle in degrees within ±100000"};
+constexpr Bounds kSpeeds{-kMaxStateSpeed, kMaxStateSpeed, "a speed within ±1000"};
+
 class AnimationCompiler {
  public:
   AnimationCompiler(const std::string& file, AssetErrors& errors) : m_File(file), m_Errors(errors) {}
@@ -39,23 +54,30 @@ class AnimationCompiler {
     m_Errors.push_back({m_File, path, message});
   }
 
-  bool Number(const json& j, const std::string& path, float& out) {
+  // A number within [lo, hi], checked before it becomes a float (1e39 is
+  // finite as a double and infinite as a float).
+  bool Bounded(const json& j, const std::string& path, const Bounds& bounds, float& out) {
     if (!j.is_number() || !std::isfinite(j.get<double>())) {
       Error(path, "expected a number, got " + DescribeJson(j));
       return false;
     }
-    out = j.get<float>();
+    double v = j.get<double>();
+    if (v < bounds.lo || v > bounds.hi) {
+      Error(path, DescribeJson(j) + " is out of bounds (" + bounds.what + ")");
+      return false;
+    }
+    out = static_cast<float>(v);
     return true;
   }
 
-  bool Vector(const json& j, const std::string& path, Vec3& out) {
+  bool Vector(const json& j, const std::string& path, const Bounds& bounds, Vec3& out) {
     if (!j.is_array() || j.size() != 3) {
       Error(path, "expected [x, y, z], got " + DescribeJson(j));
       return false;
     }
     float v[3];
     for (size_t i = 0; i < 3; ++i)
-      if (!Number(j[i], path + "/" + std::to_string(i), v[i])) return false;
+      if (!Bounded(j[i], path + "/" + std::to_string(i), bounds, v[i])) return false;
     out = {v[0], v[1], v[2]};
     return true;
   }
@@ -71,7 +93,8 @@ class AnimationCompiler {
   // Keys: [[time, [x, y, z]], ...], times rising strictly. Returns the last
   // key's time (0 when there is none).
   template <class Key, class Convert>
-  float ReadKeys(const json& j, const std::string& path, std::vector<Key>& out, Convert convert) {
+  float ReadKeys(const json& j, const std::string& path, const Bounds& values, std::vector<Key>& out,
+                 Convert convert) {
     if (!j.is_array() || j.empty()) {
       Error(path, "expected a list of keys [[time, [x, y, z]], ...], got " + DescribeJson(j));
       return 0;
@@ -86,11 +109,7 @@ class AnimationCompiler {
       }
       float time;
       Vec3 v;
-      if (!Number(k[0], kp + "/0", time) || !Vector(k[1], kp + "/1", v)) continue;
-      if (time < 0) {
-        Error(kp + "/0", "a key time cannot be negative");
-        continue;
-      }
+      if (!Bounded(k[0], kp + "/0", kTimes, time) || !Vector(k[1], kp + "/1", values, v)) continue;
       if (time <= last) {
         Error(kp + "/0",
               "key times must rise: " + DescribeJson(k[0]) + " comes after " + std::to_string(last));
@@ -160,10 +179,10 @@ class AnimationCompiler {
         AnimationTrack track;
         track.slot = Slot(out, p);
         if (t.contains("position"))
-          lastKey = std::max(
-              lastKey, ReadKeys(t["position"], tp + "/position", track.position, [](Vec3 v) { return v; }));
+          lastKey = std::max(lastKey, ReadKeys(t["position"], tp + "/position", kOffsets, track.position,
+                                               [](Vec3 v) { return v; }));
         if (t.contains("rotation"))
-          lastKey = std::max(lastKey, ReadKeys(t["rotation"], tp + "/rotation", track.rotation,
+          lastKey = std::max(lastKey, ReadKeys(t["rotation"], tp + "/rotation", kAngles, track.rotation,
                                                [](Vec3 v) { return Quat::Euler(v); }));
         clip.tracks.push_back(std::move(track));
       }
@@ -171,7 +190,7 @@ class AnimationCompiler {
     clip.length = lastKey;
     if (j.contains("length")) {
       float len = 0;
-      if (Number(j["length"], path + "/length", len)) {
+      if (Bounded(j["length"], path + "/length", kTimes, len)) {
         if (len < lastKey)
           Error(path + "/length",
                 "the clip is shorter than its last key (" + std::to_string(lastKey) + " s)");
@@ -239,11 +258,9 @@ class AnimationCompiler {
         else
           Error(sp + "/loop", "expected true or false, got " + DescribeJson(j["loop"]));
       }
-      if (j.contains("speed") && Number(j["speed"], sp + "/speed", s.speed) && !(s.speed > 0))
+      if (j.contains("speed") && Bounded(j["speed"], sp + "/speed", kSpeeds, s.speed) && !(s.speed > 0))
         Error(sp + "/speed", "a state's speed must be above 0");
-      if (j.contains("exitBlend") && Number(j["exitBlend"], sp + "/exitBlend", s.exitBlend) &&
-          s.exitBlend < 0)
-        Error(sp + "/exitBlend", "a blend time cannot be negative");
+      if (j.contains("exitBlend")) Bounded(j["exitBlend"], sp + "/exitBlend", kTimes, s.exitBlend);
       s.exitState = -1;
       if (j.contains("exit")) {
         if (s.loop) Error(sp + "/exit", "a looping state never exits; drop \"exit\" or set \"loop\": false");
@@ -295,10 +312,7 @@ class AnimationCompiler {
       } else if ((t.to = StateRef(out, j["to"], tp + "/to")) < 0) {
         ok = false;
       }
-      if (j.contains("blend") && Number(j["blend"], tp + "/blend", t.blend) && t.blend < 0) {
-        Error(tp + "/blend", "a blend time cannot be negative");
-        ok = false;
-      }
+      if (j.contains("blend") && !Bounded(j["blend"], tp + "/blend", kTimes, t.blend)) ok = false;
       std::vector<int> from;
       if (j.contains("from")) {
         const json& f = j["from"];

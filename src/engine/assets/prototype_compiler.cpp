@@ -547,6 +547,43 @@ bool PrototypeCompiler::ParseExternalReference(const json& j, const ValueShape& 
   return true;
 }
 
+namespace {
+// A record's parsed members, by field name, for its whole-record check.
+class ParsedRecord final : public RecordValues {
+ public:
+  explicit ParsedRecord(const Value& record) : m_Record(record) {}
+  const bool* Bool(std::string_view field) const override {
+    const Value* v = Find(field, FieldKind::Bool);
+    return v ? &v->b : nullptr;
+  }
+  const int32_t* Int(std::string_view field) const override {
+    const Value* v = Find(field, FieldKind::Int);
+    if (!v) v = Find(field, FieldKind::Enum);
+    return v ? &v->i : nullptr;
+  }
+  const float* Float(std::string_view field) const override {
+    const Value* v = Find(field, FieldKind::Float);
+    return v ? &v->f : nullptr;
+  }
+
+ private:
+  const Value* Find(std::string_view field, FieldKind kind) const {
+    for (const MemberValue& m : m_Record.members)
+      if (m.field->name == field && m.value.kind == kind) return &m.value;
+    return nullptr;
+  }
+  const Value& m_Record;
+};
+}  // namespace
+
+bool PrototypeCompiler::CheckRecord(const StructInfo& info, const Value& record, const std::string& path) {
+  if (!info.checkRecord) return true;
+  std::string field, why;
+  if (info.checkRecord(ParsedRecord(record), field, why)) return true;
+  Error(path + "/" + JsonPointerEscape(field), why);
+  return false;
+}
+
 bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const std::string& path,
                                    Prototype& proto, const std::string& idPrefix, Value& out) {
   out.kind = shape.kind;
@@ -744,7 +781,7 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
         else
           ok = false;
       }
-      return ok;
+      return ok && CheckRecord(*shape.structInfo, out, path);
     }
     case FieldKind::Array: {
       if (!j.is_array()) return expected("an array");

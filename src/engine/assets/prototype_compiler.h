@@ -39,6 +39,7 @@ class PrototypeCompiler {
   bool ExpandInstance(const nlohmann::json& obj, const std::string& path, int parent,
                       const std::string& idPrefix, Prototype& out);
   void ParseComponentFields(Prototype& out, const PendingComponent& pc, const std::string& idPrefix);
+  bool CheckRecord(const StructInfo& info, const Value& record, const std::string& path);
   bool ParseValue(const nlohmann::json& j, const ValueShape& shape, const std::string& path, Prototype& proto,
                   const std::string& idPrefix, Value& out);
   bool ParseReference(const nlohmann::json& j, const ValueShape& shape, const std::string& path,

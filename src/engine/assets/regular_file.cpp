@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -102,6 +105,124 @@ bool ReadRegularFile(const std::string& path, std::vector<unsigned char>& out, s
 
 int OpenRegularFileForAppend(const std::string& path, std::string& why) {
   return OpenChecked(path, O_WRONLY | O_APPEND | O_CREAT, why);
+}
+
+int OpenRegularFileForUpdate(const std::string& path, std::string& why) {
+  return OpenChecked(path, O_RDWR | O_CREAT, why);
+}
+
+std::string NotRegularFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      // Absent (its folder is judged on its own), or a symbolic link to nothing (which a write would follow
+      // into wherever it points).
+      struct stat link {};
+      if (::lstat(path.c_str(), &link) == 0) return "a symbolic link to nothing";
+      return {};
+    }
+    return std::strerror(errno);
+  }
+  return S_ISREG(st.st_mode) ? std::string() : std::string(KindOf(st.st_mode));
+}
+
+namespace {
+
+// The folder a file of `path` goes in ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FolderTrouble(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0)
+    return "its folder " + folder +
+           (errno == ENOENT ? " does not exist" : std::string(": ") + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return "its folder " + folder + " is not a folder";
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return "its folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
+  return {};
+}
+
+// Where a write of `path` lands: the target of a symbolic link to a regular
+// file (so the link keeps working), else the path itself.
+std::string WriteTarget(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool WriteAllTo(int fd, std::string_view bytes, std::string& why) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "nothing could be written";
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string OutputPathTrouble(const std::string& path) {
+  if (path.empty()) return "an empty name";
+  if (std::string kind = NotRegularFile(path); !kind.empty()) return kind;
+  return FolderTrouble(FolderOf(WriteTarget(path)));
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& why) {
+  why = OutputPathTrouble(path);
+  if (!why.empty()) return false;
+  const std::string target = WriteTarget(path);
+  // A fresh file of its own beside the target (O_EXCL: never one that is
+  // already there, whatever it is), so a rename cannot cross file systems.
+  static std::atomic<unsigned> s_Serial{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    temp = folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(s_Serial++) +
+           ".partial";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno != EEXIST) {
+      why = std::strerror(errno);
+      return false;
+    }
+  }
+  if (fd < 0) {
+    why = "no free name for a file beside it";
+    return false;
+  }
+  bool ok = WriteAllTo(fd, bytes, why);
+  if (::close(fd) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  // Checked again at the last moment: what was swapped in meanwhile (a FIFO,
+  // a device node) is left alone.
+  if (ok) {
+    why = NotRegularFile(target);
+    ok = why.empty();
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
 }
 
 }  // namespace pf

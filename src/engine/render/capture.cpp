@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/object/world.h"
+#include "engine/assets/regular_file.h"
 #include "engine/render/render_device.h"
 
 namespace pf {
@@ -182,23 +183,12 @@ void ScreenCapture::Blit(RenderTexture* src, RenderTexture* dst, float scaleX, f
 }
 
 void WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  // Write beside the file and rename over it, so that a failed write never
-  // leaves a truncated file where a good one was.
-  const std::string temp = path + ".partial";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw std::runtime_error("could not open " + path + " for writing: " + std::strerror(errno));
-  size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  int writeError = written == bytes.size() ? 0 : errno;
-  if (std::fclose(f) != 0 && !writeError) writeError = errno ? errno : EIO;
-  if (writeError) {
-    std::remove(temp.c_str());
-    throw std::runtime_error("could not write " + path + ": " + std::strerror(writeError));
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    std::remove(temp.c_str());
-    throw std::runtime_error("could not replace " + path + ": " + std::strerror(e));
-  }
+  // Through the game's one check of written files: never half a file, never
+  // over a FIFO or a device.
+  std::string why;
+  if (!ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                           why))
+    throw std::runtime_error("could not write " + path + ": " + why);
 }
 
 }  // namespace pf

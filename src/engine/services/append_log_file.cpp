@@ -1,5 +1,7 @@
 #include "engine/services/append_log_file.h"
 
+#include <stdio_ext.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,11 +36,18 @@ void AppendLogFile::AppendLine(std::string_view line) {
       return;
     }
   }
+  struct stat before {};
+  bool sized = ::fstat(::fileno(m_File), &before) == 0;
   bool ok = std::fwrite(line.data(), 1, line.size(), m_File) == line.size() &&
             std::fputc('\n', m_File) != EOF && std::fflush(m_File) == 0;
   if (!ok) {
+    int err = errno;
+    // A full disk leaves whole lines only: what part of this one reached the
+    // file is cut off again.
+    __fpurge(m_File);  // closing must not try the rest of the line again
+    if (sized && ::ftruncate(::fileno(m_File), before.st_size) != 0) err = errno;
     m_Failed = true;
-    ReportError("cannot write to " + m_Path + ": " + std::strerror(errno));
+    ReportError("cannot write to " + m_Path + ": " + std::strerror(err));
     Close();
   }
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "engine/assets/regular_file.h"
 #include "engine/services/browser_seams.h"
 
 namespace pf {
@@ -133,6 +134,16 @@ bool QueryInt(sqlite3* db, const char* sql, long long& out, std::string& error) 
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::string path) : m_Path(std::move(path)) {
   if (m_Path.empty()) return;  // memory only, by request
+  // A FIFO where the store or its journal should be would block the start
+  // forever in open(2), and a device would be written to: neither is
+  // touched.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::string kind = NotRegularFile(m_Path + suffix);
+    if (kind.empty()) continue;
+    ReportError("save store: " + m_Path + suffix + " is " + kind +
+                "; it is left as it is and values are kept for this run only");
+    return;
+  }
   std::string reason;
   // Where nothing could be saved, the file is not even opened for writing.
   OpenResult result = FileAndFolderWritable(m_Path, reason) ? OpenAndLoad(reason) : OpenResult::Unavailable;

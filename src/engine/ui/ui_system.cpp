@@ -1,7 +1,8 @@
 // The UI system: turns the frame's pointer into button clicks (step 4 of the
 // frame). A click is the primary pointer going down over a button and coming
 // up over the same button; only the topmost interactable button under the
-// pointer takes a press. The pointer is not consumed.
+// pointer takes a press. The pointer is not consumed, but each press is
+// noted as having begun over a button or not (PressBeganOnButton).
 
 #include <vector>
 
@@ -31,6 +32,7 @@ class UISystem : public EngineSystem {
     Vec2 pos = Input::PointerPosition();
     Button* over = FindButtonAt(*m_World, pos, m_Scratch);
     if (down) {
+      m_PressOnButton = over != nullptr;
       if (Button* previous = m_Pressed.Get()) previous->ArmOrClick(false, true, false);  // lost release
       m_Pressed = {};
       if (over) {
@@ -46,13 +48,21 @@ class UISystem : public EngineSystem {
     }
   }
 
+  bool PressOnButton() const { return m_PressOnButton; }
+
  private:
   std::vector<RectTransform*> m_Scratch;
   Ref<Button> m_Pressed;
   World* m_World = nullptr;
+  bool m_PressOnButton = false;
 };
 
 }  // namespace
+
+bool PressBeganOnButton(const World& world) {
+  const UISystem* ui = world.Find<UISystem>();
+  return ui && ui->PressOnButton();
+}
 
 std::unique_ptr<EngineSystem> CreateUISystem() { return std::make_unique<UISystem>(); }
 

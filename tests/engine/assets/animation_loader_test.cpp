@@ -98,7 +98,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnimation{"negative_blend",
                      "{" STATES ", " CLIPS
                      ", \"transitions\": [{\"trigger\": \"Go\", \"to\": \"S\", \"blend\": -1}]}",
-                     "/transitions/0/blend: a blend time cannot be negative"},
+                     "/transitions/0/blend: -1 is out of bounds (a time in seconds within 0 to 3600)"},
+        BadAnimation{"huge_blend",
+                     "{" STATES ", " CLIPS
+                     ", \"transitions\": [{\"trigger\": \"Go\", \"to\": \"S\", \"blend\": 1e39}]}",
+                     "/transitions/0/blend: 1e+39 is out of bounds (a time in seconds within 0 to 3600)"},
+        BadAnimation{
+            "huge_exit_blend",
+            "{\"defaultState\": \"S\", \"states\": {\"S\": {\"clip\": \"A\", \"exitBlend\": 1e39}}, " CLIPS
+            "}",
+            "/states/S/exitBlend: 1e+39 is out of bounds (a time in seconds"},
+        BadAnimation{
+            "huge_state_speed",
+            "{\"defaultState\": \"S\", \"states\": {\"S\": {\"clip\": \"A\", \"speed\": 1e39}}, " CLIPS "}",
+            "/states/S/speed: 1e+39 is out of bounds (a speed within ±1000)"},
+        BadAnimation{
+            "huge_key_time",
+            "{" STATES ", \"clips\": {\"A\": {\"tracks\": [{\"path\": \"Arm\", \"rotation\": "
+            "[[0, [0, 0, 0]], [1e39, [0, 0, 9]]]}]}}}",
+            "/clips/A/tracks/0/rotation/1/0: 1e+39 is out of bounds (a time in seconds within 0 to 3600)"},
+        BadAnimation{
+            "negative_key_time",
+            "{" STATES ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"path\": \"Arm\", "
+            "\"rotation\": [[-0.5, [0, 0, 0]]]}]}}}",
+            "/clips/A/tracks/0/rotation/0/0: -0.5 is out of bounds (a time in seconds within 0 to 3600)"},
+        BadAnimation{
+            "huge_offset",
+            "{" STATES ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"path\": \"Arm\", "
+            "\"position\": [[0, [0, 1e30, 0]]]}]}}}",
+            "/clips/A/tracks/0/position/0/1/1: 1e+30 is out of bounds (each coordinate within ±100000)"},
+        BadAnimation{
+            "huge_rotation",
+            "{" STATES ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"path\": \"Arm\", "
+            "\"rotation\": [[0, [0, 0, -1e39]]]}]}}}",
+            "/clips/A/tracks/0/rotation/0/1/2: -1e+39 is out of bounds (each angle in degrees within "
+            "±100000)"},
+        BadAnimation{"huge_clip_length",
+                     "{" STATES ", \"clips\": {\"A\": {\"length\": 1e39, \"tracks\": [{\"path\": \"Arm\", "
+                     "\"rotation\": [[0, [0, 0, 0]]]}]}}}",
+                     "/clips/A/length: 1e+39 is out of bounds (a time in seconds within 0 to 3600)"},
         BadAnimation{"keys_out_of_order",
                      "{" STATES ", \"clips\": {\"A\": {\"tracks\": [{\"path\": \"Arm\", \"rotation\": "
                      "[[0, [0, 0, 0]], [0.5, [0, 0, 9]], [0.2, [0, 0, 0]]]}]}}}",
@@ -165,10 +203,18 @@ TEST(AnimationFiles, ValidationChecksTheAnimationsFolder) {
   assets.Write("animations/Good.json", kSound);
   assets.Write("animations/Sub/Bad.json",
                "{\"defaultState\": \"S\", \"states\": {\"S\": {\"clip\": \"Z\"}}}");
+  assets.Write("animations/Far.json",
+               "{\"defaultState\": \"S\", \"states\": {\"S\": {\"clip\": \"A\", \"speed\": 1e39}}, "
+               "\"clips\": {\"A\": {\"tracks\": [{\"path\": \"\", \"position\": [[0, [1e30, 0, 0]]]}]}}}");
   AssetDatabase db(assets.Dir());
   std::string all;
   for (auto& e : db.ValidateAll()) all += e.Text() + "\n";
   EXPECT_NE(all.find("animations/Sub/Bad.json: /clips"), std::string::npos) << all;
+  EXPECT_NE(all.find("animations/Far.json: /clips/A/tracks/0/position/0/1/0: 1e+30 is out of bounds"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("animations/Far.json: /states/S/speed: 1e+39 is out of bounds"), std::string::npos)
+      << all;
   EXPECT_EQ(all.find("Good.json"), std::string::npos) << all;
 }
 

@@ -87,7 +87,8 @@ TEST(WriteAllBytes, ReplacesAnExistingFile) {
   WriteAllBytes(file.string(), {1, 2, 3, 4});
   WriteAllBytes(file.string(), {9, 8});
   EXPECT_EQ(ReadFile(file), (std::vector<uint8_t>{9, 8}));
-  EXPECT_FALSE(fs::exists(dir.path / "a.bin.partial"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1)
+      << "nothing beside it";
 }
 
 TEST(WriteAllBytes, MissingFolderThrowsWithTheReasonAndWritesNothing) {
@@ -99,7 +100,9 @@ TEST(WriteAllBytes, MissingFolderThrowsWithTheReasonAndWritesNothing) {
   } catch (const std::runtime_error& e) {
     std::string what = e.what();
     EXPECT_NE(what.find("shot.png"), std::string::npos) << what;
-    EXPECT_NE(what.find("No such file or directory"), std::string::npos) << what;
+    EXPECT_NE(what.find("its folder " + (dir.path / "Screenshots").string() + " does not exist"),
+              std::string::npos)
+        << what;
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
@@ -109,7 +112,8 @@ TEST(WriteAllBytes, ADirectoryInTheWayKeepsItIntact) {
   fs::create_directories(dir.path / "taken");
   EXPECT_THROW(WriteAllBytes((dir.path / "taken").string(), {1, 2}), std::runtime_error);
   EXPECT_TRUE(fs::is_directory(dir.path / "taken"));
-  EXPECT_FALSE(fs::exists(dir.path / "taken.partial"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1)
+      << "nothing beside it";
 }
 
 TEST(TemporaryTargets, ComeBackFromThePoolAndAreCounted) {

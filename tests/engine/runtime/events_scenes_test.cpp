@@ -53,38 +53,80 @@ TEST_F(EventTest, RaiseWithNoSubscribersDoesNothing) {
   EXPECT_TRUE(game.Errors().empty());
 }
 
-TEST_F(EventTest, ARaiseCallsTheSubscribersAsTheyWereWhenItBegan) {
+// a and b subscribe, in that order; `arrange` sets what their handlers do
+// on their first call; the channel is raised with 7, then with 8.
+struct RaiseCase {
+  const char* name;
+  void (*arrange)(Listener& a, Listener& b, Listener& c);
+  std::vector<int> a, b, c;  // what each heard
+  const char* error;         // part of the one error line, or null for none
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* os) { *os << c.name; }
+
+class ListChangesDuringARaise : public EventTest, public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(ListChangesDuringARaise, CallOnlyWhoIsSubscribedWhenTheirTurnComes) {
+  const RaiseCase& c = GetParam();
   Listener& a = Make("a");
   Listener& b = Make("b");
-  Listener& c = Make("c");
+  Listener& other = Make("c");
   Listener::Channel.Subscribe<&Listener::Handle>(&a);
   Listener::Channel.Subscribe<&Listener::Handle>(&b);
-  a.subscribeOnRaise = &c;    // added during the raise: not called by it
-  a.unsubscribeOnRaise = &b;  // removed during the raise: still called by it
+  c.arrange(a, b, other);
   Listener::Channel.Raise(7);
-  EXPECT_EQ(a.got, std::vector<int>{7});
-  EXPECT_EQ(b.got, std::vector<int>{7});
-  EXPECT_TRUE(c.got.empty());
   Listener::Channel.Raise(8);
-  EXPECT_EQ(b.got, std::vector<int>{7}) << "b left";
-  EXPECT_EQ(c.got, std::vector<int>{8}) << "c joined";
+  EXPECT_EQ(a.got, c.a);
+  EXPECT_EQ(b.got, c.b);
+  EXPECT_EQ(other.got, c.c);
+  if (!c.error) {
+    EXPECT_TRUE(game.Errors().empty()) << ::testing::PrintToString(game.Errors());
+    return;
+  }
+  ASSERT_EQ(game.Errors().size(), 1u) << ::testing::PrintToString(game.Errors());
+  EXPECT_NE(game.Errors()[0].find(c.error), std::string::npos) << game.Errors()[0];
 }
 
-TEST_F(EventTest, ARaiseFromInsideARaiseSeesTheListAsItIsThen) {
-  Listener& a = Make("a");
-  Listener& b = Make("b");
-  Listener& c = Make("c");
-  Listener::Channel.Subscribe<&Listener::Handle>(&a);
-  Listener::Channel.Subscribe<&Listener::Handle>(&b);
-  a.unsubscribeOnRaise = &b;
-  a.subscribeOnRaise = &c;
-  a.raiseAgain = true;
-  Listener::Channel.Raise(1);
-  EXPECT_EQ(a.got, (std::vector<int>{1, 101}));
-  EXPECT_EQ(b.got, std::vector<int>{1}) << "gone before the inner raise began, present when the outer did";
-  EXPECT_EQ(c.got, std::vector<int>{101}) << "joined before the inner raise began, after the outer did";
-  EXPECT_EQ(Listener::Channel.SubscriberCount(), 2u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListChangesDuringARaise,
+    ::testing::Values(
+        RaiseCase{"nothing_changes", [](Listener&, Listener&, Listener&) {}, {7, 8}, {7, 8}, {}, nullptr},
+        RaiseCase{"one_added_is_called_from_the_next_raise",
+                  [](Listener& a, Listener&, Listener& c) { a.subscribeOnRaise = &c; },
+                  {7, 8},
+                  {7, 8},
+                  {8},
+                  nullptr},
+        RaiseCase{"one_removed_by_an_earlier_handler_is_not_called",
+                  [](Listener& a, Listener& b, Listener&) { a.unsubscribeOnRaise = &b; },
+                  {7, 8},
+                  {},
+                  {},
+                  nullptr},
+        RaiseCase{"one_removing_itself_hears_that_raise_only",
+                  [](Listener&, Listener& b, Listener&) { b.unsubscribeOnRaise = &b; },
+                  {7, 8},
+                  {7},
+                  {},
+                  nullptr},
+        RaiseCase{"one_removed_and_added_again_is_called_from_the_next_raise",
+                  [](Listener& a, Listener& b, Listener&) {
+                    a.subscribeOnRaise = &b;
+                    a.unsubscribeOnRaise = &b;
+                  },
+                  {7, 8},
+                  {8},
+                  {},
+                  nullptr},
+        RaiseCase{
+            "a_raise_inside_its_own_raise_is_refused_and_the_outer_goes_on",
+            [](Listener& a, Listener&, Listener&) { a.raiseAgain = true; },
+            {7, 8},
+            {7, 8},
+            {},
+            "event handler stopped: an event channel was raised inside its own raise; the inner raise is "
+            "refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventTest, ADestroyedSubscriberIsSkippedNotCalled) {
   Listener& a = Make("a");

@@ -5,22 +5,26 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "core/render/capture.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/regular_file.h"
 #include "engine/services/append_log_file.h"
+#include "engine/services/sqlite_key_value_store.h"
 #include "service_test_support.h"
 
 namespace pf::test {
 namespace {
 namespace fs = std::filesystem;
 
-enum class Kind { Fifo, Socket, Device, Folder };
+enum class Kind { Fifo, Socket, Device, Folder, DeviceNode, DanglingLink };
 
 struct FileTypeCase {
   const char* name;
@@ -49,9 +53,20 @@ int MakeOddFile(Kind kind, const std::string& path) {
     case Kind::Folder:
       fs::create_directories(path);
       return -1;
+    case Kind::DeviceNode:
+      // A device node of the test's own (the null device's numbers) in its
+      // own folder: replacing it would show, and no system file is at stake.
+      EXPECT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0) << "the tests run as root";
+      return -1;
+    case Kind::DanglingLink:
+      fs::create_symlink(path + ".nowhere", path);
+      return -1;
   }
   return -1;
 }
+
+// The file type at `path`, without following a link.
+fs::file_type TypeAt(const std::string& path) { return fs::symlink_status(path).type(); }
 
 class FileTypes : public ::testing::TestWithParam<FileTypeCase> {
  protected:
@@ -98,6 +113,115 @@ INSTANTIATE_TEST_SUITE_P(
                       FileTypeCase{"device", Kind::Device, "not a regular file (a device)"},
                       FileTypeCase{"folder", Kind::Folder, "a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every file the game writes whole (report, capture, balance page, input
+// script, icon, screenshot) goes through one check: what is not a regular
+// file is refused at once, left as it is, and never renamed over.
+struct OutputCase {
+  const char* name;
+  Kind kind;
+  const char* why;
+};
+
+class OutputFileTypes : public ::testing::TestWithParam<OutputCase> {
+ protected:
+  TempFolder m_Temp;
+};
+
+TEST_P(OutputFileTypes, AreRefusedLeftAsTheyAreAndNeverReplaced) {
+  const OutputCase& c = GetParam();
+  const std::string target = m_Temp / "out.bin";
+  int sock = MakeOddFile(c.kind, target);
+  const fs::file_type before = TypeAt(target);
+
+  EXPECT_EQ(OutputPathTrouble(target), c.why);
+  auto started = std::chrono::steady_clock::now();
+  std::string why;
+  EXPECT_FALSE(ReplaceFileContents(target, "new bytes", why));
+  EXPECT_EQ(why, c.why);
+  try {
+    WriteAllBytes(target, {1, 2, 3});
+    ADD_FAILURE() << "WriteAllBytes wrote over " << c.name;
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "could not write " + target + ": " + c.why);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "nothing blocks";
+  EXPECT_EQ(TypeAt(target), before) << "left as it was";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_Temp.Path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names.size(), 1u) << "no file was left beside it";
+  if (sock >= 0) ::close(sock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputFileTypes,
+    ::testing::Values(OutputCase{"fifo", Kind::Fifo, "not a regular file (a FIFO)"},
+                      OutputCase{"socket", Kind::Socket, "not a regular file (a socket)"},
+                      OutputCase{"device_node", Kind::DeviceNode, "not a regular file (a device)"},
+                      OutputCase{"folder", Kind::Folder, "a folder"},
+                      OutputCase{"link_to_nothing", Kind::DanglingLink, "a symbolic link to nothing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputFile, ReplacesAWholeFileAndKeepsALinkPointingAtIt) {
+  TempFolder temp;
+  std::string why;
+  ASSERT_TRUE(ReplaceFileContents(temp / "report.json", "first", why)) << why;
+  ASSERT_TRUE(ReplaceFileContents(temp / "report.json", "second", why)) << why;
+  EXPECT_EQ(ReadFile(temp / "report.json"), "second");
+  fs::create_symlink(temp / "report.json", temp / "link.json");
+  ASSERT_TRUE(ReplaceFileContents(temp / "link.json", "third", why)) << why;
+  EXPECT_TRUE(fs::is_symlink(temp / "link.json")) << "the link stays a link";
+  EXPECT_EQ(ReadFile(temp / "report.json"), "third");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator{}), 2);
+}
+
+TEST(OutputFile, AFolderThatCannotTakeItIsSaidBeforeAnythingIsWritten) {
+  TempFolder temp;
+  test::WriteFile(temp / "file", "x");
+  EXPECT_EQ(OutputPathTrouble(temp / "missing/page.md"),
+            "its folder " + (temp / "missing") + " does not exist");
+  EXPECT_EQ(OutputPathTrouble(temp / "file/page.md"), "its folder " + (temp / "file") + " is not a folder");
+  fs::create_directories(temp / "locked");
+  fs::permissions(temp / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    HonourFilePermissions honour;
+    if (honour.Honoured()) {
+      EXPECT_EQ(OutputPathTrouble(temp / "locked/page.md"),
+                "its folder " + (temp / "locked") + " cannot be written (Permission denied)");
+    }
+  }
+  fs::permissions(temp / "locked", fs::perms::owner_all);
+  EXPECT_EQ(OutputPathTrouble(temp / "page.md"), "");
+}
+
+// A save store, or one of its journal files, that is not a regular file is
+// neither opened (a FIFO would block the start) nor moved aside.
+TEST_P(FileTypes, InPlaceOfTheSaveStoreAreLeftAloneWithoutBlocking) {
+  const FileTypeCase& c = GetParam();
+  for (const char* suffix : {"", "-wal"}) {
+    TempFolder temp;
+    const std::string store = temp / "save.db";
+    int sock = MakeOddFile(c.kind, store + suffix);
+    const fs::file_type before = TypeAt(store + suffix);
+    ErrorCapture capture;
+    auto started = std::chrono::steady_clock::now();
+    {
+      SqliteKeyValueStore kv(store);
+      EXPECT_EQ(kv.CurrentMode(), SqliteKeyValueStore::Mode::Memory);
+      kv.Set("levelKey", 4);
+      kv.Flush();
+      EXPECT_EQ(kv.Get("levelKey"), 4) << "values are kept for the run";
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "nothing blocks";
+    EXPECT_TRUE(capture.Contains("save store: " + store + suffix + " is " + c.why +
+                                 "; it is left as it is and values are kept for this run only"))
+        << suffix;
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(TypeAt(store + suffix), before);
+    EXPECT_TRUE(FilesStartingWith(temp.Path(), "save.db.unreadable").empty()) << "nothing was moved aside";
+    if (sock >= 0) ::close(sock);
+  }
+}
 
 TEST(RegularFile, ReadsAndAppendsRegularFiles) {
   TempFolder temp;
