@@ -2,8 +2,11 @@
 // its file text, and one frame of a world full of idle objects. Both should
 // grow linearly with the object count.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -133,6 +136,40 @@ void BM_IdleFrame(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_IdleFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Hot reload of a shipped level after a save of its scene file: the changed
+// file read again and compiled, the scene shown unloaded and built again,
+// and its first frame, as "R" or --watch do it. (The edit -> see time of
+// --watch adds at most its poll interval, 0.2 s, to this.)
+void BM_ReloadSavedLevel(benchmark::State& state) {
+  logging::SetEnabled(false);
+  SetErrorConsoleOutput(false);  // the level plays without the game root here
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pf-bench-reload-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(PF_SOURCE_ASSETS, dir, fs::copy_options::recursive);
+  const fs::path scene = dir / "scenes" / "Scene4.json";
+  auto engine = StandardEngine();
+  AssetDatabase db(dir.string());
+  db.Install(engine->GetWorld());
+  if (!engine->GetWorld().LoadSceneNow("Scene4")) state.SkipWithError("the level did not load");
+  engine->RunFrame();
+  int edit = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      std::ofstream out(scene, std::ios::app);
+      out << (++edit % 2 ? " " : "\n");  // a save: new size, new time
+    }
+    state.ResumeTiming();
+    if (!engine->GetWorld().LoadSceneNow("Scene4")) state.SkipWithError("the level did not load again");
+    engine->RunFrame();
+  }
+  engine.reset();
+  SetErrorConsoleOutput(true);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ReloadSavedLevel)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace pf::bench

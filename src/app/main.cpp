@@ -26,6 +26,8 @@
 #include "engine/assets/component_reference.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/system_factories.h"
+#include "engine/services/data_folder.h"
+#include "engine/services/desktop_services.h"
 #include "engine/window/display_check.h"
 
 using namespace pf;
@@ -166,6 +168,16 @@ int RunProgram(int argc, char** argv) {
   // A data folder that cannot be made or written is said, and play goes on
   // with what cannot be saved kept for the run.
   InstallDesktopServices(dataDir);
+  if (long holder = DataFolderHeldBy()) {
+    std::string process = holder > 0 ? ", process " + std::to_string(holder) : "";
+    std::fprintf(
+        stderr,
+        "pearlfall: another copy of the game is already running with this data folder (%s%s); close it, "
+        "or give this one another --data-dir\n",
+        NormalizeDataDir(dataDir).c_str(), process.c_str());
+    ShutdownDesktopServices();
+    return 1;
+  }
   // In the browser the page's frame callback runs the game from here on.
   if (PageRunsTheLoop(opt)) return RunOnPage(opt, assets.Dir(), script);
 

@@ -19,6 +19,8 @@ struct AppOptions {
   bool listComponents = false;  // print the component reference and stop
   std::string iconFile;         // draw the program's icon to this PNG and stop
   bool stats = false;           // the figures overlay (frame rate, phases, bodies, draws, allocations)
+  bool watch = false;           // load the scene shown again when one of its files is saved
+  bool debugDraw = false;       // the physics overlay starts on (the developer key F2 toggles it)
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;

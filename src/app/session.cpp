@@ -7,9 +7,11 @@
 #include "core/project.h"
 #include "core/render/camera.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_file_watch.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/system_factories.h"
+#include "engine/services/desktop_services.h"
 
 namespace pf {
 
@@ -36,6 +38,14 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();
   m_Assets.Install(m_Engine->GetWorld());
+  // Saves another program kept from the file are tried again between
+  // frames, never waited for inside one.
+  m_Engine->afterFrame.push_back([] { RetryPendingSaves(); });
+  if (m_Render && opt.debugDraw) m_Render->SetPhysicsOverlay(true);
+  if (opt.watch) {
+    m_Watch = std::make_unique<SceneFileWatch>(m_Assets, m_Engine->GetWorld());
+    m_Engine->afterFrame.push_back([this] { m_Watch->Poll(); });
+  }
   if (opt.stats) {
     m_Stats = std::make_unique<StatsOverlay>(*m_Engine);
     m_Engine->afterFrame.push_back([this] { m_Stats->AfterFrame(); });

@@ -16,6 +16,7 @@ class AssetDatabase;
 struct ScriptedInput;
 class RenderSystem;
 class StatsOverlay;
+class SceneFileWatch;
 
 class Session {
  public:
@@ -42,6 +43,7 @@ class Session {
   std::unique_ptr<Engine> m_Engine;
   RenderSystem* m_Render = nullptr;
   std::unique_ptr<StatsOverlay> m_Stats;
+  std::unique_ptr<SceneFileWatch> m_Watch;  // --watch
   AssetDatabase& m_Assets;
 };
 

@@ -190,7 +190,7 @@ StoreState ReadStoreCopy(const fs::path& dataDir, const fs::path& scratch) {
     state.problem = std::string("cannot read its schema: ") + sqlite3_errmsg(handle);
   } else if (tables == std::vector<std::string>{"0"} && version == std::vector<std::string>{"0"}) {
     // Made but not yet written: the game takes it for a fresh store.
-  } else if (version != std::vector<std::string>{"1"}) {
+  } else if (version != std::vector<std::string>{"2"}) {
     state.problem = "schema version " + (version.empty() ? std::string("?") : version[0]);
   } else if (!rows("SELECT value FROM store WHERE key = 'levelKey'", level)) {
     state.problem = std::string("cannot read the level: ") + sqlite3_errmsg(handle);

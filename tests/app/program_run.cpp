@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace pf::test {
@@ -103,6 +105,22 @@ bool ProgramRun::WaitForOutput(const std::string& text, std::chrono::millisecond
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return OutputSoFar().find(text) != std::string::npos;
+}
+
+bool ProgramRun::WaitForFileText(const std::string& path, const std::string& text,
+                                 std::chrono::milliseconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until && !Ended()) {
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (content.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool ProgramRun::WaitForFirstLevel(const std::string& dataDir) {
+  return WaitForFileText(dataDir + "/analytics.jsonl", "\"Start\"", std::chrono::seconds(30));
 }
 
 ProgramEnd ProgramRun::Wait(std::chrono::milliseconds limit) {

@@ -50,6 +50,13 @@ class ProgramRun {
   std::string OutputSoFar();
   // Waits up to `limit` for the output to contain `text`; false if it did not.
   bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
+  // Waits up to `limit` for the file at `path` to contain `text` (the
+  // analytics line of a level's start, say: it is written at once, while
+  // the console's lines may wait in a buffer); false if it did not, or the
+  // child ended first.
+  bool WaitForFileText(const std::string& path, const std::string& text, std::chrono::milliseconds limit);
+  // Waits until the run has started its first level in `dataDir`.
+  bool WaitForFirstLevel(const std::string& dataDir);
   // Waits for the end; past `limit` the child is killed and timedOut set.
   ProgramEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60));
 

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness/temp_folder.h"
@@ -39,21 +38,6 @@ const StopCase kCases[] = {
     {"windowed_bot_sigint", kWindowedBot, SIGINT},
 };
 
-// Waits until the run has started its first level: the analytics line of
-// its start is written at once (the console's lines may wait in a buffer).
-bool WaitForFirstLevel(const std::string& dataDir, ProgramRun& run) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < until) {
-    std::error_code ec;
-    if (fs::exists(dataDir + "/analytics.jsonl", ec) &&
-        test::ReadFile(dataDir + "/analytics.jsonl").find("\"Start\"") != std::string::npos)
-      return true;
-    if (run.Ended()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 class StopSignals : public ::testing::TestWithParam<StopCase> {
  protected:
   test::TempFolder m_Folder;
@@ -64,7 +48,7 @@ TEST_P(StopSignals, EndTheRunCleanlyWithOneSignal) {
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--data-dir", m_Folder / "data"});
   ProgramRun run(args);
-  ASSERT_TRUE(WaitForFirstLevel(m_Folder / "data", run)) << run.OutputSoFar();
+  ASSERT_TRUE(run.WaitForFirstLevel(m_Folder / "data")) << run.OutputSoFar();
   run.Signal(c.signal);
   ProgramEnd end = run.Wait(std::chrono::seconds(20));
   ASSERT_FALSE(end.timedOut) << "one signal did not end it:\n" << end.output.substr(0, 4000);
@@ -83,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StopSignals, ::testing::ValuesIn(kCases),
 TEST(StopSignals, ASecondSignalStopsAtOnce) {
   test::TempFolder folder;
   ProgramRun run({"--headless", "--frames", "100000000", "--data-dir", folder / "data"});
-  ASSERT_TRUE(WaitForFirstLevel(folder / "data", run)) << run.OutputSoFar();
+  ASSERT_TRUE(run.WaitForFirstLevel(folder / "data")) << run.OutputSoFar();
   // Two kinds, so the second is not merged into the first while pending.
   run.Signal(SIGTERM);
   run.Signal(SIGINT);

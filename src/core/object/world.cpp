@@ -403,6 +403,10 @@ bool World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     ReportError("scene '" + name + "' cannot load: no scene builder is installed");
     return false;
   }
+  if (m_ScenePreparer && !m_ScenePreparer(name)) {
+    ReportError("scene '" + name + "' was not loaded; the scene shown runs on");
+    return false;
+  }
   if (mode == LoadSceneMode::Single) UnloadNonPersistent();
   Scene scene;
   scene.name = name;

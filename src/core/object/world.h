@@ -27,6 +27,10 @@ struct TemplateAsset;
 // Returns false (having reported the error) when the scene cannot be built;
 // nothing is then created.
 using SceneBuilder = std::function<bool(World& world, const std::string& sceneName, Scene& scene)>;
+// Readies a scene's data before anything of the scene shown is unloaded
+// (the asset layer reads changed files again and compiles the scene). False
+// (having reported why) refuses the load: the scene shown runs on.
+using ScenePreparer = std::function<bool(const std::string& sceneName)>;
 // Copies a template into the world; returns its root or null (error reported).
 using TemplateInstantiator = std::function<SceneObject*(World& world, const TemplateAsset& asset)>;
 
@@ -83,6 +87,7 @@ class World {
   void RequestSceneLoad(std::string name, LoadSceneMode mode);
   bool HasPendingSceneLoad() const { return m_PendingLoad; }
   void SetSceneBuilder(SceneBuilder b) { m_SceneBuilder = std::move(b); }
+  void SetScenePreparer(ScenePreparer p) { m_ScenePreparer = std::move(p); }
   void SetTemplateInstantiator(TemplateInstantiator i) { m_Instantiator = std::move(i); }
   Event<const Scene&, LoadSceneMode>& SceneLoadedEvent() { return m_SceneLoaded; }
   // Loads a scene right now (start-up and tests); returns false on failure.
@@ -178,6 +183,7 @@ class World {
   LoadSceneMode m_PendingMode = LoadSceneMode::Single;
   bool m_NeedsCompaction = false;
   SceneBuilder m_SceneBuilder;
+  ScenePreparer m_ScenePreparer;
   TemplateInstantiator m_Instantiator;
   Event<const Scene&, LoadSceneMode> m_SceneLoaded;
 };

@@ -33,6 +33,13 @@ class Material : public Object {
   static std::unique_ptr<Material> InstanceOf(const Material* shared);
   // Whether this is such a copy rather than a shared asset.
   bool IsInstance() const { return m_Instance; }
+  // Takes the kind, gloss and colours of `other` (the asset read again from
+  // its file); handles to this material stay valid.
+  void TakeValuesOf(const Material& other) {
+    kind = other.kind;
+    glossiness = other.glossiness;
+    m_Colors = other.m_Colors;
+  }
 
  private:
   bool m_Instance = false;

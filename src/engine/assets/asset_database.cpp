@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -230,6 +231,7 @@ bool AssetDatabase::LoadProject(ProjectSettings& out, AssetErrors& errors) {
 }
 
 const Prototype* AssetDatabase::GetScene(const std::string& name, AssetErrors& errors) {
+  const std::string rel = "scenes/" + name + ".json";
   auto it = m_Scenes.find(name);
   if (it != m_Scenes.end()) return it->second.get();
   if (!IsSafeAssetName(name)) {
@@ -237,16 +239,20 @@ const Prototype* AssetDatabase::GetScene(const std::string& name, AssetErrors& e
         {DisplayName("scenes/"), "", "unknown scene " + QuoteText(name) + " (not a plain scene name)"});
     return nullptr;
   }
-  std::string rel = "scenes/" + name + ".json";
   json doc;
+  Stamp(rel);
   if (!fs::exists(fs::path(m_Dir) / rel)) {
     errors.push_back({DisplayName(rel), "", "unknown scene " + QuoteText(name) + ": no such file"});
     return nullptr;
   }
   if (!ReadJson(fs::path(m_Dir) / rel, DisplayName(rel), doc, errors)) return nullptr;
   auto proto = std::make_unique<Prototype>();
+  m_Recording.emplace_back();
   PrototypeCompiler c(*this, DisplayName(rel), errors);
-  if (!c.CompileScene(doc, *proto)) return nullptr;
+  const bool ok = c.CompileScene(doc, *proto);
+  m_Uses[rel] = std::move(m_Recording.back());
+  m_Recording.pop_back();
+  if (!ok) return nullptr;
   return (m_Scenes[name] = std::move(proto)).get();
 }
 
@@ -258,7 +264,11 @@ const Prototype* AssetDatabase::CompileSceneText(const std::string& name, const 
   auto proto = std::make_unique<Prototype>();
   PrototypeCompiler c(*this, display, errors);
   if (!c.CompileScene(doc, *proto)) return nullptr;
-  return (m_Scenes[name] = std::move(proto)).get();
+  auto& slot = m_Scenes[name];
+  // A scene compiled again under the same name: objects built from the old
+  // one may still point into it.
+  if (slot) m_RetiredScenes.push_back(std::move(slot));
+  return (slot = std::move(proto)).get();
 }
 
 namespace {
@@ -272,8 +282,15 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
   // The templates being compiled around this request: the template would
   // sit one deeper, and its own instances deeper still.
   const int around = static_cast<int>(m_Loading.size());
+  const std::string rel = "templates/" + name + ".json";
+  for (const std::string& loading : m_Loading)
+    if (loading == name) {
+      errors.push_back({DisplayName(rel), "", "template " + QuoteText(name) + " contains itself"});
+      return nullptr;
+    }
   auto it = m_Templates.find(name);
   if (it != m_Templates.end()) {
+    Used(rel);
     if (around + it->second->nesting <= kMaxTemplateNesting) return it->second.get();
     ++m_DepthRefusals;
     errors.push_back({"", "", TooDeep(name, around + it->second->nesting)});
@@ -281,6 +298,7 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
   }
   auto failed = m_FailedTemplates.find(name);
   if (failed != m_FailedTemplates.end() && (!failed->second.byDepth || around >= failed->second.depth)) {
+    Used(rel);
     if (failed->second.byDepth) ++m_DepthRefusals;
     errors.insert(errors.end(), failed->second.errors.begin(), failed->second.errors.end());
     return nullptr;
@@ -290,17 +308,12 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
         {"", "", "template path " + QuoteText(name) + " is outside assets/templates (only plain names)"});
     return nullptr;
   }
-  std::string rel = "templates/" + name + ".json";
-  fs::path file = fs::path(m_Dir) / rel;
-  if (!fs::exists(file)) {
+  Used(rel);
+  if (!fs::exists(fs::path(m_Dir) / rel)) {
+    Stamp(rel);
     errors.push_back({"", "", "unknown template " + QuoteText(name) + " (no " + DisplayName(rel) + ")"});
     return nullptr;
   }
-  for (const std::string& loading : m_Loading)
-    if (loading == name) {
-      errors.push_back({DisplayName(rel), "", "template " + QuoteText(name) + " contains itself"});
-      return nullptr;
-    }
   if (around + 1 > kMaxTemplateNesting) {
     // Refused before its file is read: a chain of thousands of templates
     // stops here, not at the end of the memory.
@@ -311,17 +324,7 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
   const size_t firstError = errors.size();
   const int refusalsBefore = m_DepthRefusals;
   auto asset = std::make_unique<TemplateAsset>();
-  asset->name = name;
-  json doc;
-  bool ok = ReadJson(file, DisplayName(rel), doc, errors);
-  if (ok) {
-    m_Loading.push_back(name);
-    PrototypeCompiler c(*this, DisplayName(rel), errors);
-    ok = c.CompileTemplate(doc, asset->prototype);
-    m_Loading.pop_back();
-    asset->nesting = 1 + c.TemplateNesting();
-  }
-  if (!ok) {
+  if (!CompileTemplateFile(name, *asset, errors)) {
     m_FailedTemplates[name] = {AssetErrors(errors.begin() + static_cast<ptrdiff_t>(firstError), errors.end()),
                                m_DepthRefusals != refusalsBefore, around};
     return nullptr;
@@ -329,9 +332,35 @@ const TemplateAsset* AssetDatabase::GetTemplate(const std::string& name, AssetEr
   return (m_Templates[name] = std::move(asset)).get();
 }
 
+bool AssetDatabase::CompileTemplateFile(const std::string& name, TemplateAsset& asset, AssetErrors& errors) {
+  const std::string rel = "templates/" + name + ".json";
+  Stamp(rel);
+  asset.name = name;
+  json doc;
+  if (!ReadJson(fs::path(m_Dir) / rel, DisplayName(rel), doc, errors)) return false;
+  m_Loading.push_back(name);
+  m_Recording.emplace_back();
+  PrototypeCompiler c(*this, DisplayName(rel), errors);
+  const bool ok = c.CompileTemplate(doc, asset.prototype);
+  m_Uses[rel] = std::move(m_Recording.back());
+  m_Recording.pop_back();
+  m_Loading.pop_back();
+  asset.nesting = 1 + c.TemplateNesting();
+  return ok;
+}
+
 Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& errors) {
   auto it = m_Materials.find(name);
-  if (it != m_Materials.end()) return it->second.get();
+  if (it != m_Materials.end()) {
+    Used("materials/" + name + ".json");
+    return it->second.get();
+  }
+  std::unique_ptr<Material> m = ReadMaterial(name, errors);
+  if (!m) return nullptr;
+  return (m_Materials[name] = std::move(m)).get();
+}
+
+std::unique_ptr<Material> AssetDatabase::ReadMaterial(const std::string& name, AssetErrors& errors) {
   if (!IsSafeAssetName(name)) {
     errors.push_back(
         {"", "", "material path " + QuoteText(name) + " is outside assets/materials (only plain names)"});
@@ -340,6 +369,8 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
   std::string rel = "materials/" + name + ".json";
   std::string display = DisplayName(rel);
   fs::path file = fs::path(m_Dir) / rel;
+  Used(rel);
+  Stamp(rel);
   if (!fs::exists(file)) {
     errors.push_back({"", "", "unknown material " + QuoteText(name) + " (no " + display + ")"});
     return nullptr;
@@ -397,12 +428,22 @@ Material* AssetDatabase::GetMaterial(const std::string& name, AssetErrors& error
     }
   }
   if (errors.size() != before) return nullptr;
-  return (m_Materials[name] = std::move(m)).get();
+  return m;
 }
 
 const AnimationController* AssetDatabase::GetAnimation(const std::string& name, AssetErrors& errors) {
   auto it = m_Animations.find(name);
-  if (it != m_Animations.end()) return it->second.get();
+  if (it != m_Animations.end()) {
+    Used("animations/" + name + ".json");
+    return it->second.get();
+  }
+  std::unique_ptr<AnimationController> c = ReadAnimation(name, errors);
+  if (!c) return nullptr;
+  return (m_Animations[name] = std::move(c)).get();
+}
+
+std::unique_ptr<AnimationController> AssetDatabase::ReadAnimation(const std::string& name,
+                                                                  AssetErrors& errors) {
   if (!IsSafeAssetName(name)) {
     errors.push_back(
         {"", "", "animation path " + QuoteText(name) + " is outside assets/animations (only plain names)"});
@@ -411,6 +452,8 @@ const AnimationController* AssetDatabase::GetAnimation(const std::string& name, 
   std::string rel = "animations/" + name + ".json";
   std::string display = DisplayName(rel);
   fs::path file = fs::path(m_Dir) / rel;
+  Used(rel);
+  Stamp(rel);
   if (!fs::exists(file)) {
     errors.push_back({"", "", "unknown animation " + QuoteText(name) + " (no " + display + ")"});
     return nullptr;
@@ -420,7 +463,147 @@ const AnimationController* AssetDatabase::GetAnimation(const std::string& name, 
   auto c = std::make_unique<AnimationController>();
   c->name = name;
   if (!CompileAnimationController(doc, display, *c, errors)) return nullptr;
-  return (m_Animations[name] = std::move(c)).get();
+  return c;
+}
+
+// --- Hot reload -------------------------------------------------------------
+
+AssetDatabase::FileStamp AssetDatabase::StampOf(const std::string& relative) const {
+  FileStamp stamp;
+  std::error_code ec;
+  fs::path file = fs::path(m_Dir) / relative;
+  auto time = fs::last_write_time(file, ec);
+  if (ec) return stamp;
+  uintmax_t size = fs::file_size(file, ec);
+  if (ec) return stamp;
+  stamp.exists = true;
+  stamp.size = size;
+  stamp.mtime = static_cast<int64_t>(time.time_since_epoch().count());
+  return stamp;
+}
+
+void AssetDatabase::Stamp(const std::string& relative) { m_Stamps[relative] = StampOf(relative); }
+
+void AssetDatabase::Used(const std::string& relative) {
+  if (!m_Recording.empty()) m_Recording.back().push_back(relative);
+}
+
+std::vector<std::string> AssetDatabase::ChangedFiles() const {
+  std::vector<std::string> changed;
+  for (const auto& [relative, stamp] : m_Stamps)
+    if (!(StampOf(relative) == stamp)) changed.push_back(relative);
+  std::sort(changed.begin(), changed.end());
+  return changed;
+}
+
+bool AssetDatabase::Affected(const std::string& relative, const std::unordered_set<std::string>& changed,
+                             std::unordered_map<std::string, bool>& memo) const {
+  if (changed.count(relative)) return true;
+  auto known = memo.find(relative);
+  if (known != memo.end()) return known->second;
+  memo[relative] = false;  // a cycle (refused by the compiler anyway) ends here
+  auto uses = m_Uses.find(relative);
+  bool affected = false;
+  if (uses != m_Uses.end())
+    for (const std::string& used : uses->second)
+      if (Affected(used, changed, memo)) {
+        affected = true;
+        break;
+      }
+  return memo[relative] = affected;
+}
+
+AssetErrors AssetDatabase::ReloadChanged() {
+  AssetErrors errors;
+  std::unordered_set<std::string> changed(m_Broken.begin(), m_Broken.end());
+  for (const std::string& relative : ChangedFiles()) changed.insert(relative);
+  if (changed.empty()) return errors;
+  for (const std::string& relative : changed) Stamp(relative);
+  m_Broken.clear();
+  std::unordered_map<std::string, bool> memo;
+  auto affected = [&](const std::string& relative) { return Affected(relative, changed, memo); };
+
+  // Materials are changed in place: renderers hold them.
+  for (auto& [name, material] : m_Materials) {
+    const std::string rel = "materials/" + name + ".json";
+    if (!changed.count(rel)) continue;
+    if (std::unique_ptr<Material> fresh = ReadMaterial(name, errors))
+      material->TakeValuesOf(*fresh);
+    else
+      m_Broken.insert(rel);
+  }
+  // Animation controllers are replaced: an animator playing one keeps its
+  // state index into it.
+  for (auto& [name, controller] : m_Animations) {
+    const std::string rel = "animations/" + name + ".json";
+    if (!changed.count(rel)) continue;
+    if (std::unique_ptr<AnimationController> fresh = ReadAnimation(name, errors)) {
+      m_RetiredAnimations.push_back(std::move(controller));
+      controller = std::move(fresh);
+    } else {
+      m_Broken.insert(rel);
+    }
+  }
+  // Templates are compiled again in place (pools and template fields hold
+  // them), the ones they instance first: those nest less deep.
+  for (auto it = m_FailedTemplates.begin(); it != m_FailedTemplates.end();)
+    it = affected("templates/" + it->first + ".json") ? m_FailedTemplates.erase(it) : std::next(it);
+  std::vector<TemplateAsset*> templates;
+  for (auto& [name, asset] : m_Templates)
+    if (affected("templates/" + name + ".json")) templates.push_back(asset.get());
+  std::sort(templates.begin(), templates.end(), [](const TemplateAsset* a, const TemplateAsset* b) {
+    return a->nesting != b->nesting ? a->nesting < b->nesting : a->name < b->name;
+  });
+  for (TemplateAsset* asset : templates) {
+    TemplateAsset fresh;
+    const std::string rel = "templates/" + asset->name + ".json";
+    if (CompileTemplateFile(asset->name, fresh, errors)) {
+      asset->prototype = std::move(fresh.prototype);
+      asset->nesting = fresh.nesting;
+    } else {
+      m_Broken.insert(rel);
+    }
+  }
+  // Scenes are compiled again when next loaded.
+  for (auto it = m_Scenes.begin(); it != m_Scenes.end();) {
+    if (m_Stamps.count("scenes/" + it->first + ".json") && affected("scenes/" + it->first + ".json")) {
+      m_RetiredScenes.push_back(std::move(it->second));
+      it = m_Scenes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return errors;
+}
+
+std::vector<std::string> AssetDatabase::FilesOfScene(const std::string& name) const {
+  std::vector<std::string> files;
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> todo{"scenes/" + name + ".json"};
+  while (!todo.empty()) {
+    std::string relative = std::move(todo.back());
+    todo.pop_back();
+    if (!seen.insert(relative).second) continue;
+    files.push_back(relative);
+    auto uses = m_Uses.find(relative);
+    if (uses != m_Uses.end())
+      for (auto used = uses->second.rbegin(); used != uses->second.rend(); ++used) todo.push_back(*used);
+  }
+  return files;
+}
+
+bool AssetDatabase::PrepareScene(const std::string& name) {
+  AssetErrors errors = ReloadChanged();
+  const Prototype* scene = GetScene(name, errors);
+  for (const AssetError& e : errors) ReportError(e.Text());
+  if (!scene) return false;
+  for (const std::string& file : FilesOfScene(name))
+    if (m_Broken.count(file)) {
+      ReportError(DisplayName(file) + ": changed, and does not load (above); " + QuoteText(name) +
+                  " is not loaded, the scene shown runs on");
+      return false;
+    }
+  return true;
 }
 
 AssetErrors AssetDatabase::ValidateAll() {
@@ -486,6 +669,7 @@ AssetErrors AssetDatabase::ValidateAll() {
 
 void AssetDatabase::Install(World& world) {
   world.Subsystems().Register(*this);
+  world.SetScenePreparer([this](const std::string& name) { return PrepareScene(name); });
   world.SetSceneBuilder([this](World& w, const std::string& name, Scene&) {
     AssetErrors errors;
     const Prototype* proto = GetScene(name, errors);

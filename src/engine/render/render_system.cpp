@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/input.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
 #include "core/render/camera.h"
@@ -12,6 +13,7 @@
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/mesh_pass.h"
+#include "engine/render/overlay_line_pass.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_pass.h"
@@ -31,8 +33,10 @@ struct RenderSystem::Gpu {
   MeshPass meshes;
   SpritePass sprites;
   UiPass ui;
+  OverlayLinePass overlay;
 
   ~Gpu() {
+    overlay.Destroy();
     ui.Destroy();
     sprites.Destroy();
     meshes.Destroy();
@@ -90,7 +94,8 @@ bool RenderSystem::StartGpu(int width, int height) {
     if (m_WindowWidth > 0 && m_WindowHeight > 0) Screen::SetSize(m_WindowWidth, m_WindowHeight);
   }
   m_Gpu->device = std::make_unique<RenderDevice>();
-  if (!m_Gpu->device->Init() || !m_Gpu->meshes.Init() || !m_Gpu->sprites.Init() || !m_Gpu->ui.Init()) {
+  if (!m_Gpu->device->Init() || !m_Gpu->meshes.Init() || !m_Gpu->sprites.Init() || !m_Gpu->ui.Init() ||
+      !m_Gpu->overlay.Init()) {
     m_GpuError = "the driver refused the engine's shaders";
     return false;
   }
@@ -119,6 +124,11 @@ void RenderSystem::Draw(float alpha) {
   const RenderRegistry& registry = RenderRegistry::Of(m_Engine->GetWorld());
   CollectDrawingCameras(registry, m_Cameras);
   RunVisibilityPass(registry, m_Cameras);
+  if (Input::KeyDown(Key::P)) m_PhysicsOverlay = !m_PhysicsOverlay;
+  if (m_PhysicsOverlay)
+    m_OverlayLines.Collect(m_Engine->GetWorld());
+  else if (!m_OverlayLines.Vertices().empty())
+    m_OverlayLines.Clear();
   m_DrawCalls = 0;
   m_Instances = 0;
   m_DriverSeconds = 0;
@@ -193,6 +203,8 @@ void RenderSystem::DrawCamera(Camera& camera, float alpha, bool severalCameras) 
   }
   m_Gpu->sprites.Flush(stats);
   m_Gpu->ui.DrawWorldCanvases(view, stats);
+  if (m_PhysicsOverlay && !camera.targetTexture)
+    m_Gpu->overlay.Draw(view, m_OverlayLines.Vertices(), target.width, target.height, stats);
   m_DrawCalls += stats.drawCalls;
   m_Instances += stats.instances;
   m_DriverSeconds += stats.driverSeconds;

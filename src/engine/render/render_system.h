@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/physics_overlay.h"
 #include "engine/runtime/engine_system.h"
 
 namespace pf {
@@ -47,6 +48,12 @@ class RenderSystem final : public EngineSystem {
   void FinishGpu();
   int DrawCallsLastFrame() const { return m_DrawCalls; }
   int InstancesLastFrame() const { return m_Instances; }
+  // The physics overlay (physics_overlay.h): off until asked for; the
+  // developer key "P" toggles it in a running game.
+  void SetPhysicsOverlay(bool on) { m_PhysicsOverlay = on; }
+  bool PhysicsOverlay() const { return m_PhysicsOverlay; }
+  // The lines of the last frame drawn with the overlay on (empty while off).
+  const PhysicsOverlayLines& OverlayLines() const { return m_OverlayLines; }
   // Seconds of the last Draw spent inside the driver's upload and draw calls.
   double DriverSecondsLastFrame() const { return m_DriverSeconds; }
 
@@ -70,6 +77,8 @@ class RenderSystem final : public EngineSystem {
   double m_DriverSeconds = 0;
   int m_WindowWidth = 0, m_WindowHeight = 0;
   bool m_FrameDrawn = false;
+  bool m_PhysicsOverlay = false;
+  PhysicsOverlayLines m_OverlayLines;
 };
 
 }  // namespace pf

@@ -6,13 +6,17 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "core/log.h"
+#include "core/text_excerpt.h"
 #include "engine/assets/regular_file.h"
 #include "engine/services/browser_seams.h"
 
@@ -21,15 +25,60 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The store's own marker: a file with this user_version and the table below
-// is ours. A database with no tables at all is a store not yet written.
-constexpr int kSchemaVersion = 1;
+// The store's own marker: a file with this user_version and the tables
+// below is ours. A database with no tables at all is a store not yet written.
+// Version 2 keeps a checksum of every key and value beside them (SQLite
+// checks its pages, not what a row says); version 1 stores, written before
+// it, are read as they are and given their checksum at the first open that
+// may write.
+constexpr int kSchemaVersion = 2;
+constexpr int kUncheckedSchemaVersion = 1;
 constexpr const char* kCreateSchema =
-    "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-    "PRAGMA user_version = 1;";
+    "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
+constexpr const char* kCreateChecksum =
+    "CREATE TABLE store_sum (id INTEGER PRIMARY KEY CHECK (id = 1), sum INTEGER NOT NULL);"
+    "PRAGMA user_version = 2;";
 constexpr const char* kUpsert =
     "INSERT INTO store (key, value) VALUES (?1, ?2) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kWriteChecksum =
+    "INSERT INTO store_sum (id, sum) VALUES (1, ?1) ON CONFLICT (id) DO UPDATE SET sum = excluded.sum";
+
+// How long a flush may wait for another program that holds the file: none
+// during play (a frame must not stall; it is tried again on later frames),
+// a little at exit, when nothing else waits.
+constexpr int kPlayWaitMs = 0;
+constexpr int kOpenWaitMs = 2000;
+constexpr int kExitWaitMs = 2000;
+constexpr auto kRetryPeriod = std::chrono::milliseconds(250);
+
+// The checksum of a store's contents: a 64-bit FNV-1a hash of each key and
+// value, summed, so the order rows are read in does not matter and a
+// missing, added or changed row changes it.
+class ContentsChecksum {
+ public:
+  void Add(std::string_view key, int value) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](unsigned char byte) {
+      h ^= byte;
+      h *= 0x100000001b3ull;
+    };
+    for (unsigned char c : key) mix(c);
+    mix(0xff);  // ends the key: "ab"+1 and "a"+... differ
+    auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(bits >> (8 * i)));
+    m_Sum += h;
+  }
+  // As SQLite stores it: a signed 64-bit integer with the same bits.
+  sqlite3_int64 Stored() const {
+    sqlite3_int64 out;
+    std::memcpy(&out, &m_Sum, sizeof out);
+    return out;
+  }
+
+ private:
+  uint64_t m_Sum = 0x9e3779b97f4a7c15ull;  // an empty store does not sum to 0
+};
 
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
@@ -147,6 +196,15 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::string path) : m_Path(std::move(pa
   std::string reason;
   // Where nothing could be saved, the file is not even opened for writing.
   OpenResult result = FileAndFolderWritable(m_Path, reason) ? OpenAndLoad(reason) : OpenResult::Unavailable;
+  // Another game opening (or making) the same store at this moment: SQLite
+  // does not wait for some of the locks a journal-mode switch or a first
+  // read of the journal takes, so the open is tried again for a while. This
+  // is the start, not a frame.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);
+  while (result == OpenResult::Unavailable && m_OpenBusy && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    result = OpenAndLoad(reason);
+  }
   if (result == OpenResult::Ok) return;
   if (result == OpenResult::Unavailable || !Exists(m_Path)) {
     // Read-only, busy, locked, a full disk, I/O trouble: the file may be
@@ -184,12 +242,14 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
     CloseHandle();
     return OpenResult::Unavailable;
   }
-  sqlite3_busy_timeout(m_Db, 2000);
+  sqlite3_busy_timeout(m_Db, kOpenWaitMs);
   sqlite3_extended_result_codes(m_Db, 1);
 
   // Every failure closes the handle and forgets what was read.
   auto end = [&](std::string why, OpenResult result) {
     reason = std::move(why);
+    int code = m_Db ? sqlite3_extended_errcode(m_Db) & 0xff : SQLITE_OK;
+    m_OpenBusy = result == OpenResult::Unavailable && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
     CloseHandle();
     m_Values.clear();
     return result;
@@ -216,14 +276,34 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
   // Only a file known to be a store (or empty) is written to from here on.
   if (!Exec("PRAGMA journal_mode = WAL", error)) return fail(error);
   if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
-  if (fresh) {
+  if (fresh || m_Unchecked) {
+    // Under the write lock, the file is looked at again: another game may
+    // have made (or given a checksum to) the store since it was judged.
+    // Whoever comes second reads what the first wrote.
     if (!Exec("BEGIN IMMEDIATE", error)) return fail(error);
-    if (!Exec(kCreateSchema, error)) {
-      std::string ignored;
+    std::string ignored;
+    long long tables = 0, version = 0;
+    if (!QueryInt(m_Db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", tables, error) ||
+        !QueryInt(m_Db, "PRAGMA user_version", version, error)) {
       Exec("ROLLBACK", ignored);
       return fail(error);
     }
-    if (!Exec("COMMIT", error)) return fail(error);
+    bool stillFresh = fresh && tables == 0 && version == 0;
+    bool stillUnchecked = !fresh && version == kUncheckedSchemaVersion;
+    if (!stillFresh && !stillUnchecked) {
+      Exec("ROLLBACK", ignored);
+      OpenResult again = JudgeAndLoad(fresh, error);
+      if (again != OpenResult::Ok) return end(error, again);
+      if (fresh || m_Unchecked) return fail("the store changed while it was opened");
+    } else {
+      bool ok = (!stillFresh || Exec(kCreateSchema, error)) && Exec(kCreateChecksum, error) &&
+                WriteChecksum(error) && Exec("COMMIT", error);
+      if (!ok) {
+        if (!sqlite3_get_autocommit(m_Db)) Exec("ROLLBACK", ignored);
+        return fail(error);
+      }
+      m_Unchecked = false;
+    }
   }
 
   if (sqlite3_prepare_v2(m_Db, kUpsert, -1, &m_Upsert, nullptr) != SQLITE_OK)
@@ -283,8 +363,9 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::JudgeAndLoad(bool& fresh, s
       !QueryInt(m_Db, "PRAGMA user_version", version, error))
     return judgeFail(error);
   fresh = tables == 0 && version == 0;
-  if (!fresh && version != kSchemaVersion)
+  if (!fresh && version != kSchemaVersion && version != kUncheckedSchemaVersion)
     return foreign("not a save store (schema version " + std::to_string(version) + ")");
+  m_Unchecked = version == kUncheckedSchemaVersion;
   if (fresh) return OpenResult::Ok;
 
   sqlite3_stmt* rows = nullptr;
@@ -292,6 +373,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::JudgeAndLoad(bool& fresh, s
                          nullptr) != SQLITE_OK)
     return foreign(std::string("not a save store (") + sqlite3_errmsg(m_Db) + ")");
   int rc;
+  ContentsChecksum sum;
   while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
     std::string keyType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
     std::string valueType = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
@@ -303,12 +385,27 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::JudgeAndLoad(bool& fresh, s
     }
     const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
     int bytes = sqlite3_column_bytes(rows, 0);
-    m_Values.emplace(std::string(key, static_cast<size_t>(bytes)), static_cast<int>(value));
+    std::string keyText(key, static_cast<size_t>(bytes));
+    sum.Add(keyText, static_cast<int>(value));
+    m_Values.emplace(std::move(keyText), static_cast<int>(value));
   }
   sqlite3_finalize(rows);
   if (rc != SQLITE_DONE) {
     m_Values.clear();
     return judgeFail(sqlite3_errmsg(m_Db));
+  }
+  if (m_Unchecked) return OpenResult::Ok;
+  // A changed byte can turn a value into another valid one: only the
+  // checksum tells.
+  long long stored = 0;
+  if (!QueryInt(m_Db, "SELECT sum FROM store_sum WHERE id = 1", stored, error)) {
+    m_Values.clear();
+    if (IsEnvironmentTrouble(sqlite3_errcode(m_Db) & 0xff)) return judgeFail(error);
+    return foreign("damaged: its checksum cannot be read (" + error + ")");
+  }
+  if (stored != sum.Stored()) {
+    m_Values.clear();
+    return foreign("damaged: its values do not match their checksum");
   }
   return OpenResult::Ok;
 }
@@ -324,7 +421,7 @@ bool SqliteKeyValueStore::ReadOnlyAttempt(bool immutable, std::string& reason) {
     CloseHandle();
     return false;
   }
-  sqlite3_busy_timeout(m_Db, 2000);
+  sqlite3_busy_timeout(m_Db, kOpenWaitMs);
   sqlite3_extended_result_codes(m_Db, 1);
   bool fresh = false;
   bool ok = JudgeAndLoad(fresh, reason) == OpenResult::Ok;
@@ -360,6 +457,37 @@ void SqliteKeyValueStore::FallBackToMemory(const std::string& error) {
   m_Mode = Mode::ReadOnlyFile;
   ReportError("save store: could not write " + m_Path + " (" + error +
               "); it keeps what was saved before and new values are kept for this run only");
+}
+
+bool SqliteKeyValueStore::WriteChecksum(std::string& error) {
+  // From the rows as the file now holds them, inside the open transaction,
+  // so the checksum always matches what a commit leaves.
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(m_Db, "SELECT key, value FROM store", -1, &rows, nullptr) != SQLITE_OK) {
+    m_LastError = sqlite3_extended_errcode(m_Db);
+    error = sqlite3_errmsg(m_Db);
+    return false;
+  }
+  ContentsChecksum sum;
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    int bytes = sqlite3_column_bytes(rows, 0);
+    sum.Add(std::string_view(key ? key : "", static_cast<size_t>(bytes)), sqlite3_column_int(rows, 1));
+  }
+  sqlite3_finalize(rows);
+  sqlite3_stmt* write = nullptr;
+  bool ok = rc == SQLITE_DONE && sqlite3_prepare_v2(m_Db, kWriteChecksum, -1, &write, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_bind_int64(write, 1, sum.Stored());
+    ok = sqlite3_step(write) == SQLITE_DONE;
+  }
+  if (!ok) {
+    m_LastError = sqlite3_extended_errcode(m_Db);
+    error = sqlite3_errmsg(m_Db);
+  }
+  sqlite3_finalize(write);
+  return ok;
 }
 
 bool SqliteKeyValueStore::KeepAside(const std::string& reason) {
@@ -399,8 +527,38 @@ void SqliteKeyValueStore::CloseHandle() {
 }
 
 void SqliteKeyValueStore::Close() {
-  Flush();
+  if (m_Db && HasPendingChanges()) {
+    // At exit nothing else waits: another program that holds the file gets
+    // a moment to let go.
+    TryFlush(kExitWaitMs);
+    if (HasPendingChanges()) {
+      ReportError("save store: " + m_Path + " is still held by another program at exit; not saved: " +
+                  PendingSummary() + " (it keeps what was saved before)");
+      m_Pending.clear();
+      m_PendingDeleteAll = false;
+    }
+  }
   CloseHandle();
+}
+
+std::string SqliteKeyValueStore::PendingSummary() const {
+  std::string text = m_PendingDeleteAll ? "the clearing of every value" : "";
+  size_t listed = 0;
+  for (const auto& [key, value] : m_Pending) {
+    if (listed == 8) {
+      text += " and " + std::to_string(m_Pending.size() - listed) + " more";
+      break;
+    }
+    text += (text.empty() ? "" : ", ") + QuoteText(key) + " = " + std::to_string(value);
+    ++listed;
+  }
+  return text;
+}
+
+void SqliteKeyValueStore::RetryIfDue() {
+  if (!m_Db || !m_HeldByOther || !HasPendingChanges()) return;
+  if (std::chrono::steady_clock::now() < m_NextRetry) return;
+  TryFlush(kPlayWaitMs);
 }
 
 bool SqliteKeyValueStore::Has(std::string_view key) { return m_Values.find(key) != m_Values.end(); }
@@ -438,8 +596,12 @@ void SqliteKeyValueStore::Flush() {
     m_PendingDeleteAll = false;
     return;
   }
-  if (!HasPendingChanges()) return;
+  TryFlush(kPlayWaitMs);
+}
 
+bool SqliteKeyValueStore::TryFlush(int waitMs) {
+  if (!HasPendingChanges()) return true;
+  sqlite3_busy_timeout(m_Db, waitMs);
   std::string error;
   m_LastError = SQLITE_OK;
   bool ok = Exec("BEGIN IMMEDIATE", error);
@@ -456,25 +618,36 @@ void SqliteKeyValueStore::Flush() {
     }
   }
   sqlite3_reset(m_Upsert);
+  if (ok) ok = WriteChecksum(error);
   if (ok) ok = Exec("COMMIT", error);
   if (!ok) {
     int code = m_LastError & 0xff;
     std::string ignored;
     if (!sqlite3_get_autocommit(m_Db)) Exec("ROLLBACK", ignored);
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-      // Another program holds the file for now: the changes stay pending
-      // and the next flush (or the one at exit) retries.
-      ReportError("save store: could not write " + m_Path + " (" + error + "); will try again");
-      return;
+      // Another program holds the file for now. Nothing waits for it during
+      // play: the changes stay pending and are tried again on later frames
+      // (RetryIfDue), and at exit.
+      if (!m_HeldByOther)
+        ReportError("save store: " + m_Path + " is held by another program (" + error +
+                    "); the changes are kept and written as soon as it lets go");
+      m_HeldByOther = true;
+      m_NextRetry = std::chrono::steady_clock::now() + kRetryPeriod;
+      return false;
     }
     // A full disk, a file turned read-only, an I/O error: the file keeps
     // what it holds (the transaction was rolled back) and takes no more.
     FallBackToMemory(error);
-    return;
+    return false;
   }
   m_Pending.clear();
   m_PendingDeleteAll = false;
+  if (m_HeldByOther) {
+    m_HeldByOther = false;
+    ReportError("save store: wrote the kept changes to " + m_Path + " once the other program let go of it");
+  }
   SyncDataFolderToBrowser();  // in the browser the file is durable once copied
+  return true;
 }
 
 }  // namespace pf

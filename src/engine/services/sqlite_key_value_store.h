@@ -6,8 +6,17 @@
 // crash leaves the file with whole flushes only. Keys are outside input and
 // only ever reach SQL as bound parameters.
 //
+// Each flush also writes a checksum of every key and value, and a file whose
+// rows do not match it is treated as damaged. A store written before
+// checksums is read as it is and given one at its first writable open.
+//
+// A flush that finds the file held by another program never waits during
+// play: the changes stay pending and are tried again on later frames, and
+// what is still unwritten at exit is said.
+//
 // A file that cannot be used as the store (not a database, corrupt, another
-// schema, values that are not integers) is never deleted: it is renamed to
+// schema, values that are not integers, a checksum that does not match) is
+// never deleted: it is renamed to
 // "<file>.unreadable-<timestamp>", the rename is reported on the error
 // channel, and a fresh store is made in its place.
 //
@@ -19,6 +28,7 @@
 // When no file can be used at all, the store keeps its values in memory for
 // the run and says so.
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,8 +55,15 @@ class SqliteKeyValueStore final : public KeyValueBackend {
   void Flush() override;
   void DeleteAll() override;
 
-  // Flushes and closes the file; later sets stay in memory only.
+  // Flushes and closes the file; later sets stay in memory only. When
+  // another program still holds the file, what could not be written is said.
   void Close();
+  // Tries again, at most every quarter second and without waiting, a flush
+  // that found the file held by another program. Called once a frame.
+  void RetryIfDue();
+  // Whether the last flush found the file held by another program (its
+  // changes are pending).
+  bool HeldByAnother() const { return m_HeldByOther; }
 
   enum class Mode {
     File,          // read and written
@@ -76,6 +93,13 @@ class SqliteKeyValueStore final : public KeyValueBackend {
   // Stops writing after a flush the file refused; values stay readable.
   void FallBackToMemory(const std::string& error);
   bool Exec(const char* sql, std::string& error);
+  // One flush, waiting at most `waitMs` for another program to let go of
+  // the file; false when the changes are still pending (or were refused).
+  bool TryFlush(int waitMs);
+  // Rewrites the checksum of the rows, inside the open transaction.
+  bool WriteChecksum(std::string& error);
+  // The pending changes, as a message lists them.
+  std::string PendingSummary() const;
   bool KeepAside(const std::string& reason);
   void CloseHandle();
 
@@ -88,6 +112,10 @@ class SqliteKeyValueStore final : public KeyValueBackend {
   std::map<std::string, int, std::less<>> m_Values;   // what a read sees
   std::map<std::string, int, std::less<>> m_Pending;  // set since the last flush
   bool m_PendingDeleteAll = false;                    // DeleteAll since the last flush
+  bool m_Unchecked = false;                           // the file is a store from before checksums
+  bool m_HeldByOther = false;                         // the last flush found the file held
+  bool m_OpenBusy = false;                            // the last open failed on another's lock
+  std::chrono::steady_clock::time_point m_NextRetry;
 };
 
 }  // namespace pf

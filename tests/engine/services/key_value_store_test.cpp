@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "core/log.h"
 #include "core/services/services.h"
 #include "engine/runtime/system_factories.h"
 #include "engine/services/service_test_support.h"
@@ -149,6 +154,24 @@ std::string ForeignTables(const std::string& path) {
   return bytes;
 }
 
+// Runs SQL on the file behind the store's back, as a change no one made
+// through the game would be.
+void Sql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The store's file after `sql` was run on a valid store.
+std::string ValidStoreChangedBy(const std::string& path, const char* sql) {
+  WriteValidStore(path);
+  Sql(path, sql);
+  return test::ReadFile(path);
+}
+
 struct UnreadableCase {
   const char* name;
   std::string (*make)(const std::string& path);  // returns the bytes to leave in the file
@@ -205,6 +228,32 @@ const UnreadableCase kUnreadable[] = {
        return bytes;
      }},
     {"another program's tables", [](const std::string& path) { return ForeignTables(path); }},
+    // Changes SQLite's own checks cannot see: only the checksum tells them.
+    {"one byte of a value changed",
+     [](const std::string& path) {
+       WriteValidStore(path);
+       std::string bytes = test::ReadFile(path);
+       // A value from 2 to 127 is stored as one byte right after its key.
+       const std::string key = "entry-77" + std::string(40, 'x');
+       size_t at = bytes.find(key);
+       EXPECT_NE(at, std::string::npos);
+       at += key.size();
+       EXPECT_EQ(bytes[at], 77);
+       bytes[at] = 78;
+       return bytes;
+     }},
+    {"a value changed by another program",
+     [](const std::string& path) {
+       return ValidStoreChangedBy(path, "UPDATE store SET value = 3 WHERE key LIKE 'entry-9x%'");
+     }},
+    {"a row gone",
+     [](const std::string& path) {
+       return ValidStoreChangedBy(path, "DELETE FROM store WHERE key LIKE 'entry-1x%'");
+     }},
+    {"the checksum changed",
+     [](const std::string& path) { return ValidStoreChangedBy(path, "UPDATE store_sum SET sum = sum + 1"); }},
+    {"the checksum gone",
+     [](const std::string& path) { return ValidStoreChangedBy(path, "DROP TABLE store_sum"); }},
     {"another program's rollback-journal database",
      [](const std::string& path) {
        // Opening it in write-ahead mode would rewrite its header: the file
@@ -251,6 +300,104 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableStoreTest, ::testing::ValuesIn(kUnread
     if (!isalnum(static_cast<unsigned char>(c))) c = '_';
   return n;
 });
+
+// A store written before values had a checksum (version 1) is read as it is,
+// with no message, and given its checksum when it may be written; a
+// write-protected one is read and left byte for byte as it was.
+TEST_F(KeyValueStoreTest, StoreFromBeforeChecksumsIsReadAndGivenOne) {
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "write-protected");
+    TempFolder folder;
+    const std::string path = folder / "save.db";
+    Sql(path,
+        "PRAGMA journal_mode = WAL;"
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "PRAGMA user_version = 1;"
+        "INSERT INTO store VALUES ('levelKey', 5), ('highScoreKey', 90);");
+    const std::string found = test::ReadFile(path);
+    ErrorCapture errors;
+    {
+      std::unique_ptr<test::HonourFilePermissions> honour;
+      if (!writable) {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        honour = std::make_unique<test::HonourFilePermissions>();
+        if (!honour->Honoured()) GTEST_SKIP() << "file permissions cannot bind this process";
+      }
+      SqliteKeyValueStore store(path);
+      EXPECT_EQ(store.Get("levelKey"), 5);
+      EXPECT_EQ(store.Get("highScoreKey"), 90);
+    }
+    ::chmod(path.c_str(), 0644);
+    if (writable) {
+      EXPECT_TRUE(errors.Lines().empty()) << errors.Lines().front();
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+      sqlite3_stmt* stmt = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(
+                    db, "SELECT (SELECT count(*) FROM store_sum), user_version FROM pragma_user_version", -1,
+                    &stmt, nullptr),
+                SQLITE_OK);
+      ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+      EXPECT_EQ(sqlite3_column_int(stmt, 0), 1) << "the checksum was written";
+      EXPECT_EQ(sqlite3_column_int(stmt, 1), 2);
+      sqlite3_finalize(stmt);
+      sqlite3_close(db);
+      SqliteKeyValueStore again(path);
+      EXPECT_EQ(again.Get("levelKey"), 5) << "and it matches";
+      EXPECT_TRUE(again.KeptAsidePath().empty());
+    } else {
+      EXPECT_TRUE(test::ReadFile(path) == found) << "a store that cannot be written is not touched";
+    }
+  }
+}
+
+// Games started at the same moment on an empty folder each make or find the
+// store: none is refused ("table store already exists"), and every one's
+// values are kept.
+TEST_F(KeyValueStoreTest, StoresMadeAtOnceByManyProcessesAreOneStore) {
+  constexpr int kProcesses = 4;
+  for (int round = 0; round < 8; ++round) {
+    TempFolder folder;
+    const std::string path = folder / "save.db";
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(gate[1]);
+        char go;
+        if (::read(gate[0], &go, 1) != 0) _exit(3);  // all start when the gate closes
+        // Waiting for one another is fine; a refusal or a lost value is not.
+        bool refused = false;
+        AddErrorSink([&refused](const std::string& line) {
+          for (const char* bad : {"cannot", "not saved", "already exists"})
+            refused = refused || line.find(bad) != std::string::npos;
+        });
+        SetErrorConsoleOutput(false);
+        SqliteKeyValueStore store(path);
+        bool writable = store.CurrentMode() == SqliteKeyValueStore::Mode::File;
+        store.Set("process-" + std::to_string(i), i + 1);
+        store.Flush();
+        store.Close();  // what the flush could not write yet, it writes here
+        _exit(writable && !refused ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // opens the gate for all at once
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "round " << round << ": a process was refused";
+    }
+    SqliteKeyValueStore store(path);
+    for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(store.Get("process-" + std::to_string(i)), i + 1) << round;
+    EXPECT_TRUE(test::FilesStartingWith(folder.Path(), "save.db.unreadable").empty());
+  }
+}
 
 TEST_F(KeyValueStoreTest, SecondUnreadableFileGetsItsOwnAsideName) {
   ErrorCapture errors;

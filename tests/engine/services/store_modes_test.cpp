@@ -2,12 +2,16 @@
 // them: the stored level is always played on, a store that cannot take
 // writes is never touched, and what is not saved is said once.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "core/services/services.h"
 #include "engine/runtime/system_factories.h"
@@ -175,6 +179,99 @@ TEST_P(StoreModes, TheStoredLevelIsPlayedOnAndWhatCannotBeSavedIsSaidOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, StoreModes, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pf
+
+namespace pf {
+namespace {
+
+// Another program holds the store's write lock (a second game, a backup, a
+// tool with the file open). A flush during play never waits for it; what it
+// kept back is written on a later frame once the file is free, or, if it is
+// still held at exit, the exit says what was not saved.
+struct HeldCase {
+  const char* name;
+  bool letsGoDuringPlay;  // the holder lets go before the game ends
+  int levelAfter;         // what the next run reads
+  const char* saidAtEnd;  // the last line said about the saves
+};
+
+const HeldCase kHeldCases[] = {
+    {"lets_go_during_play", true, 8, "wrote the kept changes to"},
+    {"still_held_at_exit", false, 5,
+     "is still held by another program at exit; not saved: \"levelKey\" = 8 (it keeps what was saved "
+     "before)"},
+};
+
+class HeldByAnotherProgram : public ::testing::TestWithParam<HeldCase> {
+ protected:
+  TempFolder m_Root;
+  std::string m_Data = m_Root / "data";
+};
+
+// Holds the write lock of the store at `path` while alive.
+class StoreHolder {
+ public:
+  explicit StoreHolder(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &m_Db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~StoreHolder() { LetGo(); }
+  void LetGo() {
+    if (m_Db) sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_Db) sqlite3_close(m_Db);
+    m_Db = nullptr;
+  }
+
+ private:
+  sqlite3* m_Db = nullptr;
+};
+
+TEST_P(HeldByAnotherProgram, FlushesNeverWaitAndTheExitSaysWhatWasNotSaved) {
+  const HeldCase& c = GetParam();
+  ASSERT_TRUE(std::filesystem::create_directories(m_Data));
+  WriteStoreAtLevel5(m_Data + "/" + kStoreFileName, false);
+  ErrorCapture errors;
+  InstallDesktopServices(m_Data);
+  ASSERT_EQ(DesktopStore()->CurrentMode(), Mode::File);
+  auto holder = std::make_unique<StoreHolder>(m_Data + "/" + kStoreFileName);
+
+  for (int level = 6; level <= 8; ++level) {
+    auto started = std::chrono::steady_clock::now();
+    KeyValueStore::SetInt("levelKey", level);
+    KeyValueStore::Flush();
+    RetryPendingSaves();
+    // A flush used to wait two seconds for the lock; a frame lasts 16 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500))
+        << "the flush waited";
+    EXPECT_TRUE(DesktopStore()->HeldByAnother());
+    EXPECT_EQ(KeyValueStore::GetInt("levelKey"), level) << "the game reads what it set";
+  }
+  if (c.letsGoDuringPlay) {
+    holder->LetGo();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past the retry period
+    RetryPendingSaves();                                          // as the next frame does
+    EXPECT_FALSE(DesktopStore()->HeldByAnother());
+    EXPECT_FALSE(DesktopStore()->HasPendingChanges());
+  }
+  ShutdownDesktopServices();
+  holder.reset();
+
+  std::vector<std::string> said;
+  for (const std::string& line : errors.Lines())
+    if (line.find("save store:") != std::string::npos) said.push_back(line);
+  ASSERT_EQ(said.size(), 2u) << testing::PrintToString(said);
+  EXPECT_NE(said[0].find("is held by another program"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("the changes are kept and written as soon as it lets go"), std::string::npos);
+  EXPECT_NE(said[1].find(c.saidAtEnd), std::string::npos) << said[1];
+  SqliteKeyValueStore next(m_Data + "/" + kStoreFileName);
+  EXPECT_EQ(next.Get("levelKey"), c.levelAfter);
+  EXPECT_EQ(next.Get("highScoreKey"), 90);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldByAnotherProgram, ::testing::ValuesIn(kHeldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
