@@ -12,6 +12,7 @@
 #include "core/render/camera.h"
 #include "core/render/renderer.h"
 #include "core/scene.h"
+#include "core/time.h"
 #include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
 #include "flow/play_again_button.h"
@@ -135,9 +136,13 @@ void AutoplayBot::Release() {
 
 // Visible, un-hit cups whose middle the shooter's own aiming ray reaches (no
 // obstacle in front). A cup a shot is already flying at is left alone until
-// that shot has had time to land.
+// that shot has had time to land. When every cup left stands behind
+// something (a sign in front of it), the bot taps where such a cup is, on
+// what covers it, as a player with shots left would try to knock it free:
+// waiting for a cup it can never reach would hold the level up for ever.
 void AutoplayBot::CollectAimCandidates() const {
   m_Candidates.clear();
+  m_Covered.clear();
   Camera* cam = Camera::Main();
   if (!cam) return;
   LayerMask mask = AimMask();
@@ -153,10 +158,13 @@ void AutoplayBot::CollectAimCandidates() const {
     Ray ray = cam->ScreenPointToRay({s.x, s.y, 0});
     RaycastHit hit;
     if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), mask) || !hit.collider ||
-        !IsPartOf(hit.collider->Owner(), *o))
+        !IsPartOf(hit.collider->Owner(), *o)) {
+      if (hit.collider) m_Covered.push_back({o, {s.x, s.y}});
       continue;
+    }
     m_Candidates.push_back({o, {s.x, s.y}});
   }
+  if (m_Candidates.empty()) m_Candidates.swap(m_Covered);
 }
 
 // The first cup it can reach.
@@ -281,6 +289,7 @@ void AutoplayBot::AfterFrame() {
   ++m_LevelFrames;
   if (LevelEndWatch::LosePanelVisible()) ++m_LosePanelFrames;
   if (!Hub()) return;
+  WatchEndMoments();
   WatchLostPearls();
   if (m_StartFrame < 0 && !UIManager::s_IsPaused) m_StartFrame = m_LevelFrames;
   if (m_EndFrame < 0 && UIManager::s_IsLevelOver) m_EndFrame = m_LevelFrames;
@@ -345,6 +354,45 @@ void AutoplayBot::WatchLostPearls() {
   }
 }
 
+// Every frame in the level: when the last shot was counted, when the board
+// last moved after the level's end, and when each end panel first showed.
+void AutoplayBot::WatchEndMoments() {
+  const double now = Time::RealTime();
+  if (Controller* controller = FindTagged<Controller>("Controller")) {
+    int shots = controller->GetShotCount();
+    if (m_ShotsSeen >= 0 && shots < m_ShotsSeen) m_LastShot = now;
+    m_ShotsSeen = shots;
+  }
+  if (!UIManager::s_IsLevelOver) return;
+  const bool moving = m_Board.Moving(*World::Current());
+  if (moving)
+    m_SettledAt = -1;
+  else if (m_SettledAt < 0)
+    m_SettledAt = now;
+  UIManager* hub = Hub();
+  if (m_WinPanelAt < 0 && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveInHierarchy()) {
+    m_WinPanelAt = now;
+    Collector* collector = FindTagged<Collector>("Collector");
+    m_CountAtWinPanel = collector ? collector->m_Counter : 0;
+    m_WinPanelSettled = !moving;
+  }
+  if (m_LosePanelAt < 0 && LevelEndWatch::LosePanelVisible()) m_LosePanelAt = now;
+}
+
+// The moments as the result gives them, once the level's outcome is final.
+void AutoplayBot::NoteEndMoments() {
+  // A board still moving at the press settles, at the earliest, now.
+  const double settled = m_SettledAt >= 0 ? m_SettledAt : Time::RealTime();
+  const double panel = m_Result.won ? m_WinPanelAt : m_LosePanelAt;
+  if (m_Result.won && m_WinPanelAt >= 0) {
+    m_Result.countAtWinPanel = m_CountAtWinPanel;
+    m_Result.winPanelOnSettledBoard = m_WinPanelSettled;
+  }
+  if (!m_Result.won && m_LosePanelAt >= 0) m_Result.losePanelAfterSettle = m_LosePanelAt - settled;
+  if (panel >= 0 && m_LastShot >= 0) m_Result.panelAfterLastShot = panel - m_LastShot;
+  if (panel >= 0) m_Result.panelAfterSettle = panel - settled;
+}
+
 // The level is over: let the falling pearls land (a late win counts), then
 // press the end-panel button.
 void AutoplayBot::SettleThenPressEndButton() {
@@ -371,6 +419,7 @@ void AutoplayBot::SettleThenPressEndButton() {
   m_Result.lostPearls = static_cast<int>(m_Lost.size());
   const LevelStars* stars = LevelStars::Current();
   m_Result.stars = m_Result.won && stars ? stars->EarnedNow() : 0;
+  NoteEndMoments();
   m_Result.finished = true;
   int64_t f = m_Input->NextFrame();
   m_Input->Press(f, button.x, button.y);

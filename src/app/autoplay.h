@@ -2,18 +2,21 @@
 // Bots that play through the real input path: they only move and press the
 // pointer, exactly as a player would, and read the game's state to decide
 // where. The aiming bot holds the pointer over a visible cup that has not
-// been hit yet (its middle projected through the main camera); the human-like
+// been hit yet (its middle projected through the main camera; when every such
+// cup stands behind something, over what covers it); the human-like
 // bot aims at such a cup as a person does (a reaction delay, a finger that
 // lands a little off, short taps and now and then a hold); the sky bot taps
 // empty sky. All press the end-panel button once the level is over and the
 // pearls have settled.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "app/autoplay_human.h"
+#include "board/board_motion.h"
 #include "core/math/vector.h"
 #include "core/object/handle.h"
 
@@ -43,6 +46,20 @@ struct BotResult {
   int lostPearls = 0;
   int stars = 0;  // the stars the level earned (0 when lost, or in a scene without stars)
   std::string scene;
+  // The moments the outcome showed, in real seconds. The board has settled
+  // when nothing on it moves any more (no shot under way, no cup on screen
+  // or pearl faster than BoardMotion's small speed) until the press.
+  // countAtWinPanel: the count when the win panel first showed in a level
+  // that ended won, and whether the board had settled then.
+  std::optional<int> countAtWinPanel;
+  bool winPanelOnSettledBoard = false;
+  // From the board settling to the lose panel on the screen, in a level
+  // that ended lost (negative: the panel came while the board still moved).
+  std::optional<double> losePanelAfterSettle;
+  // From the last shot, and from the board settling, to the panel of the
+  // outcome on the screen (negative: before the board settled).
+  std::optional<double> panelAfterLastShot;
+  std::optional<double> panelAfterSettle;
 };
 
 class AutoplayBot {
@@ -51,6 +68,8 @@ class AutoplayBot {
   AutoplayBot(BotKind kind, std::shared_ptr<ScriptedInput> input, uint64_t seed = 1)
       : m_Kind(kind), m_Input(std::move(input)), m_Hand(seed) {
     m_Pearls.reserve(4096);  // looking at the board every frame must not allocate
+    m_Candidates.reserve(16);
+    m_Covered.reserve(16);
   }
   // After every frame: look at the game and queue the next frame's input.
   void AfterFrame();
@@ -82,6 +101,8 @@ class AutoplayBot {
   void NoteShots();
   void WatchLostPearls();
   void SettleThenPressEndButton();
+  void WatchEndMoments();
+  void NoteEndMoments();
 
   BotKind m_Kind;
   std::shared_ptr<ScriptedInput> m_Input;
@@ -112,8 +133,18 @@ class AutoplayBot {
     Vec2 screen;
   };
   mutable std::vector<Candidate> m_Candidates;
+  mutable std::vector<Candidate> m_Covered;  // cups behind something
   std::vector<SceneObject*> m_Pearls;
   std::unordered_set<const SceneObject*> m_Lost;
+  // The end moments, in real seconds since the run started (-1: not yet).
+  BoardMotion m_Board;
+  double m_SettledAt = -1;  // the first frame of the board's stillness since it last moved
+  double m_LastShot = -1;
+  int m_ShotsSeen = -1;
+  double m_WinPanelAt = -1;
+  int m_CountAtWinPanel = 0;
+  bool m_WinPanelSettled = false;
+  double m_LosePanelAt = -1;
 };
 
 }  // namespace pf

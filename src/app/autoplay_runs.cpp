@@ -25,14 +25,32 @@ std::string Format(const char* fmt, auto... args) {
 }  // namespace
 
 std::string AutoplayTableHeader() {
-  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %5s", "level", "scene", "bot", "won", "count", "shots",
-                "frames", "falseLoss", "stars");
+  return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %5s %16s %21s", "level", "scene", "bot", "won", "count",
+                "shots", "frames", "falseLoss", "stars", "countAtWinPanel", "losePanelAfterSettle");
 }
 
 std::string AutoplayTableRow(const AutoplayRow& r) {
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %5d%s", r.level,
+  // The count at the win panel, marked when the board had settled by then.
+  std::string atWin = r.countAtWinPanel
+                          ? Format("%d%s", *r.countAtWinPanel, r.winPanelOnSettledBoard ? " settled" : "")
+                          : "-";
+  std::string loseWait = r.losePanelAfterSettle ? Format("%.2f s", *r.losePanelAfterSettle) : "-";
+  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %5d %16s %21s%s", r.level,
                 r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
-                r.shots, r.frames, r.falseLossFrames, r.stars, r.finished ? "" : "  (did not finish)");
+                r.shots, r.frames, r.falseLossFrames, r.stars, atWin.c_str(), loseWait.c_str(),
+                r.finished ? "" : "  (did not finish)");
+}
+
+AutoplayRow AutoplayRowOf(int level, BotKind kind, const BotResult& r) {
+  AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
+                  r.frames, r.finished, r.falseLossFrames};
+  row.stars = r.stars;
+  row.countAtWinPanel = r.countAtWinPanel;
+  row.winPanelOnSettledBoard = r.winPanelOnSettledBoard;
+  row.losePanelAfterSettle = r.losePanelAfterSettle;
+  row.panelAfterLastShot = r.panelAfterLastShot;
+  row.panelAfterSettle = r.panelAfterSettle;
+  return row;
 }
 
 bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
@@ -79,9 +97,7 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames, &stopped)) return 1;
       totalFrames += frames;
       if (stopped) break;  // cut short: neither won nor stuck
-      AutoplayRow row{level,    r.scene,    BotKindName(kind), r.won, r.count, r.shots,
-                      r.frames, r.finished, r.falseLossFrames};
-      row.stars = r.stars;
+      AutoplayRow row = AutoplayRowOf(level, kind, r);
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);

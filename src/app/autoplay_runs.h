@@ -17,6 +17,8 @@ class AssetDatabase;
 // The table's header and one row, as printed.
 std::string AutoplayTableHeader();
 std::string AutoplayTableRow(const AutoplayRow& row);
+// The row of one run, for the table and the report.
+AutoplayRow AutoplayRowOf(int level, BotKind kind, const BotResult& result);
 
 // One run: a fresh boot with the store at `level`, played by a bot of
 // `kind` with seed S + run. False when the start scene did not load.

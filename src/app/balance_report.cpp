@@ -23,6 +23,8 @@ constexpr double kHumanFirstMinPercent = 90;
 constexpr double kHumanLastMinPercent = 35;
 constexpr double kHumanLastMaxPercent = 75;
 constexpr double kHumanMaxRise = 15;
+// The lose panel comes at most this long after the board has settled.
+constexpr double kMaxLosePanelAfterSettle = 1.5;
 // Stars: the aiming bot earns all three on most levels; the human-like bot
 // earns each of one, two and three stars in at least this share of its runs.
 constexpr double kHumanStarShareMin = 0.1;
@@ -56,6 +58,31 @@ std::string Clock(double seconds) {
   return Format("%ld:%02ld", s / 60, s % 60);
 }
 
+// The shortest and longest wait for the lose panel over a level's lost runs.
+std::string LoseWaitRange(const LevelBalance& l) {
+  bool any = false;
+  double lo = 0, hi = 0;
+  for (const BotBalance& b : l.bots) {
+    if (!b.losePanels) continue;
+    lo = any ? std::min(lo, b.minLosePanelAfterSettle) : b.minLosePanelAfterSettle;
+    hi = any ? std::max(hi, b.maxLosePanelAfterSettle) : b.maxLosePanelAfterSettle;
+    any = true;
+  }
+  if (!any) return "-";
+  return Format("%.2f", lo) + (hi - lo < 0.005 ? "" : Format("–%.2f", hi));
+}
+
+// The median count at the win panel over each bot's won runs (aiming /
+// human-like / sky), "-" for a bot that won none.
+std::string WinPanelCounts(const LevelBalance& l) {
+  std::string out;
+  for (const BotBalance& b : l.bots) {
+    if (!out.empty()) out += " / ";
+    out += b.winPanels ? Number(b.medianCountAtWinPanel) : "-";
+  }
+  return out;
+}
+
 const LevelBalance* FindLevel(const std::vector<LevelBalance>& levels, int level) {
   for (const LevelBalance& l : levels)
     if (l.level == level) return &l;
@@ -82,7 +109,7 @@ std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) 
   for (LevelBalance& level : levels) {
     for (int b = 0; b < kBalanceBotCount; ++b) {
       BotBalance& out = level.bots[b];
-      std::vector<double> counts, spare, seconds, shots, stars;
+      std::vector<double> counts, spare, seconds, shots, stars, atWin, loseWaits;
       for (const BalanceRun& r : runs) {
         if (r.level != level.level || r.bot != kBalanceBots[b]) continue;
         ++out.runs;
@@ -98,6 +125,19 @@ std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) 
         out.lostPearls += r.result.lostPearls;
         out.falseLossFrames += r.result.falseLossFrames;
         out.errors += r.errors;
+        if (r.result.countAtWinPanel) {
+          atWin.push_back(*r.result.countAtWinPanel);
+          if (*r.result.countAtWinPanel < r.result.target && !r.result.winPanelOnSettledBoard)
+            ++out.earlyWinPanels;
+        }
+        if (r.result.losePanelAfterSettle) loseWaits.push_back(*r.result.losePanelAfterSettle);
+      }
+      out.winPanels = static_cast<int>(atWin.size());
+      out.medianCountAtWinPanel = Median(atWin);
+      out.losePanels = static_cast<int>(loseWaits.size());
+      if (!loseWaits.empty()) {
+        out.minLosePanelAfterSettle = *std::min_element(loseWaits.begin(), loseWaits.end());
+        out.maxLosePanelAfterSettle = *std::max_element(loseWaits.begin(), loseWaits.end());
       }
       out.winPercent = out.runs ? 100.0 * out.wins / out.runs : 0;
       out.medianCount = Median(counts);
@@ -189,6 +229,29 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
       errors += b.errors;
       unfinished += b.unfinished;
     }
+  std::string early = misses(
+      [](const LevelBalance& l) {
+        for (const BotBalance& b : l.bots)
+          if (b.earlyWinPanels) return true;
+        return false;
+      },
+      [](const LevelBalance& l) {
+        int n = 0;
+        for (const BotBalance& b : l.bots) n += b.earlyWinPanels;
+        return Format("level %d: %d", l.level, n);
+      });
+  goals.push_back({"Every win panel shows at the target count or on a settled board", early.empty(), early});
+  std::string loseWait = misses(
+      [](const LevelBalance& l) {
+        for (const BotBalance& b : l.bots)
+          if (b.losePanels &&
+              (b.minLosePanelAfterSettle < 0 || b.maxLosePanelAfterSettle > kMaxLosePanelAfterSettle))
+            return true;
+        return false;
+      },
+      [](const LevelBalance& l) { return Format("level %d: %s s", l.level, LoseWaitRange(l).c_str()); });
+  goals.push_back(
+      {"Every lose panel shows 0 to 1.5 s after the board has settled", loseWait.empty(), loseWait});
   goals.push_back({"No pearl lost over the board's edge in any run", lost == 0, Format("%lld in all", lost)});
   goals.push_back({"No false-loss frame in any run", falseLoss == 0, Format("%lld in all", falseLoss)});
   goals.push_back(
@@ -222,12 +285,13 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
       "not counted). False "
       "loss: frames a lose panel showed in levels that ended won, all runs. Errors: lines on the engine's "
       "error "
-      "channel, all runs. Stars: median stars earned (a lost run earns none).\n\n";
+      "channel, all runs. Stars: median stars earned (a lost run earns none). Win panel at: median count "
+      "when the win panel showed, over the won runs. Lose panel (s): shortest–longest seconds from the board "
+      "settling (no shot under way, no cup or pearl moving) to the lose panel, over the lost runs.\n\n";
   md +=
       "| Level | Win aim | Win human | Win sky | Pearls | Spare | Length (s) | Shots | Stars | Lost | False "
-      "loss | "
-      "Errors |\n";
-  md += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+      "loss | Win panel at | Lose panel (s) | Errors |\n";
+  md += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const LevelBalance& l : levels) {
     const BotBalance &a = l.Of(BotKind::Aim), &h = l.Of(BotKind::Human), &s = l.Of(BotKind::Sky);
     long long lost = a.lostPearls + h.lostPearls + s.lostPearls;
@@ -235,14 +299,14 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
     long long errors = a.errors + h.errors + s.errors;
     md += Format(
         "| %d | %s %% | %s %% | %s %% | %s / %s / %s | %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | "
-        "%lld | "
-        "%lld | %lld |\n",
+        "%lld | %lld | %s | %s | %lld |\n",
         l.level, Number(a.winPercent).c_str(), Number(h.winPercent).c_str(), Number(s.winPercent).c_str(),
         Number(a.medianCount).c_str(), Number(h.medianCount).c_str(), Number(s.medianCount).c_str(),
         Number(a.medianSpare).c_str(), Number(a.medianSeconds).c_str(), Number(h.medianSeconds).c_str(),
         Number(s.medianSeconds).c_str(), Number(a.medianShots).c_str(), Number(h.medianShots).c_str(),
         Number(s.medianShots).c_str(), Number(a.medianStars).c_str(), Number(h.medianStars).c_str(),
-        Number(s.medianStars).c_str(), lost, falseLoss, errors);
+        Number(s.medianStars).c_str(), lost, falseLoss, WinPanelCounts(l).c_str(), LoseWaitRange(l).c_str(),
+        errors);
   }
   md += "\n## Stars\n\nRuns that earned 3, 2, 1 and no stars, all levels:\n\n";
   md += "| Bot | 3 stars | 2 stars | 1 star | none |\n|---|---|---|---|---|\n";
@@ -310,11 +374,7 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
         if (stopped) break;
         r.errors = static_cast<int>(report.ErrorCount() - errorsBefore);
         totalFrames += frames;
-        AutoplayRow row{level,           r.result.scene,    BotKindName(bot),
-                        r.result.won,    r.result.count,    r.result.shots,
-                        r.result.frames, r.result.finished, r.result.falseLossFrames};
-        row.stars = r.result.stars;
-        report.AddAutoplay(row);
+        report.AddAutoplay(AutoplayRowOf(level, bot, r.result));
         runs.push_back(std::move(r));
         ++done;
       }

@@ -43,6 +43,16 @@ struct BotBalance {
   long long lostPearls = 0;  // summed over the runs
   long long falseLossFrames = 0;
   long long errors = 0;
+  // When the outcome showed. Won runs: the median count at the win panel,
+  // and the win panels that came below the target on a board still moving.
+  // Lost runs: the shortest and longest wait from the settled board to the
+  // lose panel, in seconds (0 and 0 without a lost run).
+  int winPanels = 0;
+  double medianCountAtWinPanel = 0;
+  int earlyWinPanels = 0;
+  int losePanels = 0;
+  double minLosePanelAfterSettle = 0;
+  double maxLosePanelAfterSettle = 0;
 };
 
 struct LevelBalance {

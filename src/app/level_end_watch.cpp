@@ -18,8 +18,9 @@ int LevelEndWatch::CurrentResult() {
   // Game over (the runner's score fell below zero) ends the run as lost,
   // though the hub leaves the level-over flag alone.
   if (!UIManager::s_IsLevelOver) return hub && hub->IsGameOver() ? 0 : -1;
-  if (hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf()) return 1;
-  return 0;
+  // The outcome the hub decided, not the panel: the panel may wait for the
+  // board to settle, the level end is noted when it comes.
+  return hub && hub->m_WinDecided ? 1 : 0;
 }
 
 int LevelEndWatch::CollectorCount() {

@@ -12,7 +12,7 @@ class LevelEndWatch {
   explicit LevelEndWatch(RunReport& report) : m_Report(report) {}
   // After every frame.
   void Poll(long long frame);
-  // The win state as the panels show it: 1 won, 0 lost (game over included),
+  // The outcome the hub has decided: 1 won, 0 lost (game over included),
   // -1 level not over.
   static int CurrentResult();
   static int CollectorCount();

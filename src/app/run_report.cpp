@@ -8,6 +8,14 @@
 #include "engine/assets/regular_file.h"
 
 namespace pf {
+namespace {
+
+template <class T>
+nlohmann::json OrNull(const std::optional<T>& v) {
+  return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+}  // namespace
 
 void RunReport::OnSceneLoaded(void* self, const Scene& scene, LoadSceneMode) {
   static_cast<RunReport*>(self)->m_Scenes.push_back(scene.name);
@@ -47,7 +55,12 @@ nlohmann::json RunReport::ToJson() const {
                       {"shots", r.shots},
                       {"frames", r.frames},
                       {"falseLossFrames", r.falseLossFrames},
-                      {"stars", r.stars}});
+                      {"stars", r.stars},
+                      {"countAtWinPanel", OrNull(r.countAtWinPanel)},
+                      {"winPanelOnSettledBoard", r.winPanelOnSettledBoard},
+                      {"losePanelAfterSettle", OrNull(r.losePanelAfterSettle)},
+                      {"panelAfterLastShot", OrNull(r.panelAfterLastShot)},
+                      {"panelAfterSettle", OrNull(r.panelAfterSettle)}});
     j["autoplay"] = rows;
   }
   return j;

@@ -5,6 +5,7 @@
 // the bots played (the "autoplay" table, only when a bot ran).
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct AutoplayRow {
   // Frames the lose panel showed in a run that ended won (0 when lost).
   long long falseLossFrames = 0;
   int stars = 0;  // the stars the level earned (0 when lost)
+  // When the outcome showed (BotResult): the count at the win panel and
+  // whether the board had settled then; seconds from the settled board to
+  // the lose panel; and, for either panel, seconds from the last shot and
+  // from the settled board. Empty where the run had no such moment.
+  std::optional<int> countAtWinPanel;
+  bool winPanelOnSettledBoard = false;
+  std::optional<double> losePanelAfterSettle;
+  std::optional<double> panelAfterLastShot;
+  std::optional<double> panelAfterSettle;
 };
 
 struct LevelEnd {

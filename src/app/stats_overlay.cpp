@@ -70,6 +70,10 @@ void StatsOverlay::AfterFrame() {
   const auto* p2 = m_Engine.GetWorld().Find<Physics2DSystem>();
   const auto* p3 = m_Engine.GetWorld().Find<Physics3DSystem>();
   const auto* render = m_Engine.GetWorld().Find<RenderSystem>();
+  // Rested pearls are out of the 2D simulation (the collector's pile); live
+  // ones are every other active pearl.
+  const int pearls = m_Engine.GetWorld().CountWithTag("2D_Boba");
+  const size_t rested = p2 ? p2->RestingBodyCount() : 0;
   long long allocations = -1;
   if (g_Counter) {
     uint64_t now = g_Counter();
@@ -84,10 +88,11 @@ void StatsOverlay::AfterFrame() {
   std::snprintf(
       m_Line, sizeof m_Line,
       "FPS %.0f  frame %.2f ms\nphysics %.2f  updates %.2f ms\ntweens %.2f  draw %.2f  other %.2f ms\n"
-      "bodies 2D %zu  3D %zu\ndraw calls %d  allocs %s",
+      "bodies 2D %zu  3D %zu\npearls live %d  rested %zu\ndraw calls %d  allocs %s",
       fps, p.frame, p.physics, p.updates, p.tweens, p.draw,
       std::max(0.0, p.frame - p.physics - p.updates - p.tweens - p.draw), p2 ? p2->AwakeBodyCount() : 0,
-      p3 ? p3->AwakeBodyCount() : 0, render ? render->DrawCallsLastFrame() : 0, allocText);
+      p3 ? p3->AwakeBodyCount() : 0, std::max(0, pearls - static_cast<int>(rested)), rested,
+      render ? render->DrawCallsLastFrame() : 0, allocText);
   text->text.assign(m_Line);
 }
 

@@ -10,6 +10,7 @@
 #include "core/object/scene_object.h"
 #include "core/object/world.h"
 #include "core/ui/ui.h"
+#include "flow/outcome_presenter.h"
 #include "hud/tween_ui.h"
 #include "services/lookup.h"
 #include "services/utility.h"
@@ -48,6 +49,7 @@ PF_REGISTER_COMPONENT(UIManager, Component) {
 
 void UIManager::OnLoadLevel() {
   c_Utility = GetComponent<Utility>();  // read only by InitGameOver
+  m_WinDecided = m_LoseDecided = false;
   levelNotStarted = true;
   s_IsLevelOver = false;
   c_GameOver->SetActive(false);
@@ -61,6 +63,11 @@ void UIManager::OnLoadLevel() {
 }
 
 void UIManager::Update() { UnpauseOnTap(); }
+
+void UIManager::LateUpdate() {
+  // Without a presenter EndLevel has shown everything there is to show.
+  if (s_IsLevelOver && GetComponent<OutcomePresenter>()) PresentOutcome();
+}
 
 void UIManager::InitStartTutorial(bool flag) {
   Log("InitStartTutorial ", flag, ", level over ", s_IsLevelOver);
@@ -84,17 +91,38 @@ void UIManager::EndLevel(bool isWin) {
   // The pause flag stays as it is: whatever must stop at the end of a level
   // reads s_IsLevelOver itself.
   s_IsLevelOver = true;
+  // A win replaces a loss; a loss after a win is shown over it.
   if (isWin) {
-    if (!c_EndLevelWin->ActiveSelf()) c_EndLevelWin->SetActive(true);
-    if (c_EndLevelLose->ActiveSelf()) c_EndLevelLose->SetActive(false);
+    m_WinDecided = true;
+    m_LoseDecided = false;
     Log("Finish Game: True: ", m_Score);
   } else {
-    if (!c_EndLevelLose->ActiveSelf()) c_EndLevelLose->SetActive(true);
+    m_LoseDecided = true;
     Log("Finish Game: False: ", m_Score);
   }
+  PresentOutcome();
+}
+
+// The decided panels, each shown when the presenter lets it show: the level
+// is over at once, the player is told when the board says what it means. A
+// loss replaced by a win goes at once.
+void UIManager::PresentOutcome() {
+  // The root's presenter says when (see flow/outcome_presenter.h).
+  OutcomePresenter* presenter = GetComponent<OutcomePresenter>();
+  if (m_WinDecided && !c_EndLevelWin->ActiveSelf() && (!presenter || presenter->WinShowsNow()))
+    c_EndLevelWin->SetActive(true);
+  if (!m_LoseDecided && c_EndLevelLose->ActiveSelf()) c_EndLevelLose->SetActive(false);
+  if (m_LoseDecided && !c_EndLevelLose->ActiveSelf() && (!presenter || presenter->LoseShowsNow()))
+    c_EndLevelLose->SetActive(true);
+}
+
+bool UIManager::OutcomeShown() const {
+  return (c_EndLevelWin && c_EndLevelWin->ActiveSelf()) || (c_EndLevelLose && c_EndLevelLose->ActiveSelf());
 }
 
 void UIManager::SwitchToWin() {
+  m_WinDecided = true;
+  m_LoseDecided = false;
   c_EndLevelWin->SetActive(true);
   c_EndLevelLose->SetActive(false);
 }

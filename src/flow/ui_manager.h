@@ -51,6 +51,10 @@ class UIManager : public Component {
   // Run-time state.
   TaskHandle m_TextCo;
   Ref<Utility> c_Utility;  // taken at every level load
+  // The panels EndLevel has decided on for this level; each shows when the
+  // presenter says so.
+  bool m_WinDecided = false;
+  bool m_LoseDecided = false;
   int m_Place = 0;
   int m_Score = 0;
   bool levelNotStarted = false;
@@ -61,6 +65,8 @@ class UIManager : public Component {
   // Level-load hook (called by LevelManager after every level scene load).
   void OnLoadLevel();
   void Update() override;
+  // Shows the decided outcome once the presenter lets it show.
+  void LateUpdate() override;
 
   void InitStartTutorial(bool flag);
   void UnpauseOnTap();
@@ -79,6 +85,8 @@ class UIManager : public Component {
   int Score() const { return m_Score; }
   void SetScore(int score) { m_Score = score; }
 
+  // An end panel (win or lose) is shown: the player has been told.
+  bool OutcomeShown() const;
   // The game-over panel is up: the run has ended behind it.
   bool IsGameOver() const { return c_GameOver && c_GameOver->ActiveSelf(); }
 
@@ -90,6 +98,7 @@ class UIManager : public Component {
   Task FlashImageColor(Color startColor, Color endColor);
   Task DisplayText(Ref<SceneObject> _text);
   void ShowScoreBoxWhileScored();
+  void PresentOutcome();
 };
 
 }  // namespace pf

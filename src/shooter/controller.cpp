@@ -116,6 +116,13 @@ void Controller::SetNewTarget(Vec2 mousePos) {
 }
 
 Task Controller::Launch(Vec3 target) {
+  // Counted from the start until the task ends, however it ends (no
+  // projectile in the pool, the level unloaded, a missing reference).
+  ++m_LaunchesPending;
+  struct PendingMark {
+    int& count;
+    ~PendingMark() { --count; }
+  } pending{m_LaunchesPending};
   c_FireDeform->FireTransform();
   elapsedFrames = 0;
   Quat endRotation = Quat::LookRotation(target - c_HandPivot->GetTransform().Position(), Vec3::Up());

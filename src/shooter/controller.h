@@ -48,6 +48,9 @@ class Controller : public Component {
   // RETRY, a HUD button) or on a HUD badge: that hold is the UI's and fires
   // nothing, however long it lasts and wherever it goes.
   bool m_PressOnUI = false;
+  // Launches started whose projectile has not left the straw yet (the hand
+  // turn and the quarter-second wait).
+  int m_LaunchesPending = 0;
 
   // Found when created.
   Ref<ShotUI> c_ShotUI;
@@ -57,6 +60,8 @@ class Controller : public Component {
 
   bool ShotsRemaining() const { return m_ShotCount > 0; }
   int GetShotCount() const { return m_ShotCount; }
+  // A shot was counted and its projectile is still to come.
+  bool LaunchPending() const { return m_LaunchesPending > 0; }
   // Level start: binds to the game root, refills the shots, places the hand.
   void OnLoadLevel();
 

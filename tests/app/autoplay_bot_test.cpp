@@ -64,7 +64,7 @@ struct AimCase {
   float cupAX;  // far out: off screen
   bool cupAHit;
   bool wallInFrontOfB;
-  const char* expected;  // the cup under the pointer, or null: no press
+  const char* expected;  // the cup under the pointer
 };
 
 TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
@@ -72,7 +72,10 @@ TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
       {"the first cup in the scene", -2, false, false, "CupA"},
       {"a hit cup is passed over", -2, true, false, "CupB"},
       {"a cup off screen is passed over", -60, false, false, "CupB"},
-      {"a cup behind a wall is passed over", -2, true, true, nullptr},
+      {"a cup behind a wall is passed over for one in reach", -2, false, true, "CupA"},
+      // With shots left and nothing else to aim at, a player taps the wall
+      // where the cup is: waiting would hold the level up for ever.
+      {"the last cup left, behind a wall: the bot taps the wall over it", -2, true, true, "CupB"},
   };
   for (const AimCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,10 +92,6 @@ TEST(AimingBot, HoldsOverAVisibleUnhitCupItsShotCanReach) {
     size_t before = game.Input().Events().size();
     bot.AfterFrame();
     const auto& events = game.Input().Events();
-    if (!c.expected) {
-      EXPECT_EQ(events.size(), before) << "no cup to aim at: the pointer stays up";
-      continue;
-    }
     ASSERT_EQ(events.size(), before + 1);
     const ScriptedEvent& e = events.back();
     EXPECT_EQ(e.kind, ScriptedEventKind::Down);

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "app/autoplay.h"
 #include "app/level_end_watch.h"
+#include "board/board_motion.h"
 #include "core/object/world.h"
+#include "core/physics/physics2d.h"
 #include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
@@ -71,11 +75,12 @@ class Playthrough : public ::testing::Test {
   }
 
   // A new run of the game on the same data folder (nothing booted yet).
-  void Restart() {
+  void Restart(uint64_t seed = 1) {
     game.reset();
     ResetClassState();
     test::TestGameOptions options;
     options.dataDir = m_DataDir;
+    options.seed = seed;
     game = std::make_unique<test::TestGame>(options);
     ASSERT_TRUE(game->LoadErrors().empty()) << game->LoadErrors().front();
   }
@@ -91,12 +96,14 @@ class Playthrough : public ::testing::Test {
 
   // The bot plays the level on screen until its press of an end-panel button
   // has loaded the next scene.
-  BotResult Play(BotKind kind) {
+  // `afterFrame` looks at every frame of the level.
+  BotResult Play(BotKind kind, const std::function<void()>& afterFrame = {}) {
     // The bot shares the game's scripted input; the game owns it.
     std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
     AutoplayBot bot(kind, input);
     bool done = game->RunUntil(
         [&] {
+          if (afterFrame) afterFrame();
           bot.AfterFrame();
           return bot.Done();
         },
@@ -263,25 +270,37 @@ TEST_F(Playthrough, PlayStartsTheLevelWithSixShotsAndATapElsewhereFires) {
   }
 }
 
-// The cup ending calls a level lost while its pearls are still on their way,
-// then the late win calls it won: the lose panel must not have shown by then.
-TEST_F(Playthrough, ALateWinLandsBeforeTheLosePanelShows) {
+// A level called lost while its shot is still on its way: the lose panel
+// waits for the board to settle, then comes about a second later; the late
+// win, had it come meanwhile, would have found no lose panel to replace.
+TEST_F(Playthrough, TheLosePanelWaitsForTheSettledBoard) {
   Boot();
   game->Tap({540, 1700});
-  game->RunFrames(5);
+  game->RunFrames(1);
   Hub().EndLevel(false);
-  // 3.8 seconds: the latest the late win came in the shipped levels, after
-  // a last shot whose pearls still had to fall.
-  for (int frame = 0; frame < 230; ++frame) {
-    game->RunFrames(1);
-    ASSERT_FALSE(LevelEndWatch::LosePanelVisible())
-        << "the lose panel showed " << frame + 1 << " frames after the loss";
-  }
+  BoardMotion board;
+  double settledAt = -1;
+  ASSERT_TRUE(game->RunUntil(
+      [&] {
+        bool moving = board.Moving(game->GetWorld());
+        if (moving) {
+          EXPECT_FALSE(LevelEndWatch::LosePanelVisible()) << "the lose panel came on a moving board";
+          settledAt = -1;
+        } else if (settledAt < 0) {
+          settledAt = Time::GameTime();
+        }
+        return LevelEndWatch::LosePanelVisible();
+      },
+      60 * 10));
+  ASSERT_GE(settledAt, 0);
+  EXPECT_GE(Time::GameTime() - settledAt, 0.9);
+  EXPECT_LE(Time::GameTime() - settledAt, 1.5);
+  EXPECT_FALSE(Hub().c_EndLevelWin->ActiveSelf());
+
+  // A win now (the count reaching the target) replaces the loss at once.
   Hub().EndLevel(true);
-  game->RunFrames(400);
   EXPECT_FALSE(Hub().c_EndLevelLose->ActiveSelf());
-  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf());
-  EXPECT_FALSE(LevelEndWatch::LosePanelVisible());
+  EXPECT_TRUE(Hub().c_EndLevelWin->ActiveSelf()) << "the board has settled: the win shows at once";
 }
 
 // A lost level shows its panel in the end; its RETRY takes no click, and no
@@ -293,10 +312,10 @@ TEST_F(Playthrough, RetryTakesNoClickBeforeTheLosePanelIsIn) {
   unsigned level = game->GetWorld().ActiveScene().id;
   Hub().EndLevel(false);
   SceneObject* lose = Hub().c_EndLevelLose.Get();
+  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
   Button* retry = lose->GetComponentInChildren<Button>();
   ASSERT_NE(retry, nullptr);
   RectTransform* retryRect = retry->Owner().GetComponent<RectTransform>();
-  ASSERT_TRUE(game->RunUntil([] { return LevelEndWatch::LosePanelVisible(); }, 60 * 10));
 
   // Sliding in: a click reaches the button's handlers and is turned away.
   retry->Click();
@@ -332,7 +351,10 @@ TEST_F(Playthrough, WinningLevelTwelveStartsLevelThirteenInSceneOne) {
   game->Tap({540, 1700});  // the first tap starts the level
   game->RunFrames(5);
   Hub().EndLevel(true);  // the level is won however it ends
-  game->RunFrames(60);   // the win panel's entry
+  // The win panel shows once the board has settled (the count is short of
+  // the target), then comes in.
+  ASSERT_TRUE(game->RunUntil([&] { return Hub().c_EndLevelWin->ActiveInHierarchy(); }, 60 * 10));
+  game->RunFrames(60);
   ClickButtonOf(Hub().c_EndLevelWin.Get());
 
   EXPECT_EQ(ActiveScene(), "Scene1");
@@ -447,6 +469,48 @@ TEST_F(Playthrough, AWonLevelsStarsAreKeptAndShownOnItsStartPanel) {
   SceneObject* best = game->Find("StartBest");
   ASSERT_NE(best, nullptr);
   EXPECT_EQ(best->GetComponent<BestStarsDisplay>()->ShownBest(), r.stars);
+}
+
+// The splitter under a funnel parts the stream: no pearl may come to rest
+// on its ridge (a pearl lying there would count as on its way for the rest
+// of the level). Every level with a splitter, three seeds each, the aiming
+// bot playing.
+TEST_F(Playthrough, NoPearlRestsOnASplittersRidge) {
+  constexpr int kMostFrames = 5 * 60;  // five seconds
+  for (int level : {1, 3, 4, 7}) {
+    for (uint64_t seed : {1, 2, 3}) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      Restart(seed);
+      KeyValueStore::SetInt("levelKey", level);
+      KeyValueStore::Flush();
+      Boot();
+      SceneObject* splitter = game->Find("Splitter");
+      const PolygonCollider2D* roof = splitter->GetComponent<PolygonCollider2D>();
+      ASSERT_TRUE(roof && !roof->points.empty());
+      Vec2 ridge = roof->points.front();
+      for (Vec2 p : roof->points)
+        if (p.y > ridge.y) ridge = p;
+      const Vec3 at = splitter->GetTransform().TransformPoint({ridge.x, ridge.y, 0});
+      std::unordered_map<const SceneObject*, int> onRidge;
+      int longest = 0;
+      std::vector<SceneObject*> pearls;
+      BotResult r = Play(BotKind::Aim, [&] {
+        game->GetWorld().FindAllWithTag("2D_Boba", pearls);
+        std::unordered_map<const SceneObject*, int> still;
+        for (SceneObject* o : pearls) {
+          const Vec3 p = o->GetTransform().Position();
+          if (std::hypot(p.x - at.x, p.y - at.y) > 0.4f) continue;
+          auto it = onRidge.find(o);
+          int frames = (it == onRidge.end() ? 0 : it->second) + 1;
+          still[o] = frames;
+          longest = std::max(longest, frames);
+        }
+        onRidge.swap(still);
+      });
+      EXPECT_TRUE(r.won);
+      EXPECT_LT(longest, kMostFrames) << "a pearl lay on the ridge for " << longest << " frames";
+    }
+  }
 }
 
 }  // namespace

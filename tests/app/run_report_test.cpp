@@ -94,8 +94,14 @@ TEST_F(RunReportTest, RepeatsOfALineAreOneEntryWithItsCount) {
 
 TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
   RunReport report;
-  report.AddAutoplay({1, "Scene1", "aim", true, 131, 4, 812, true, 37});
-  report.AddAutoplay({13, "Scene1", "sky", false, 0, 6, 700, false});
+  AutoplayRow won{1, "Scene1", "aim", true, 131, 4, 812, true, 37};
+  won.countAtWinPanel = 100;
+  won.panelAfterLastShot = 1.25;
+  won.panelAfterSettle = -0.5;
+  AutoplayRow lost{13, "Scene1", "sky", false, 0, 6, 700, false};
+  lost.losePanelAfterSettle = 1.0;
+  report.AddAutoplay(won);
+  report.AddAutoplay(lost);
   json rows = report.ToJson()["autoplay"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], json({{"level", 1},
@@ -106,7 +112,14 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
                            {"shots", 4},
                            {"frames", 812},
                            {"falseLossFrames", 37},
-                           {"stars", 0}}));
+                           {"stars", 0},
+                           {"countAtWinPanel", 100},
+                           {"winPanelOnSettledBoard", false},
+                           {"losePanelAfterSettle", nullptr},
+                           {"panelAfterLastShot", 1.25},
+                           {"panelAfterSettle", -0.5}}));
+  EXPECT_EQ(rows[1]["countAtWinPanel"], nullptr) << "no win panel in a lost run";
+  EXPECT_EQ(rows[1]["losePanelAfterSettle"], 1.0);
   EXPECT_EQ(rows[1]["level"], 13);
   EXPECT_EQ(rows[1]["bot"], "sky");
   EXPECT_EQ(rows[1]["won"], false);
@@ -114,9 +127,17 @@ TEST_F(RunReportTest, AutoplayRowsCarryExactlyTheTableKeys) {
 
 TEST_F(RunReportTest, TableRowsShowTheResultAndAnUnfinishedRun) {
   std::string header = AutoplayTableHeader();
-  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss"})
+  for (const char* column : {"level", "scene", "bot", "won", "count", "shots", "frames", "falseLoss",
+                             "countAtWinPanel", "losePanelAfterSettle"})
     EXPECT_NE(header.find(column), std::string::npos) << column;
-  std::string won = AutoplayTableRow({3, "Scene3", "aim", true, 104, 5, 900, true});
+  AutoplayRow wonRow{3, "Scene3", "aim", true, 104, 5, 900, true};
+  wonRow.countAtWinPanel = 96;
+  wonRow.winPanelOnSettledBoard = true;
+  std::string won = AutoplayTableRow(wonRow);
+  EXPECT_NE(won.find("96 settled"), std::string::npos) << won;
+  AutoplayRow lostRow{3, "Scene3", "sky", false, 0, 6, 900, true};
+  lostRow.losePanelAfterSettle = 1.04;
+  EXPECT_NE(AutoplayTableRow(lostRow).find("1.04 s"), std::string::npos) << AutoplayTableRow(lostRow);
   EXPECT_NE(won.find("Scene3"), std::string::npos);
   EXPECT_NE(won.find("yes"), std::string::npos);
   EXPECT_NE(won.find("104"), std::string::npos);
@@ -158,17 +179,13 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   LevelEndWatch watch(report);
   UIManager* hub = game.FindComponent<UIManager>("Root");
   ASSERT_NE(hub, nullptr);
-  SceneObject* win = hub->c_EndLevelWin.Get();
-  SceneObject* lose = hub->c_EndLevelLose.Get();
-  ASSERT_TRUE(win && lose);
 
   watch.Poll(1);  // level running: nothing
-  UIManager::s_IsLevelOver = true;
-  lose->SetActive(true);
+  hub->EndLevel(false);
   watch.Poll(2);
-  watch.Poll(3);  // still lost: not again
-  lose->SetActive(false);
-  win->SetActive(true);  // pearls still falling brought the count up
+  hub->EndLevel(false);
+  watch.Poll(3);        // still lost: not again
+  hub->EndLevel(true);  // pearls still falling brought the count up
   watch.Poll(4);
   watch.Poll(5);
 
@@ -181,7 +198,8 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
 
   // The same level loaded again (a retry) and won: a new entry.
   ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4"));
-  game.FindComponent<UIManager>("Root")->c_EndLevelWin->SetActive(true);
+  UIManager::s_IsLevelOver = false;  // what the level load does
+  game.FindComponent<UIManager>("Root")->EndLevel(true);
   watch.Poll(9);
   ASSERT_EQ(report.LevelEnds().size(), 3u);
   EXPECT_TRUE(report.LevelEnds()[2].win);
@@ -205,12 +223,10 @@ TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
   Collector* collector = game.FindComponent<Collector>("Collector");
   ASSERT_TRUE(hub && collector);
 
-  UIManager::s_IsLevelOver = true;
-  hub->c_EndLevelLose->SetActive(true);
+  hub->EndLevel(false);
   collector->m_Counter = 80;
   watch.Poll(1);
-  hub->c_EndLevelLose->SetActive(false);
-  hub->c_EndLevelWin->SetActive(true);  // the late win
+  hub->EndLevel(true);  // the late win
   collector->m_Counter = 100;
   watch.Poll(2);
   collector->m_Counter = 140;

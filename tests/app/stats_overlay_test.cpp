@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/object/world.h"
+#include "core/physics/physics2d.h"
 #include "core/ui/ui.h"
 #include "harness/test_game.h"
 
@@ -22,7 +23,7 @@ std::string Pearls(int n) {
   for (int i = 0; i < n; ++i) {
     if (i) objects += ",";
     objects +=
-        R"({"name": "P)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i) +
+        R"({"name": "P)" + std::to_string(i) + R"(", "tag": "2D_Boba", "position": [)" + std::to_string(i) +
         R"(, 5, 0], "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.1}]})";
   }
   return R"({"objects": [)" + objects + "]}";
@@ -49,6 +50,18 @@ TEST_F(StatsOverlayTest, ShowsTheAwakeBodiesAndTheAllocationsOfEachFrame) {
   game.RunFrames(1);
   overlay.AfterFrame();
   EXPECT_NE(std::string(overlay.Shown()).find("allocs 0"), std::string::npos) << overlay.Shown();
+}
+
+TEST_F(StatsOverlayTest, ShowsLiveAndRestedPearls) {
+  StatsOverlay overlay(game.GetEngine());
+  ASSERT_TRUE(game.LoadSceneJson(Pearls(3)));
+  game.RunFrames(2);
+  game.FindComponent<Rigidbody2D>("P0")->Rest();
+  game.FindComponent<Rigidbody2D>("P2")->Rest();
+  game.RunFrames(1);
+  overlay.AfterFrame();
+  EXPECT_NE(std::string(overlay.Shown()).find("pearls live 1  rested 2"), std::string::npos)
+      << overlay.Shown();
 }
 
 TEST_F(StatsOverlayTest, StaysAcrossSceneLoadsAndSaysWhenAllocationsAreNotCounted) {

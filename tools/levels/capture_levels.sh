@@ -37,3 +37,16 @@ done
 dir=$(mktemp -d)
 "$BIN" --headless --data-dir "$dir" --window 1080x1920 --seed 7 --frames 15 --capture "$OUT/Scene1_start.png" > /dev/null
 rm -rf "$dir"
+# Level 4's start panel, the level won before with two stars: its line about
+# the sliding shelf and its best under "BEST".
+dir=$(mktemp -d)
+python3 - "$dir" <<'PY'
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1] + "/save.db")
+c.execute("CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
+c.executemany("INSERT INTO store VALUES (?, ?)", [("levelKey", 4), ("starsKey4", 2)])
+c.execute("PRAGMA user_version = 1")
+c.commit()
+PY
+"$BIN" --headless --data-dir "$dir" --window 1080x1920 --seed 7 --frames 15 --capture "$OUT/Scene4_start.png" > /dev/null
+rm -rf "$dir"

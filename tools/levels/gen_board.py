@@ -93,8 +93,15 @@ def shooter(x=2.2, y=3.3, z=-12):
         {"type": "FireDeform", "c_StartFire": ref("fireStart"), "c_EndFire": ref("fireEnd"),
          "c_Deformer": ref("strawDriver")}], children=[
         obj("handPivot", "Hand Pivot", children=[
+            # A rounded sleeve with a cuff at the wrist: the end view sees
+            # the whole arm from its side, where a plain cylinder read as a
+            # flat box.
             obj("sleeve", "Sleeve", position=[0.25, -0.55, -0.9], rotation=[70, 0, 0], scale=[0.62, 0.7, 0.62],
-                components=[{"type": "MeshRenderer", "mesh": "Cylinder", "material": mat("Sleeve")}]),
+                components=[{"type": "MeshRenderer", "mesh": "Capsule", "material": mat("Sleeve")}], children=[
+                obj("cuff", "Cuff", position=[0, 0.62, 0], scale=[1.1, 0.14, 1.1],
+                    components=[{"type": "MeshRenderer", "mesh": "Cylinder", "material": mat("SleeveCuff")}]),
+                obj("sleeveStripe", "Sleeve Stripe", position=[0, 0.2, 0], scale=[1.04, 0.08, 1.04],
+                    components=[{"type": "MeshRenderer", "mesh": "Cylinder", "material": mat("SleeveCuff")}])]),
             obj("palm", "Hand", position=[0.1, -0.1, -0.15], scale=[0.62, 0.52, 0.7],
                 components=[{"type": "MeshRenderer", "mesh": "Sphere", "material": mat("Skin")}]),
             obj("thumb", "Thumb", position=[-0.22, 0.06, 0.08], rotation=[0, 0, 35], scale=[0.2, 0.34, 0.2],
@@ -129,33 +136,39 @@ BACKDROP_DEPTH = 0.4
 STRIPE_OFFSET, STRIPE_DEPTH = -0.25, 0.02
 
 
-def backdrop(color_mat="Backdrop"):
+# The first look's stripes: count, spacing, width and tilt.
+PLAIN_STRIPES = (7, 5.0, 1.6, 0)
+
+
+def backdrop(color_mat="Backdrop", stripe_mat="BackdropStripe", stripes=PLAIN_STRIPES):
     front = BACKDROP_Z - BACKDROP_DEPTH / 2
     stripe_front = BACKDROP_Z + STRIPE_OFFSET - STRIPE_DEPTH / 2
     if min(front, stripe_front) <= SPLAT_Z + 0.02:
         raise ValueError("backdrop: its front (z %.3f) must lie behind the splats at z %.2f" % (
             min(front, stripe_front), SPLAT_Z))
+    count, spacing, width, tilt = stripes
     # Tall enough for the end-of-level view too, which looks down past the
     # collector.
     return obj("backdrop", "Backdrop", position=[0, 4.5, BACKDROP_Z], components=[
         {"type": "BoxCollider", "size": [34, 72, BACKDROP_DEPTH]}, {"type": "CollideParticles"}], children=[
         obj("backdropWall", "Wall", scale=[34, 72, BACKDROP_DEPTH],
             components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(color_mat)}]),
-    ] + [obj("stripe%d" % i, "Stripe", position=[-15 + 5 * i, 0, STRIPE_OFFSET], scale=[1.6, 72, STRIPE_DEPTH],
-             components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat("BackdropStripe")}])
-         for i in range(7)])
+    ] + [obj("stripe%d" % i, "Stripe", position=r2([spacing * (i - (count - 1) / 2), 0, STRIPE_OFFSET]),
+             rotation=[0, 0, tilt], scale=[width, 72, STRIPE_DEPTH],
+             components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(stripe_mat)}])
+         for i in range(count)])
 
 
-def collector(bin_half=5.3, mouth_y=0.9):
+def collector(bin_half=5.3, mouth_y=0.9, trim="#ff7fa8", back="#fff3e6"):
     """The collector: a wide bin at the bottom with its face, emotes, count,
     confetti, overflow areas and cleanup zones."""
     objs = []
     floor_y = -3.3
-    objs.append(wall("binFloor", (-bin_half - 0.6, floor_y), (bin_half + 0.6, floor_y), color="#ff7fa8", thickness=0.8))
-    objs.append(wall("binL", (-bin_half - 0.3, floor_y), (-bin_half - 0.3, mouth_y), color="#ff7fa8"))
-    objs.append(wall("binR", (bin_half + 0.3, floor_y), (bin_half + 0.3, mouth_y), color="#ff7fa8"))
+    objs.append(wall("binFloor", (-bin_half - 0.6, floor_y), (bin_half + 0.6, floor_y), color=trim, thickness=0.8))
+    objs.append(wall("binL", (-bin_half - 0.3, floor_y), (-bin_half - 0.3, mouth_y), color=trim))
+    objs.append(wall("binR", (bin_half + 0.3, floor_y), (bin_half + 0.3, mouth_y), color=trim))
     objs.append(obj("binBack", "Bin Back", position=[0, (floor_y + mouth_y) / 2, 0.6],
-                    components=[sprite("RoundedSquare", "#fff3e6", [2 * bin_half, mouth_y - floor_y], order=-8)]))
+                    components=[sprite("RoundedSquare", back, [2 * bin_half, mouth_y - floor_y], order=-8)]))
 
     faces = []
     emotes = []
@@ -239,25 +252,33 @@ def lost_pearl_catch():
     ]
 
 
+# The side walls' centre lines. Their inner faces (x ±6.9) lie inside what
+# the start camera sees of the board's plane (x ±7.14 on a 9:16 screen), so
+# a pearl rolling down a side wall is in full sight, never cut in half by
+# the screen's edge, and a strip of the wall shows where the board ends.
+FRAME_X = 7.2
+
+
 def frame(top=24.0, bottom=-3.3, funnel_y=3.6, bin_half=5.3, mouth_y=0.9, color="#ff9ec4"):
     """Side walls up past the top of the view, a lid over the board out of
     sight, and the lower funnel into the collector. A hit near the cups can
     throw pearls high: they come back down inside the board instead of
     sailing out over a side wall."""
     return [
-        wall("frameL", (-7.45, bottom), (-7.45, top), color=color),
-        wall("frameR", (7.45, bottom), (7.45, top), color=color),
-        wall("frameTop", (-7.45, top), (7.45, top), visible=False),
+        wall("frameL", (-FRAME_X, bottom), (-FRAME_X, top), color=color),
+        wall("frameR", (FRAME_X, bottom), (FRAME_X, top), color=color),
+        wall("frameTop", (-FRAME_X - 0.3, top), (FRAME_X + 0.3, top), visible=False),
         wall("funnelL", (-7.2, funnel_y), (-bin_half - 0.3, mouth_y + 0.1), color=color),
         wall("funnelR", (7.2, funnel_y), (bin_half + 0.3, mouth_y + 0.1), color=color),
     ]
 
 
-def cup(oid, template, x, y, shelf=True):
+def cup(oid, template, x, y, shelf=True, shelf_template="Shelf"):
     """A cup standing on its shelf; (x, y) is the shelf's centre."""
     objs = []
     if shelf:
-        objs.append({"template": "Shelf", "id": oid + "Shelf", "name": "Shelf " + oid, "position": r2([x, y, 0])})
+        objs.append({"template": shelf_template, "id": oid + "Shelf", "name": "Shelf " + oid,
+                     "position": r2([x, y, 0])})
     objs.append({"template": "Cups/" + template, "id": oid, "name": "Cup " + oid,
                  "position": r2([x, y + 1.2, 0])})
     return objs

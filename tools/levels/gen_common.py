@@ -74,7 +74,8 @@ MATERIALS = {
     "Backdrop": {"kind": "flat", "colors": {"_Color": "#ffe6cf"}},
     "BackdropStripe": {"kind": "flat", "colors": {"_Color": "#ffd3dd"}},
     "Skin": {"kind": "lit", "colors": {"_Color": "#f2c29b", "_FresnelColor": "#ffe4cc"}, "glossiness": 0.3},
-    "Sleeve": {"kind": "lit", "colors": {"_Color": "#5bc8d8", "_FresnelColor": "#d8f6ff"}, "glossiness": 0.2},
+    "Sleeve": {"kind": "lit", "colors": {"_Color": "#47b3c8", "_FresnelColor": "#e6fbff"}, "glossiness": 0.55},
+    "SleeveCuff": {"kind": "lit", "colors": {"_Color": "#fff6ee", "_FresnelColor": "#ffffff"}, "glossiness": 0.4},
     "Straw": {"kind": "lit", "colors": {"_Color": "#ff5c8a", "_FresnelColor": "#ffffff"}, "glossiness": 0.8},
     "StrawStripe": {"kind": "lit", "colors": {"_Color": "#ffffff", "_FresnelColor": "#ffffff"}, "glossiness": 0.8},
     "Obstacle": {"kind": "lit", "colors": {"_Color": "#7fb7ff", "_FresnelColor": "#e6f1ff"}, "glossiness": 0.4},
@@ -206,7 +207,7 @@ def write_cup_templates():
         write_json("templates/Cups/%sBig.json" % short, cup_template("Big Cup " + short, m, 21, 3))
 
 
-def shelf_template():
+def shelf_template(board="Shelf", trim="ShelfTrim"):
     """A small floating shelf for one cup, with the 2D saddle the contents rest on.
     The body of the shelf shows impacts; its top face, where the cup stands,
     is a separate collider without them, so a level does not open with every
@@ -217,9 +218,9 @@ def shelf_template():
         obj("top", "Top", layer="Hitable", position=[0, 0.15, 0],
             components=[{"type": "BoxCollider", "size": [1.5, 0.1, 1.0]}]),
         obj("board", "Board", scale=[1.5, 0.4, 1.0],
-            components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat("Shelf")}]),
+            components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(board)}]),
         obj("trim", "Trim", position=[0, -0.16, -0.52], scale=[1.54, 0.1, 0.06],
-            components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat("ShelfTrim")}]),
+            components=[{"type": "MeshRenderer", "mesh": "Box", "material": mat(trim)}]),
         obj("saddle", "Saddle", layer="Board", position=[0, 0.28, 0], components=[
             {"type": "PolygonCollider2D", "points": [[-0.46, 0], [0.46, 0], [0, 0.26]], "friction": 0.02}]),
     ])}
@@ -249,5 +250,5 @@ def obstacle_template():
 
 
 def write_prop_templates():
-    write_json("templates/Shelf.json", shelf_template())
+    # The shelves come with the levels' looks (level_looks.py).
     write_json("templates/Obstacle.json", obstacle_template())

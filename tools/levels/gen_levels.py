@@ -4,10 +4,13 @@ materials into assets/. The JSON it writes is committed; rerun after edits."""
 
 import sys
 
+import gen_board
 import gen_common
+from gen_common import r2
 from gen_common import write_cup_templates, write_effect_templates, write_materials, write_prop_templates
 import gen_debug
 import gen_scene0
+from level_looks import write_look_assets
 
 PINK, MINT, TARO, MANGO = "#ff9ec4", "#8fe3c8", "#c3a3f0", "#ffc86b"
 
@@ -25,7 +28,7 @@ def centre_funnel(y_top=9.6, y_low=7.4, gap=2.2, color=MINT):
 
 def splitter(y=6.2, color=TARO):
     # A small roof that splits the stream from the funnel into two channels.
-    return [((-0.8, y - 0.5), (0, y), color), ((0, y), (0.8, y - 0.5), color)]
+    return [(0.0, y + 0.35, color)]
 
 
 def side_chutes(y=6.5, color=TARO):
@@ -37,9 +40,27 @@ def side_chutes(y=6.5, color=TARO):
     return [((sx * 7.2, y - 0.6), (sx * 5.0, y - 2.0), color) for sx in (-1, 1)]
 
 
+def sign_in_front_of(shelf, z=-8.0, margin=0.25):
+    """A sign hanging at depth z that covers, as the start camera sees it,
+    the whole cup standing on the shelf at `shelf` (its shelf, the cup and
+    its straw) with `margin` to spare on every side. It hangs well in front
+    of the cup: a shot that strikes it pushes the pearls around the point it
+    strikes, and on a sign close to the cup that point would lie near the
+    hidden cup's pearls and throw them out."""
+    cam = gen_board.CAMERA_START
+    k = (z - cam[2]) / (0 - cam[2])  # a length at z = 0 seen at depth z
+    x0, x1 = shelf[0] - 0.75 - margin, shelf[0] + 0.75 + margin
+    y0, y1 = shelf[1] - 0.3 - margin, shelf[1] + 1.2 + gen_board.CUP_TOP + margin
+
+    def at(v, c):
+        return c + (v - c) * k
+    return obstacle("sign", (at(x0, cam[0]) + at(x1, cam[0])) / 2, (at(y0, cam[1]) + at(y1, cam[1])) / 2, z,
+                    at(x1, cam[0]) - at(x0, cam[0]), at(y1, cam[1]) - at(y0, cam[1]), 0.4)
+
+
 def obstacle(oid, x, y, z, sx, sy, sz):
-    return {"template": "Obstacle", "id": oid, "name": "Obstacle " + oid, "position": [x, y, z],
-            "scale": [sx, sy, sz]}
+    return {"template": "Obstacle", "id": oid, "name": "Obstacle " + oid, "position": r2([x, y, z]),
+            "scale": r2([sx, sy, sz])}
 
 
 from level_pieces import build_level, write_small_cup_templates, bumper, sliding_cup, sliding_gate, spinning_gate
@@ -56,7 +77,7 @@ LEVELS["Scene1"] = dict(
     hint='', hand=True,
     cups=[("c1", "Pink", -5.0, 14.0), ("c2", "Mint", -1.7, 14.0), ("c3", "Taro", 1.7, 14.0), ("c4", "Mango", 5.0, 14.0)],
     gates=full_row(11.5, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
-    walls=centre_funnel(y_top=10.2, y_low=7.0) + splitter())
+    walls=centre_funnel(y_top=10.2, y_low=7.0), roofs=splitter())
 
 # 2 "Big cups": three big cups; x2 across the board and x2 again at the
 #   funnel's exit, which every pearl crosses.
@@ -74,7 +95,7 @@ LEVELS["Scene3"] = dict(
     hint='Two heights: tap high and low!',
     cups=[("c1", "Mango", -5.2, 13.2), ("c2", "Pink", -1.8, 15.0), ("c3", "Mint", 1.8, 15.0), ("c4", "Taro", 5.2, 13.2)],
     gates=full_row(10.6, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
-    walls=centre_funnel(y_top=9.8, y_low=6.8) + splitter(y=5.7))
+    walls=centre_funnel(y_top=9.8, y_low=6.8), roofs=splitter(y=5.7))
 
 # 4 "Sliding shelf": the big cup in the middle rides a shelf that slides
 #   from side to side; the still cups beside it are the easy part.
@@ -84,18 +105,20 @@ LEVELS["Scene4"] = dict(
     cups=[("c1", "Pink", -5.6, 13.4), ("c4", "Mango", 5.6, 13.4)],
     moving=[sliding_cup("c2", "MintBig", -3.4, 3.4, 14.8, speed=0.2)],
     gates=full_row(11.0, 2, "g") + [("gs", -1.6, 5.2, 2.4, 2)],
-    walls=centre_funnel() + splitter())
+    walls=centre_funnel(), roofs=splitter())
 
-# 5 "Behind the sign": a cup hides behind a sign; only a knocked neighbour
-#   or a lucky spill frees it, so the other three must carry the level.
+# 5 "Behind the sign": a menu board hangs in front of one of the four cups
+#   and hides it whole, shelf and straw included: a tap there hits the sign.
+#   Only a knocked neighbour flying into it frees that cup, so the other
+#   three carry the level.
 LEVELS["Scene5"] = dict(
-    stars=(40, 90),
+    stars=(12, 25),
     hint='NEW: a sign hides a cup!',
     cups=[("c1", "Mint", -4.8, 14.2), ("c2", "Pink", -1.6, 14.2), ("c3", "Mango", 1.6, 14.2),
           ("c4", "Taro", 4.8, 14.2)],
     gates=full_row(11.0, 2, "g", parts=2) + [("gs", -1.0, 6.2, 0.7, 2)],
     walls=centre_funnel(y_top=10.2, y_low=7.2, gap=2.0),
-    extra=[obstacle("sign", -1.6, 16.4, -4.0, 1.2, 2.6, 0.4)])
+    extra=[sign_in_front_of((-1.6, 14.2))])
 
 # 6 "Half and half": the left half of the board doubles, the right half
 #   triples; the cups on the right are worth more.
@@ -114,7 +137,7 @@ LEVELS["Scene7"] = dict(
     cups=[("c1", "Taro", -4.8, 14.0), ("c2", "Mango", -1.2, 15.2), ("c3", "Pink", 1.2, 15.2), ("c4", "Mint", 4.8, 14.0),
           ("c5", "Pink", -6.0, 15.0)],
     gates=[("g0", 0.0, 11.0, 3.0, 3), ("gl", -4.6, 11.0, 4.4, 2), ("gr", 4.6, 11.0, 4.4, 2)],
-    walls=centre_funnel(y_top=10.4, y_low=6.9) + splitter(y=5.9))
+    walls=centre_funnel(y_top=10.4, y_low=6.9), roofs=splitter(y=5.9))
 
 # 8 "Spinning gate": a x3 bar turns under the funnel; pearls that meet it
 #   end-on slip past untripled.
@@ -176,6 +199,7 @@ LEVELS["Scene12"] = dict(
 
 def main(argv):
     gen_common.take_out_option(argv, "gen_levels.py")
+    write_look_assets()
     write_materials()
     write_effect_templates()
     write_cup_templates()

@@ -35,14 +35,11 @@ def button(oid, caption, pos, extra, color=PINK, size=(620, 170)):
         label(oid + "Label", caption, 84, (0, 0), (600, 150))])
 
 
-# The lose panel waits before it slides in. A level the cup ending or the
-# last shot calls lost can still be won by the pearls in the air (the late
-# win), and that win must land first and hide the panel, or the player sees
-# "OOPS!" on a level being won and may press RETRY on it. Measured with the
-# aiming bot on the twelve levels, the late win comes up to 1.2 s after a
-# cup ending and up to 3.8 s after a last shot (its pearls still have to fly
-# and fall); 1.2 s more is the margin.
-LOSE_PANEL_DELAY = 5.0
+# The end panels come when the root's EndLevelPresenter says: the win when
+# the count reaches the target (or, for a win the estimate gave, once the
+# board has settled), the loss a second after the board has settled, so a
+# late win always lands first. The lose panel then slides in at once.
+LOSE_PANEL_DELAY = 0.0
 
 REFERENCE = (1080, 1920)
 # The HUD keeps to a thin band at the top of the screen: two badges (shots
@@ -255,9 +252,7 @@ def build():
             {"type": "Image", "color": "#c3a3f0", "shape": "Heart"}]),
         label("EndHighScore", "", 60, (0, -160 + e), (800, 90), color=FONT_DARK, outline=None),
         button("RetryButton", "RETRY", (0, -300 + e), [{"type": "PlayAgainButton", "isGameOver": True}]),
-    # After its delay the lose panel also waits while pearls are still
-    # falling (a late win may still come), for at most 9 s after the end.
-    ], entrance=[slide_in(LOSE_PANEL_DELAY), {"type": "LosePanelPatience"}], card_y=e)
+    ], entrance=slide_in(LOSE_PANEL_DELAY), card_y=e)
     # The runner's score fell below zero: the run is over, and RETRY runs the
     # course again.
     over_panel = panel("GameOverPanel", "GAME OVER", "#ff6f6f", "Try again!", [
@@ -316,6 +311,7 @@ def build():
          "c_GameOver": ref("GameOverPanel"), "c_StartTutorial": ref("StartPanel"), "c_Loading": ref("LoadingPanel"),
          "c_ScoreText": ref("ScoreText"), "c_ScoreImage": ref("ScoreImage"), "c_ScoreGreen": "#4fcf9a",
          "c_ScoreRed": "#ff6f6f", "c_EndLevelScoreUI": ref("EndScore"), "c_EndLevelHighScoreUI": ref("EndHighScore")},
+        {"type": "EndLevelPresenter"},
         {"type": "EventManager"},
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},

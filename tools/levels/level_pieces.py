@@ -2,9 +2,12 @@
 builders: a level's own shot count, shelves that slide, gates that slide or
 spin, bumpers, small cups, and the level builder."""
 
+import math
+
 from gen_board import backdrop, camera_and_light, check_cups_clear_of_hud, collector, cup, frame, gate, \
     level_helpers, lost_pearl_catch, shooter, wall, world_label, GATE_COLORS, BOARD_Z, LABEL_Z, sprite
-from gen_common import CUP_MATERIALS, cup_template, obj, ref, r2, write_json
+from gen_common import CUP_MATERIALS, WALL, cup_template, obj, ref, r2, write_json
+from level_looks import look_of
 
 # The span the sliding props measure their limits in (fractions of it).
 SLIDE_MIN_X, SLIDE_MAX_X = -7.2, 6.3
@@ -31,14 +34,19 @@ def sliding(oid, name, x0, x1, y, speed, children):
 
 
 def sliding_cup(oid, template, x0, x1, y, speed=0.22):
-    """A cup on a shelf that slides along the top of the board."""
-    parts = cup(oid, template, 0, 0)
-    return sliding(oid + "Slide", "Sliding Shelf " + oid, x0, x1, y, speed, parts)
+    """A cup on a shelf that slides along the top of the board (a builder
+    that takes the level's look)."""
+    def build(look):
+        parts = cup(oid, template, 0, 0, shelf_template=look.shelf_template_name())
+        return sliding(oid + "Slide", "Sliding Shelf " + oid, x0, x1, y, speed, parts)
+    return build
 
 
 def sliding_gate(oid, x0, x1, y, width, mult, speed=0.3):
-    g = gate(oid, 0, 0, width, mult)
-    return sliding(oid + "Slide", "Sliding Gate " + oid, x0, x1, y, speed, [g])
+    def build(look):
+        g = gate(oid, 0, 0, width, mult)
+        return sliding(oid + "Slide", "Sliding Gate " + oid, x0, x1, y, speed, [g])
+    return build
 
 
 def spinning_gate(oid, x, y, length, mult, speed=90, height=0.5):
@@ -55,6 +63,39 @@ def spinning_gate(oid, x, y, length, mult, speed=90, height=0.5):
     return obj(oid + "Spin", "Spinner " + oid, layer="Board", position=r2([x, y, BOARD_Z]), components=[
         {"type": "ObjectMove", "c_SpinLeft": True, "c_RotationSpeed": -abs(speed), "c_GateToRotate": ref(oid)}],
         children=[bar, label])
+
+
+# A splitter's roof drops this far over each half of its width: steep enough
+# (37 degrees) that a pearl landing on it rolls off at once.
+ROOF_HALF_WIDTH, ROOF_DROP = 0.85, 0.65
+# Its ridge sits this far right of the stream it splits (the funnel's
+# middle): a pearl dropping down the middle lands on a slope, never
+# balanced on the ridge itself.
+ROOF_RIDGE_OFFSET = 0.07
+
+
+def roof(oid, x, y, color, half_width=ROOF_HALF_WIDTH, drop=ROOF_DROP, ridge_offset=ROOF_RIDGE_OFFSET):
+    """A splitter: a small roof under a funnel's exit that parts the stream
+    into two channels. One convex collider, a triangle with its ridge at
+    (x + ridge_offset, y), so the ridge is a single sharp point (two
+    crossing bars left a notch at the top where a pearl could sit for the
+    rest of the level); two thick bars draw it."""
+    ridge = (ridge_offset, 0.0)
+    left, right = (-half_width, -drop), (half_width, -drop)
+    bars = []
+    for side, (ex, ey) in (("L", left), ("R", right)):
+        dx, dy = ex - ridge[0], ey - ridge[1]
+        length = math.hypot(dx, dy)
+        # The bar's top face is the triangle's edge: its middle lies half a
+        # wall below the edge, along the edge's downward normal.
+        nx, ny = (-dy / length, dx / length) if side == "L" else (dy / length, -dx / length)
+        cx, cy = (ridge[0] + ex) / 2 + nx * WALL / 2, (ridge[1] + ey) / 2 + ny * WALL / 2
+        bars.append(obj(oid + side, "Roof " + side, position=r2([cx, cy, 0]),
+                        rotation=[0, 0, round(math.degrees(math.atan2(dy, dx)) + (180 if side == "L" else 0), 3)],
+                        components=[sprite("RoundedSquare", color, r2([length, WALL]), order=3)]))
+    return obj(oid, "Splitter", layer="Board", position=r2([x, y, BOARD_Z]), components=[
+        {"type": "PolygonCollider2D", "points": [r2(left), r2(right), r2(ridge)], "friction": 0.1}],
+        children=bars)
 
 
 def bumper(oid, x, y, size=0.9, color="#ffb34f"):
@@ -100,21 +141,27 @@ def keep_cups_in_end_view(objects):
 
 def build_level(name, spec):
     """Writes scenes/<name>.json from a layout: cups (still or sliding),
-    gates (still, sliding or spinning), walls, bumpers, obstacles, shots."""
-    objects = camera_and_light(spec.get("clear", "#ffe6cf")) + [with_shots(shooter(), spec.get("shots")), backdrop()]
+    gates (still, sliding or spinning), walls, splitters, bumpers,
+    obstacles, shots, dressed in the look of the level's number."""
+    look = look_of(int(name[len("Scene"):]))
+    objects = camera_and_light(look.backdrop) + [
+        with_shots(shooter(), spec.get("shots")),
+        backdrop(look.material("Backdrop"), look.material("BackdropStripe"), look.stripes)]
     objects += level_helpers(spec["cups"], hint=spec.get("hint", ""), hand=spec.get("hand", False),
                              stars=spec.get("stars", (30, 60)))
     for c in spec.get("cups", []):
-        objects += cup(*c)
-    objects += spec.get("moving", [])
+        objects += cup(*c, shelf_template=look.shelf_template_name())
+    objects += [m(look) for m in spec.get("moving", [])]
     for g in spec.get("gates", []):
         objects.append(gate(*g))
-    for i, w in enumerate(spec.get("walls", [])):
-        objects.append(wall("w%d" % i, *w))
+    for i, (p0, p1, color) in enumerate(spec.get("walls", [])):
+        objects.append(wall("w%d" % i, p0, p1, look.wall_color(color)))
+    for i, (x, y, color) in enumerate(spec.get("roofs", [])):
+        objects.append(roof("roof%d" % i, x, y, look.wall_color(color)))
     objects += spec.get("extra", [])
-    objects += frame()
+    objects += frame(color=look.frame)
     objects += [low_roof()] + lost_pearl_catch()
-    objects += collector()
+    objects += collector(trim=look.bin_trim, back=look.bin_back)
     keep_cups_in_end_view(objects)
     check_cups_clear_of_hud(name, objects)
     write_json("scenes/%s.json" % name, {"objects": objects})

@@ -50,6 +50,26 @@ class Rigidbody2D : public Component {
   Vec2 Position() const;
   float Rotation() const;  // degrees about z
   bool IsAwake() const;
+
+  // Resting: a dynamic body that has come to rest can be taken out of the
+  // simulation. It stays where it is as a static obstacle that holds up what
+  // lands on it; it keeps the trigger areas it is in (no exit, and no stays
+  // while it rests) and its object stays active. It wakes when it is pushed
+  // (AddForce) or given a velocity, when its transform is set, when a
+  // collider is taken off it, when a moving solid collider overlaps it, and
+  // on Wake(); bodies landing on it do not wake it. Rest() does nothing for
+  // a body that is not dynamic or not in the world.
+  void Rest();
+  void Wake();
+  bool IsResting() const;
+  // Whether one of this body's colliders is inside the trigger area.
+  bool IsInsideArea(const Collider2D& area) const;
+  // Whether it is held up from below so that it cannot roll off: touching
+  // the ground (a solid collider that is not round, under it), or held on
+  // both sides by what is under it or, for a wall, beside it. A ball
+  // balanced on the top of one other ball is not held up. Gravity is taken
+  // to pull along -y.
+  bool IsHeldUp() const;
   // The pose to draw between two physics steps, alpha being the fraction of a
   // step since the last one. With Interpolate it blends the last two step
   // poses, with Extrapolate it runs the last pose on by the velocity. Returns

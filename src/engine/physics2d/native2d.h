@@ -15,7 +15,12 @@
 //  - a body's listIndex is its slot in the system's simulated bodies while
 //    it is in the world (inWorld), -1 otherwise; a shape in the world sits
 //    on exactly one host: its body (listed in the body's `shapes`) or its
-//    static holder (listed among the system's static shapes).
+//    static holder (listed among the system's static shapes);
+//  - a resting body (`resting`) is in the world, listed among the system's
+//    resting bodies (restIndex >= 0), and its b2Body is static; its
+//    component's own body type is untouched and comes back when it wakes;
+//    its solid fixtures sit in the sweep index's resting tree (restProxies,
+//    one entry per fixture child), and in nothing else of that index.
 
 #include <box2d/box2d.h>
 
@@ -75,6 +80,10 @@ struct NativeBody2D {
   int allIndex = -1;   // slot in the system's list of every body it owns
   SlotList<NativeShape2D, &NativeShape2D::bodySlot> shapes;  // colliders attached
   bool bullet = false;
+  // Out of the simulation: a static obstacle where it came to rest.
+  bool resting = false;
+  int restIndex = -1;            // slot in the system's list of resting bodies
+  std::vector<int> restProxies;  // its entries in the sweep index's resting tree
 
   // Transform bookkeeping.
   uint32_t writtenVersion = 0;

@@ -74,6 +74,8 @@ Physics2DSystem::Physics2DSystem() {
   m_AllShapes.reserve(1024);
   m_StaticShapes.reserve(256);
   m_ChildShapes.reserve(256);
+  m_Resting.reserve(16384);  // a full storm pile, without growing mid-play
+  m_ToWake.reserve(256);
 }
 
 Physics2DSystem::~Physics2DSystem() { Shutdown(); }
@@ -83,6 +85,8 @@ void Physics2DSystem::AfterSceneLoad() { ReserveBox2DHeadroom(); }
 
 void Physics2DSystem::ReleaseWorld() {
   m_Solids.Clear();
+  m_Solids.ClearResting();
+  m_Resting.clear();
   CutComponentLinks(m_AllBodies);
   CutComponentLinks(m_AllShapes);
   m_Bodies.clear();
@@ -105,6 +109,7 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
   NativeBody2D* nb = rb.native;
   if (!nb) {
     nb = &MakeRecord(m_AllBodies, rb);
+    nb->restProxies.reserve(2);  // a pearl coming to rest mid-play allocates nothing
     b2BodyDef def;
     def.type = ToBox2D(rb.bodyType);
     b2Transform pose = PoseOf(*nb->object);
@@ -138,6 +143,11 @@ void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
   NativeBody2D* nb = rb.native;
   if (!nb || !nb->inWorld) return;
   assert(m_Bodies.Contains(*nb) && "a body in the world is listed as simulated");
+  // A resting body has no contacts for Box2D to end: its held areas end here.
+  if (nb->resting) {
+    for (auto& ns : nb->shapes) m_Triggers.EndHeld(&*ns);
+    EndRest(*nb);
+  }
   // Fires EndContact for every trigger the body is in: the exits are queued.
   nb->body->SetEnabled(false);
   GeometryChanged(*nb->body);
@@ -180,7 +190,8 @@ void Physics2DSystem::ApplySettings(NativeBody2D& nb) {
   b2Body& body = *nb.body;
   bool massDirty = false;
   int type = static_cast<int>(rb.bodyType);
-  if (type != nb.appliedType) {
+  // A resting body is static until it wakes; its own type comes back then.
+  if (type != nb.appliedType && !nb.resting) {
     body.SetType(ToBox2D(rb.bodyType));
     nb.appliedType = type;
     massDirty = true;
@@ -296,6 +307,17 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
 void Physics2DSystem::DetachShape(NativeShape2D& ns) {
   assert(ns.inWorld && "only a shape in the world is detached");
   assert((ns.body == nullptr) == (ns.ownBody != nullptr) && "a shape sits on its body or on its own holder");
+  // Taking a collider off a resting body ends its held areas and wakes the
+  // body: what is left of it may no longer rest where it is.
+  if (ns.body && ns.body->resting) {
+    m_Triggers.EndHeld(&ns);
+    WakeBody(*ns.body);
+  }
+  // A trigger leaving ends its overlaps with resting bodies too: Box2D has
+  // no contacts for those to end.
+  if (ns.component->isTrigger)
+    for (auto& resting : m_Resting)
+      for (auto& other : resting->shapes) m_Triggers.EndHeldPair(&ns, &*other);
   b2Body* host = ns.body ? ns.body->body : ns.ownBody;
   GeometryChanged(*host);
   // Destroying a fixture ends its contacts at once (trigger exits queue).
@@ -328,6 +350,7 @@ void Physics2DSystem::GeometryChanged(const b2Body& host) {
 void Physics2DSystem::SyncToPhysics() {
   if (!m_World) return;
   for (auto& nb : m_Bodies) {
+    if (nb->object->GetTransform().Version() != nb->writtenVersion && nb->resting) WakeBody(*nb);
     ApplySettings(*nb);
     if (nb->object->GetTransform().Version() != nb->writtenVersion) Teleport(*nb);
     nb->prevPos = nb->body->GetPosition();
@@ -356,12 +379,14 @@ void Physics2DSystem::SyncToPhysics() {
 
 void Physics2DSystem::StepPhysics(float dt) {
   if (!m_World || dt <= 0) return;
+  FindContactsOfChangedBodies();
   m_Triggers.PrepareForStep();
   m_World->SetGravity(b2Vec2(0, Project().gravity2D));
   m_World->Step(dt, kVelocityIterations, kPositionIterations);
   m_LastStep = dt;
   m_Solids.Refresh(*m_World);
   m_Solids.AfterStep();
+  WakeRestingTouchedByMovers();
   for (auto& nb : m_Bodies)
     if (nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake()) SweepBullet(*nb);
 }

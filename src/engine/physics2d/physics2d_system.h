@@ -9,6 +9,8 @@
 //                         docs/physics.md); bullet bodies are swept
 //   WriteBackFromPhysics  moved bodies write their pose into their transform
 //   DeliverPhysicsReports trigger enter / stay / exit, see TriggerTracker2D
+// Bodies can rest (resting2d.cpp): taken out of the simulation, they stay as
+// static obstacles where they stopped until something wakes them.
 // Components reach the system through For(world): Rigidbody2D and Collider2D
 // tell it when they enter and leave the world.
 
@@ -50,6 +52,17 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   void ColliderDisabled(Collider2D& c);
   void ColliderDestroyed(Collider2D& c);
 
+  // Resting (Rigidbody2D::Rest / Wake). Rest takes a dynamic body in the
+  // world out of the simulation; Wake puts it back. Neither may run inside
+  // Box2D's step (the engine never calls handlers from there).
+  void RestBody(NativeBody2D& nb);
+  void WakeBody(NativeBody2D& nb);
+  size_t RestingBodyCount() const { return m_Resting.size(); }
+  // Rigidbody2D::IsHeldUp: from the body's touching solid contacts.
+  bool IsHeldUp(const NativeBody2D& nb) const;
+  // Whether one of the body's colliders is inside the trigger area.
+  bool IsInsideArea(const NativeBody2D& nb, const NativeShape2D& area) const;
+
   // Queries (Physics2D's static functions land here).
   int OverlapCircleAll(Vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out);
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
@@ -81,6 +94,14 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   void UpdateSweepRadius(NativeBody2D& nb);
   void SweepBullet(NativeBody2D& nb);
   void ReleaseWorld() override;
+  // Resting bodies that a moving solid collider (a kinematic body, a static
+  // collider carried by a moving parent) overlaps after the step wake.
+  void WakeRestingTouchedByMovers();
+  void WakeRestingOverlapping(const b2Fixture& mover);
+  // Leaves the resting list and the sweep index; the b2Body turns dynamic.
+  void EndRest(NativeBody2D& nb);
+  // New contacts of bodies that rested or woke are made before the next step.
+  void FindContactsOfChangedBodies();
 
   std::unique_ptr<b2World> m_World;
   TriggerTracker2D m_Triggers;
@@ -89,6 +110,9 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   OwnedSlots<NativeShape2D, &NativeShape2D::allIndex> m_AllShapes;      // every native shape
   SlotList<NativeShape2D, &NativeShape2D::staticIndex> m_StaticShapes;  // in the world without a body
   SlotList<NativeShape2D, &NativeShape2D::childIndex> m_ChildShapes;    // on a body, but on another object
+  SlotList<NativeBody2D, &NativeBody2D::restIndex> m_Resting;           // out of the simulation, at rest
+  std::vector<NativeBody2D*> m_ToWake;  // found by the movers' check, woken after it
+  bool m_ContactsToFind = false;
   SolidIndex2D m_Solids;  // what a bullet body's sweep tests against
   uint64_t m_SyncSerial = 0;
   float m_LastStep = 0.02f;

@@ -9,6 +9,12 @@
 namespace pf {
 namespace {
 b2Body* Simulated(NativeBody2D* nb) { return nb && nb->inWorld ? nb->body : nullptr; }
+
+// A push or a new velocity brings a resting body back into the simulation.
+void WakeForChange(const Component& c, NativeBody2D* nb) {
+  if (!nb || !nb->resting) return;
+  if (auto* sys = Physics2DSystem::For(c.Owner().GetWorld())) sys->WakeBody(*nb);
+}
 }  // namespace
 
 PF_REGISTER_COMPONENT(Rigidbody2D, Component) {
@@ -32,7 +38,9 @@ Vec2 Rigidbody2D::Velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-  if (native) native->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+  if (!native) return;
+  if (v.x != 0 || v.y != 0) WakeForChange(*this, native);
+  native->body->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -40,12 +48,15 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degPerSec) {
-  if (native) native->body->SetAngularVelocity(degPerSec * kDegToRad);
+  if (!native) return;
+  if (degPerSec != 0) WakeForChange(*this, native);
+  native->body->SetAngularVelocity(degPerSec * kDegToRad);
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+  WakeForChange(*this, native);
   b2Body* body = Simulated(native);
-  if (!body) return;  // a body out of the simulation takes no pushes
+  if (!body) return;  // a body out of the world takes no pushes
   if (mode == ForceMode2D::Impulse)
     body->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
   else
@@ -71,6 +82,27 @@ float Rigidbody2D::Rotation() const {
 bool Rigidbody2D::IsAwake() const {
   b2Body* body = Simulated(native);
   return body && body->IsAwake();
+}
+
+void Rigidbody2D::Rest() {
+  if (!native) return;
+  if (auto* sys = Physics2DSystem::For(Owner().GetWorld())) sys->RestBody(*native);
+}
+
+void Rigidbody2D::Wake() { WakeForChange(*this, native); }
+
+bool Rigidbody2D::IsResting() const { return native && native->resting; }
+
+bool Rigidbody2D::IsInsideArea(const Collider2D& area) const {
+  if (!native || !native->inWorld || !area.native) return false;
+  auto* sys = Physics2DSystem::For(Owner().GetWorld());
+  return sys && sys->IsInsideArea(*native, *area.native);
+}
+
+bool Rigidbody2D::IsHeldUp() const {
+  if (!native || !native->inWorld) return false;
+  auto* sys = Physics2DSystem::For(Owner().GetWorld());
+  return sys && sys->IsHeldUp(*native);
 }
 
 bool Rigidbody2D::DrawPose(float alpha, Vec2& pos, float& angleDeg) const {

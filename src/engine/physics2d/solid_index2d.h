@@ -11,11 +11,16 @@
 //  - kinematic proxies are moved after every step (AfterStep), static ones
 //    only change through MarkDirty() + Refresh();
 //  - ThinnestHalfExtent() is the smallest FixtureExtent of those fixtures
-//    (infinity when there are none).
+//    (infinity when there are none);
+//  - resting bodies (static while they rest) are not in that tree: their
+//    solid fixtures sit in a second tree, added and removed one body at a
+//    time as they rest and wake, so that a pile of thousands never makes a
+//    rebuild; RayCast looks at both.
 
 #include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -26,6 +31,8 @@ class SolidIndex2D {
   SolidIndex2D() {
     m_Entries.reserve(256);
     m_Kinematic.reserve(64);
+    m_RestEntries.reserve(16384);
+    m_RestFree.reserve(16384);
   }
 
   // Something about the static or kinematic geometry changed (a fixture came
@@ -36,6 +43,13 @@ class SolidIndex2D {
   // Kinematic bodies moved during the step: their proxies follow.
   void AfterStep();
   void Clear();
+
+  // A resting body's solid fixtures join / leave the resting tree; `proxies`
+  // is the body's own list of what it put there.
+  void AddResting(const b2Body& body, std::vector<int>& proxies);
+  void RemoveResting(std::vector<int>& proxies);
+  void ClearResting();
+  size_t RestingSize() const { return m_RestEntries.size() - m_RestFree.size(); }
 
   struct Hit {
     b2Fixture* fixture = nullptr;
@@ -48,7 +62,9 @@ class SolidIndex2D {
   template <class Accept>
   Hit RayCast(b2Vec2 p1, b2Vec2 p2, Accept accept) const;
 
-  float ThinnestHalfExtent() const { return m_Thinnest; }
+  float ThinnestHalfExtent() const {
+    return RestingSize() > 0 ? std::min(m_Thinnest, m_RestThinnest) : m_Thinnest;
+  }
   size_t Size() const { return m_Entries.size(); }
 
  private:
@@ -59,39 +75,58 @@ class SolidIndex2D {
   };
   b2AABB BoundsOf(const Entry& e) const;
 
+  template <class Accept>
+  static void CastTree(const b2DynamicTree& tree, const std::vector<Entry>& entries, b2RayCastInput& input,
+                       Accept& accept, Hit& hit);
+
   b2DynamicTree m_Tree;
   std::vector<Entry> m_Entries;
+  b2DynamicTree m_RestTree;
+  std::vector<Entry> m_RestEntries;  // indexed by the rest tree's user data; freed slots reused
+  std::vector<int> m_RestFree;
+  float m_RestThinnest = std::numeric_limits<float>::infinity();
   std::vector<int> m_Kinematic;  // indices into m_Entries
   float m_Thinnest = std::numeric_limits<float>::infinity();
   bool m_Dirty = true;
 };
 
 template <class Accept>
-SolidIndex2D::Hit SolidIndex2D::RayCast(b2Vec2 p1, b2Vec2 p2, Accept accept) const {
+void SolidIndex2D::CastTree(const b2DynamicTree& tree, const std::vector<Entry>& entries,
+                            b2RayCastInput& input, Accept& accept, Hit& hit) {
   struct Callback {
-    const SolidIndex2D* index;
+    const b2DynamicTree* tree;
+    const std::vector<Entry>* entries;
     Accept* accept;
-    Hit hit;
-    float RayCastCallback(const b2RayCastInput& input, int proxy) {
-      const Entry& e = index->m_Entries[reinterpret_cast<uintptr_t>(index->m_Tree.GetUserData(proxy))];
-      if (!(*accept)(e.fixture)) return input.maxFraction;
+    Hit* hit;
+    float RayCastCallback(const b2RayCastInput& in, int proxy) {
+      const Entry& e = (*entries)[reinterpret_cast<uintptr_t>(tree->GetUserData(proxy))];
+      if (!(*accept)(e.fixture)) return in.maxFraction;
       b2RayCastOutput out;
-      if (!e.fixture->RayCast(&out, input, e.child)) return input.maxFraction;
-      hit.fixture = e.fixture;
-      hit.fraction = out.fraction;
-      hit.point = input.p1 + out.fraction * (input.p2 - input.p1);
-      hit.normal = out.normal;
+      if (!e.fixture->RayCast(&out, in, e.child)) return in.maxFraction;
+      hit->fixture = e.fixture;
+      hit->fraction = out.fraction;
+      hit->point = in.p1 + out.fraction * (in.p2 - in.p1);
+      hit->normal = out.normal;
       return out.fraction;
     }
   };
-  Callback cb{this, &accept, {}};
-  if (m_Entries.empty() || (p2 - p1).LengthSquared() <= 0) return cb.hit;
+  Callback cb{&tree, &entries, &accept, &hit};
+  tree.RayCast(&cb, input);
+  // The second tree only needs to look short of what the first one hit.
+  if (hit.fixture) input.maxFraction = hit.fraction;
+}
+
+template <class Accept>
+SolidIndex2D::Hit SolidIndex2D::RayCast(b2Vec2 p1, b2Vec2 p2, Accept accept) const {
+  Hit hit;
+  if ((p2 - p1).LengthSquared() <= 0) return hit;
   b2RayCastInput input;
   input.p1 = p1;
   input.p2 = p2;
   input.maxFraction = 1;
-  m_Tree.RayCast(&cb, input);
-  return cb.hit;
+  if (!m_Entries.empty()) CastTree(m_Tree, m_Entries, input, accept, hit);
+  if (RestingSize() > 0) CastTree(m_RestTree, m_RestEntries, input, accept, hit);
+  return hit;
 }
 
 }  // namespace pf

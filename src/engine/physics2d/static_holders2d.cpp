@@ -13,11 +13,17 @@ namespace {
 
 class WakeCallback final : public b2QueryCallback {
  public:
+  explicit WakeCallback(std::vector<NativeBody2D*>& resting) : m_Resting(resting) {}
   bool ReportFixture(b2Fixture* fixture) override {
     b2Body* body = fixture->GetBody();
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+    auto* nb = reinterpret_cast<NativeBody2D*>(body->GetUserData().pointer);
+    if (nb && nb->resting && !fixture->IsSensor()) m_Resting.push_back(nb);
     return true;
   }
+
+ private:
+  std::vector<NativeBody2D*>& m_Resting;
 };
 
 // Consecutive steps a static collider must be moved by hand before its
@@ -100,14 +106,19 @@ void Physics2DSystem::StopKinematicHolder(NativeShape2D& ns) {
 
 void Physics2DSystem::WakeBodiesAround(const NativeShape2D& ns) {
   // A static collider moved onto sleeping bodies must wake them, or Box2D
-  // would not look at those contacts.
-  WakeCallback wake;
+  // would not look at those contacts; resting bodies around it wake too.
+  // (Sensors wake nothing that rests: an area placed over a pile leaves it.)
+  m_ToWake.clear();
+  WakeCallback wake(m_ToWake);
   for (b2Fixture* f : ns.fixtures) {
     const b2Body* host = f->GetBody();
     b2AABB box;
     f->GetShape()->ComputeAABB(&box, host->GetTransform(), 0);
     m_World->QueryAABB(&wake, box);
   }
+  if (HasSolidFixture(ns))
+    for (NativeBody2D* nb : m_ToWake) WakeBody(*nb);
+  m_ToWake.clear();
 }
 
 }  // namespace pf

@@ -22,6 +22,8 @@ TriggerTracker2D::TriggerTracker2D() {
   m_FreePairs.reserve(kReservedPairs);
   m_StayOrder.reserve(kReservedPairs);
   m_Reports.reserve(kReservedReports);
+  m_RejoinPending.reserve(kReservedPairs);
+  m_RejoinChecking.reserve(kReservedPairs);
 }
 
 int TriggerTracker2D::Find(const NativeShape2D* a, const NativeShape2D* b) const {
@@ -53,7 +55,13 @@ void TriggerTracker2D::Begin(NativeShape2D* x, NativeShape2D* y) {
   if ((!xt && yt) || (xt && yt && y->serial < x->serial)) std::swap(a, b);
   int index = Find(a, b);
   if (index >= 0) {
-    ++m_Pairs[index].touching;
+    Pair& p = m_Pairs[index];
+    if (p.hold == HoldState::Held) return;  // a resting body makes no contacts
+    if (p.hold == HoldState::Rejoining) {   // made again after a rest: it goes on
+      p.hold = HoldState::None;
+      p.touching = 0;
+    }
+    ++p.touching;
     return;
   }
   index = Allocate();
@@ -79,8 +87,16 @@ void TriggerTracker2D::End(NativeShape2D* x, NativeShape2D* y) {
   }
   if (index < 0) return;
   Pair& p = m_Pairs[index];
+  if (p.hold != HoldState::None) return;  // the rest, not the body, ended the contact
   if (--p.touching > 0) return;
+  EndPair(index, b);
+}
+
+void TriggerTracker2D::EndPair(int index, NativeShape2D* b) {
+  Pair& p = m_Pairs[index];
   p.alive = false;
+  p.hold = HoldState::None;
+  p.touching = 0;
   auto& list = b->pairs;
   auto it = std::find(list.begin(), list.end(), index);
   if (it != list.end()) {
@@ -92,7 +108,50 @@ void TriggerTracker2D::End(NativeShape2D* x, NativeShape2D* y) {
   --m_LivePairs;
 }
 
+void TriggerTracker2D::Hold(NativeShape2D* shape) {
+  for (int index : shape->pairs) {
+    Pair& p = m_Pairs[index];
+    if (p.b == shape && p.alive) p.hold = HoldState::Held;
+  }
+}
+
+void TriggerTracker2D::Rejoin(NativeShape2D* shape) {
+  for (int index : shape->pairs) {
+    Pair& p = m_Pairs[index];
+    if (p.b != shape || p.hold != HoldState::Held) continue;
+    p.hold = HoldState::Rejoining;
+    p.touching = 0;
+    m_RejoinPending.push_back(index);
+  }
+}
+
+void TriggerTracker2D::EndHeld(NativeShape2D* shape) {
+  // EndPair takes the pair out of shape->pairs: walk from the back.
+  for (size_t i = shape->pairs.size(); i-- > 0;) {
+    int index = shape->pairs[i];
+    if (m_Pairs[index].b == shape && m_Pairs[index].hold != HoldState::None) EndPair(index, shape);
+  }
+}
+
+void TriggerTracker2D::EndHeldPair(NativeShape2D* a, NativeShape2D* b) {
+  int index = Find(a, b);
+  if (index >= 0 && m_Pairs[index].hold != HoldState::None) EndPair(index, b);
+}
+
+bool TriggerTracker2D::IsInside(const NativeShape2D* a, const NativeShape2D* shape) const {
+  int index = Find(a, shape);
+  return index >= 0 && m_Pairs[index].alive;
+}
+
 void TriggerTracker2D::PrepareForStep() {
+  // The pairs of bodies woken since the last step are to be made again by
+  // this one; Deliver ends those it did not make.
+  m_RejoinChecking.swap(m_RejoinPending);
+  m_RejoinPending.clear();
+  CompactStayOrder();
+}
+
+void TriggerTracker2D::CompactStayOrder() {
   if (!m_StayOrderDirty) return;
   m_StayOrderDirty = false;
   m_StayOrder.erase(std::remove_if(m_StayOrder.begin(), m_StayOrder.end(),
@@ -101,7 +160,13 @@ void TriggerTracker2D::PrepareForStep() {
 }
 
 void TriggerTracker2D::Deliver() {
-  PrepareForStep();
+  // Not made again by the step: the body was moved out while it rested.
+  for (int index : m_RejoinChecking) {
+    Pair& p = m_Pairs[index];
+    if (p.inUse && p.alive && p.hold == HoldState::Rejoining) EndPair(index, p.b);
+  }
+  m_RejoinChecking.clear();
+  CompactStayOrder();
   for (int index : m_StayOrder) m_Reports.push_back({index, Kind::Stay});
   m_Delivering = true;
   // Handlers may append exits (they deactivate bodies); those are delivered
@@ -126,7 +191,7 @@ void TriggerTracker2D::Process(Report r) {
       p.entered = true;
       break;
     case Kind::Stay:
-      if (!p.alive || !p.entered) return;
+      if (!p.alive || !p.entered || p.hold != HoldState::None) return;
       break;
     case Kind::Exit: {
       bool entered = p.entered;
@@ -157,6 +222,8 @@ void TriggerTracker2D::Clear() {
   m_FreePairs.clear();
   m_StayOrder.clear();
   m_Reports.clear();
+  m_RejoinPending.clear();
+  m_RejoinChecking.clear();
   m_LivePairs = 0;
   m_StayOrderDirty = false;
 }
