@@ -37,6 +37,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH, each side 64 to 8192 pixels (default 540x960)");
   app.add_option("--capture", o.captureFile, "Write the last frame as a PNG (with --frames N: frame N)");
+  app.add_option("--audio-out", o.audioOutFile,
+                 "Write the run's mixed sound (at the frame clock) to FILE as a WAV at exit");
   app.add_option(
       "--record-input", o.recordInputFile,
       "With --autoplay on the runner course: write the first run's pointer events as an --input script");
@@ -53,6 +55,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   levelsOpt->needs(ap);
   runsOpt->needs(ap);
   ap->excludes("--input");
+  ap->excludes("--audio-out");  // a bot plays many runs; the sound is one run's
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

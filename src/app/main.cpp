@@ -201,6 +201,12 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "pearlfall: could not write the capture %s\n", opt.captureFile.c_str());
         result = 1;
       }
+      std::string why;
+      if (!opt.audioOutFile.empty() && !session.WriteAudio(opt.audioOutFile, why)) {
+        std::fprintf(stderr, "pearlfall: could not write the sound %s: %s\n", opt.audioOutFile.c_str(),
+                     why.c_str());
+        result = 1;
+      }
     }
     report.Detach(session.GetEngine().GetWorld());
   }

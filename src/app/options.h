@@ -25,6 +25,7 @@ struct AppOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   std::string captureFile;
+  std::string audioOutFile;     // the run's mixed sound, written as a WAV file at exit
   std::string recordInputFile;  // the runner bot's pointer events, written as an --input script
   std::string autoplay;         // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;

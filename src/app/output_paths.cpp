@@ -12,6 +12,7 @@ std::vector<OutputPath> OutputPaths(const AppOptions& o) {
   };
   add("--report", o.reportFile);
   add("--capture", o.captureFile);
+  add("--audio-out", o.audioOutFile);
   add("--record-input", o.recordInputFile);
   add("--write-icon", o.iconFile);
   add("--balance", o.balanceFile);

@@ -21,13 +21,23 @@ void RunReport::OnSceneLoaded(void* self, const Scene& scene, LoadSceneMode) {
   static_cast<RunReport*>(self)->m_Scenes.push_back(scene.name);
 }
 
+void RunReport::OnSoundStarted(void* self, const SoundStart& sound) {
+  auto* report = static_cast<RunReport*>(self);
+  if (report->m_Sounds.size() < kMaxSounds)
+    report->m_Sounds.push_back({std::string(sound.name), sound.frame});
+  else
+    ++report->m_SoundsOmitted;
+}
+
 void RunReport::Attach(World& world) {
   world.SceneLoadedEvent().Subscribe(&RunReport::OnSceneLoaded, this);
+  Audio::OnStarted.Subscribe(&RunReport::OnSoundStarted, this);
   m_ErrorSink = AddErrorSink([this](const std::string& line) { m_Errors.Add(line); });
 }
 
 void RunReport::Detach(World& world) {
   world.SceneLoadedEvent().Unsubscribe(&RunReport::OnSceneLoaded, this);
+  Audio::OnStarted.Unsubscribe(&RunReport::OnSoundStarted, this);
   RemoveErrorSink(m_ErrorSink);
 }
 
@@ -44,6 +54,10 @@ nlohmann::json RunReport::ToJson() const {
   for (const ErrorTally::Entry& e : m_Errors.Entries())
     errors.push_back({{"line", e.line}, {"count", e.count}});
   j["errors"] = errors;
+  nlohmann::json sounds = nlohmann::json::array();
+  for (const SoundStarted& s : m_Sounds) sounds.push_back({{"name", s.name}, {"frame", s.frame}});
+  j["sounds"] = sounds;
+  if (m_SoundsOmitted > 0) j["soundsOmitted"] = m_SoundsOmitted;
   if (!m_Autoplay.empty()) {
     nlohmann::json rows = nlohmann::json::array();
     for (const AutoplayRow& r : m_Autoplay)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio/audio.h"
 #include "core/log.h"
 #include "core/scene.h"
 
@@ -40,6 +41,12 @@ struct AutoplayRow {
   std::optional<double> panelAfterSettle;
 };
 
+// One sound the game started (effects and music; heard or muted).
+struct SoundStarted {
+  std::string name;
+  long long frame = 0;
+};
+
 struct LevelEnd {
   std::string scene;
   bool win = false;
@@ -61,6 +68,7 @@ class RunReport {
   void AddAutoplay(AutoplayRow row) { m_Autoplay.push_back(std::move(row)); }
   const std::vector<AutoplayRow>& Autoplay() const { return m_Autoplay; }
   nlohmann::json& Extra() { return m_Extra; }
+  const std::vector<SoundStarted>& Sounds() const { return m_Sounds; }
   // Error occurrences reported while attached (repeats included).
   size_t ErrorCount() const { return static_cast<size_t>(m_Errors.Total()); }
   nlohmann::json ToJson() const;
@@ -76,7 +84,13 @@ class RunReport {
   ErrorTally m_Errors;  // "errors": each line once, with its count
   nlohmann::json m_Extra = nlohmann::json::object();
   int m_ErrorSink = 0;
+  // "sounds": each sound started, in order; a very long run keeps the first
+  // kMaxSounds and counts the rest in "soundsOmitted".
+  static constexpr size_t kMaxSounds = 20000;
+  std::vector<SoundStarted> m_Sounds;
+  long long m_SoundsOmitted = 0;
   static void OnSceneLoaded(void* self, const Scene& scene, LoadSceneMode mode);
+  static void OnSoundStarted(void* self, const SoundStart& sound);
 };
 
 }  // namespace pf

@@ -8,6 +8,7 @@
 #include "core/render/camera.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/scene_file_watch.h"
+#include "engine/audio/audio_system.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/system_factories.h"
@@ -34,6 +35,9 @@ Session::Session(const AppOptions& opt, AssetDatabase& assets, std::shared_ptr<S
   m_Engine->AddSystem(CreateUISystem());
   m_Engine->AddSystem(CreateRenderSystem(opt.headless));
   m_Render = m_Engine->GetWorld().Find<RenderSystem>();
+  m_Engine->AddSystem(
+      CreateAudioSystem({m_Assets.Dir() + "/sounds", !opt.headless, !opt.audioOutFile.empty()}));
+  m_Audio = m_Engine->GetWorld().Find<AudioSystem>();
   if (opt.headless && !opt.captureFile.empty() && m_Render)
     m_Render->EnableOffscreen(opt.windowWidth, opt.windowHeight);
   m_Engine->InitSystems();
@@ -103,5 +107,13 @@ long long Session::Run(long long maxFrames, const std::function<bool()>& stop, R
 bool Session::Stopped() const { return m_Engine->QuitRequested() || StopSignalled(); }
 
 bool Session::Capture(const std::string& path) { return m_Render && m_Render->SaveFramePNG(path); }
+
+bool Session::WriteAudio(const std::string& path, std::string& why) {
+  if (!m_Audio) {
+    why = "the run has no sound";
+    return false;
+  }
+  return m_Audio->WriteRecording(path, why);
+}
 
 }  // namespace pf

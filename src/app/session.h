@@ -14,6 +14,7 @@ namespace pf {
 
 class AssetDatabase;
 struct ScriptedInput;
+class AudioSystem;
 class RenderSystem;
 class StatsOverlay;
 class SceneFileWatch;
@@ -35,6 +36,8 @@ class Session {
   // limit). Returns the frames run.
   long long Run(long long maxFrames, const std::function<bool()>& stop, RunReport* report);
   bool Capture(const std::string& path);
+  // The run's mixed sound (with --audio-out); false with `why`.
+  bool WriteAudio(const std::string& path, std::string& why);
   // Whether the run was asked to end: its window closed, or SIGINT/SIGTERM.
   bool Stopped() const;
   Engine& GetEngine() { return *m_Engine; }
@@ -42,6 +45,7 @@ class Session {
  private:
   std::unique_ptr<Engine> m_Engine;
   RenderSystem* m_Render = nullptr;
+  AudioSystem* m_Audio = nullptr;
   std::unique_ptr<StatsOverlay> m_Stats;
   std::unique_ptr<SceneFileWatch> m_Watch;  // --watch
   AssetDatabase& m_Assets;

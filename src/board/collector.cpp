@@ -14,6 +14,7 @@
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
 #include "shooter/controller.h"
+#include "sound/sound_cues.h"
 #include "targets/boba_cup.h"
 
 namespace pf {
@@ -77,6 +78,7 @@ void Collector::GetCups() {
 void Collector::OnTriggerEnter2D(Collider2D& other) {
   if (!other.Owner().CompareTag("2D_Boba")) return;
   m_Counter += 1;
+  SoundCues::PearlCounted(m_Counter, c_WinCount);
   SetCountText();
   TestWin(true);
   Emote();

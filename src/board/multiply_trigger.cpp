@@ -10,6 +10,7 @@
 #include "core/render/primitives.h"
 #include "core/ui/ui.h"
 #include "services/object_pool.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 
@@ -54,6 +55,7 @@ void MultiplyTrigger::OnTriggerEnter2D(Collider2D& other) {
   ModifyCollider(pearl);
 
   c_Text->ShowText("x" + std::to_string(c_Multiply));
+  SoundCues::Multiplied(c_Multiply);
   if (c_Multiply - 1 < 1) return;
 
   for (int copies = 0; copies < c_Multiply - 1; ++copies) {

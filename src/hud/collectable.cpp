@@ -10,6 +10,7 @@
 #include "services/lookup.h"
 #include "services/object_pool.h"
 #include "services/utility.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 
@@ -32,6 +33,7 @@ void Collectable::OnTriggerEnter(Collider&) {
 
   const Vec3 at = GetTransform().Position();
   if (OnGrow.HasSubscribers()) OnGrow.Raise(at);
+  SoundCues::Pickup();
 
   // A pool that hands out no burst costs the burst only: the pickup still
   // disappears and buzzes, so it can never be collected twice.

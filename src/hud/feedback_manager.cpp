@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "hud/tween_ui.h"
 #include "shooter/controller.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 
@@ -41,6 +42,7 @@ Task FeedbackManager::InitFeedback() {
   const int index = Random::Range(0, static_cast<int>(c_Feedbacks.size()));
   SceneObject& element = c_Feedbacks[static_cast<size_t>(index)]->Owner();
   element.SetActive(true);
+  SoundCues::Praise();
   co_await WaitSeconds(c_FeedbackLength);
   element.SetActive(false);
 }

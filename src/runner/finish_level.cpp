@@ -9,6 +9,7 @@
 #include "crowd/animation_manager.h"
 #include "flow/ui_manager.h"
 #include "services/lookup.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 
@@ -21,6 +22,7 @@ void FinishLevel::OnStart() { c_UIManager = &RequireComponentWithTag<UIManager>(
 
 void FinishLevel::OnTriggerEnter(Collider& other) {
   c_Confetti->Play();
+  SoundCues::Finish();
   c_UIManager->EndLevel(true);
   // The entering body's object: the body may sit above the collider that
   // entered.

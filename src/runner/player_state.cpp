@@ -4,6 +4,7 @@
 #include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
+#include "sound/sound_cues.h"
 
 namespace pf {
 
@@ -44,6 +45,7 @@ void PlayerState::KnockbackTimer() {
 
 Task PlayerState::KnockbackCoolDown() {
   m_Knockback = true;
+  SoundCues::Knockback();
   co_await WaitSeconds(c_KnockbackSeconds);
   m_Knockback = false;
   Log("Set knockback: false ~~~~~~~~~~~~~~~~~~");

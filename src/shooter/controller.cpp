@@ -20,6 +20,7 @@
 #include "shooter/fire_deform.h"
 #include "shooter/shot_shield.h"
 #include "shooter/shot_ui.h"
+#include "sound/sound_cues.h"
 #include "targets/projectile.h"
 
 namespace pf {
@@ -141,6 +142,7 @@ Task Controller::Launch(Vec3 target) {
   Ref<Rigidbody>(shot->GetComponent<Rigidbody>())->SetUseGravity(false);
   c_StrawLaunchParticles->Play();
   Ref<Projectile>(shot->GetComponent<Projectile>())->Fire(target);
+  SoundCues::Shot();
 }
 
 void Controller::UpdateShotCount() {

@@ -8,6 +8,7 @@
 #include "core/object/scene_object.h"
 #include "core/time.h"
 #include "core/ui/ui.h"
+#include "sound/sound_cues.h"
 #include "stars/level_stars.h"
 
 namespace pf {
@@ -95,6 +96,7 @@ void StarReveal::Update() {
   if (m_Shown < earned && m_Clock >= m_NextAt) {
     const size_t i = static_cast<size_t>(m_Shown++);
     m_PoppedAt[i] = m_Clock;
+    SoundCues::Star(static_cast<int>(i));
     if (c_Stars[i]) c_Stars[i]->Owner().SetActive(true);
     if (i < c_Rings.size() && c_Rings[i]) c_Rings[i]->Owner().SetActive(true);
     m_NextAt = m_Clock + c_Interval;

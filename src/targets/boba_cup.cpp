@@ -8,6 +8,7 @@
 #include "core/physics/physics3d.h"
 #include "core/render/renderer.h"
 #include "services/utility.h"
+#include "sound/sound_cues.h"
 #include "targets/cup_contents.h"
 
 namespace pf {
@@ -33,6 +34,7 @@ Vec3 BobaCup::ShapeKnock(Vec3 knock) {
 }
 
 void BobaCup::HitCup(Vec3 center) {
+  SoundCues::CupHit(Owner());
   c_Utility->HitPause();
   c_Utility->InitVibrate();
   if (!m_FlashCo) m_FlashCo = StartTask(Flash());

@@ -18,6 +18,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/runtime/system_factories.h"
 #include "flow/ui_manager.h"
+#include "harness/shipped_assets.h"
 
 namespace pf {
 namespace {
@@ -48,8 +49,7 @@ class AutoplayRuns : public test::ProgramFixture {
 };
 
 TEST_F(AutoplayRuns, EveryRunBootsAtItsLevelAndLandsInTheTableAndTheReport) {
-  if (!fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene1.json"))
-    GTEST_SKIP() << "assets/scenes/Scene1.json does not exist yet: the bots need the level scenes";
+  ASSERT_TRUE(test::ShippedLevelsExist());
   AppOptions opt;
   opt.headless = true;
   opt.autoplay = "sky";
@@ -83,8 +83,7 @@ TEST_F(AutoplayRuns, EveryRunBootsAtItsLevelAndLandsInTheTableAndTheReport) {
 // waits long enough for the pearls still in the air. One run per level keeps
 // it to seconds.
 TEST_F(AutoplayRuns, TheAimingBotNeverSeesTheLosePanelOfALevelItWins) {
-  if (!fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene12.json"))
-    GTEST_SKIP() << "assets/scenes/Scene12.json does not exist yet: the bots need the twelve levels";
+  ASSERT_TRUE(test::ShippedLevelsExist());
   AppOptions opt;
   opt.headless = true;
   opt.autoplay = "aim";

@@ -27,6 +27,7 @@
 #include "flow/event_manager.h"
 #include "flow/level_intro.h"
 #include "flow/ui_manager.h"
+#include "harness/shipped_assets.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
 #include "shooter/controller.h"
@@ -42,8 +43,6 @@ namespace fs = std::filesystem;
 // level gets there.
 constexpr int kLevelFrameLimit = 60 * 60;
 
-bool LevelScenesExist() { return fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene1.json"); }
-
 using test::ResetClassState;
 
 std::optional<AnalyticsEvent> FindEvent(const std::vector<AnalyticsEvent>& events, ProgressionStatus status,
@@ -56,8 +55,7 @@ std::optional<AnalyticsEvent> FindEvent(const std::vector<AnalyticsEvent>& event
 class Playthrough : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!LevelScenesExist())
-      GTEST_SKIP() << "assets/scenes/Scene1.json does not exist yet: the playthroughs need the level scenes";
+    ASSERT_TRUE(test::ShippedLevelsExist());
     ResetClassState();
     std::random_device rd;
     for (int i = 0; i < 100 && m_DataDir.empty(); ++i) {

@@ -24,6 +24,7 @@
 #include "flow/event_manager.h"
 #include "flow/save.h"
 #include "flow/ui_manager.h"
+#include "harness/shipped_assets.h"
 #include "services/object_pool.h"
 
 namespace pf {
@@ -34,8 +35,7 @@ namespace fs = std::filesystem;
 class StartScene : public test::ProgramFixture {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(PF_SOURCE_ASSETS) / "scenes" / "Scene10.json"))
-      GTEST_SKIP() << "no level scenes yet";
+    ASSERT_TRUE(test::ShippedLevelsExist());
     test::ProgramFixture::SetUp();
     KeyValueStore::SetInt("levelKey", 5);
     KeyValueStore::Flush();

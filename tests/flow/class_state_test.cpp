@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "core/audio/audio.h"
+#include "core/ui/ui.h"
 #include "flow/event_manager.h"
 #include "flow/timer.h"
 #include "flow/ui_manager.h"
@@ -20,6 +22,7 @@
 #include "runner/player_state.h"
 #include "services/object_pool.h"
 #include "shooter/tutorial.h"
+#include "sound/sound_cues.h"
 
 namespace pf::test {
 namespace {
@@ -65,6 +68,16 @@ const StateCase kCases[] = {
     {"Collectable", [](TestGame&) { Collectable::OnGrow.Subscribe(&Ignore<Vec3>, nullptr); },
      [] { return !Collectable::OnGrow.HasSubscribers(); }},
     {"Tutorial", [](TestGame&) { Tutorial::t = 0.7f; }, [] { return Tutorial::t == 0; }},
+    {"SoundCues", [](TestGame& g) { SoundCues::Instance = &Live<SoundCues>(g); },
+     [] { return !SoundCues::Instance.IsSet(); }},
+    {"Button", [](TestGame&) { Button::OnAnyClick.Subscribe(&Ignore<Button&>, nullptr); },
+     [] { return !Button::OnAnyClick.HasSubscribers(); }},
+    {"Audio",
+     [](TestGame&) {
+       Audio::SetMuted(true);
+       Audio::OnStarted.Subscribe(&Ignore<const SoundStart&>, nullptr);
+     },
+     [] { return !Audio::PlayerMuted() && !Audio::OnStarted.HasSubscribers(); }},
 };
 
 class ClassState : public ::testing::TestWithParam<StateCase> {};

@@ -1,12 +1,12 @@
 #!/bin/sh
-# Fails when a committed scene, template or material under assets/ is not
+# Fails when a committed scene, template, material or sound under assets/ is not
 # byte for byte what its generator writes: runs each generator into a
 # temporary folder of its own and compares every file it wrote with the
 # committed one. A file in a folder that a generator owns whole, which the
 # generator no longer writes, is stale too.
 #
 #   check_generated.sh            every generator
-#   check_generated.sh NAME...    only these (levels, runner, crowd, characters)
+#   check_generated.sh NAME...    only these (levels, runner, crowd, characters, sounds)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -52,13 +52,14 @@ want() {
   return 1
 }
 
-for name in levels runner crowd characters; do
+for name in levels runner crowd characters sounds; do
   want "$@" || continue
   case $name in
     levels) check levels tools/levels/gen_levels.py 'scenes/Scene*.json' 'templates/Cups/*.json' ;;
     runner) check runner tools/levels/gen_runner.py 'templates/Runner/*.json' ;;
     crowd) check crowd tools/crowd/gen_crowd.py 'templates/Crowd/*.json' ;;
     characters) check characters tools/characters/gen_characters.py 'templates/Characters/*.json' ;;
+    sounds) check sounds tools/sounds/gen_sounds.py 'sounds/*' ;;
   esac
 done
 exit "$status"

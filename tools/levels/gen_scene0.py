@@ -51,6 +51,8 @@ LEVEL_BADGE_X, LEVEL_BADGE_W = -180, 300  # from the right edge
 # Centred, between the two: wide enough for a runner score of 9,999,999.
 SCORE_BADGE_W = 400
 HUD_MARGIN = 12
+# The sound button, a small round badge under the level's caption.
+SOUND_X, SOUND_Y, SOUND_SIZE = -54, -246, 84  # from the top-right corner
 
 
 def _hud_box(centre_x, width):
@@ -61,6 +63,8 @@ def _hud_box(centre_x, width):
 HUD_BOXES = {
     "SHOTS box": _hud_box(SHOT_BADGE_X, SHOT_BADGE_W),
     "LEVEL box": _hud_box(REFERENCE[0] + LEVEL_BADGE_X, LEVEL_BADGE_W),
+    "SOUND button": (REFERENCE[0] + SOUND_X - SOUND_SIZE / 2, -SOUND_Y - SOUND_SIZE / 2,
+                     REFERENCE[0] + SOUND_X + SOUND_SIZE / 2, -SOUND_Y + SOUND_SIZE / 2),
 }
 START_CARD_Y = -260
 END_CARD_Y = 190
@@ -291,6 +295,18 @@ def build():
             level_label("LevelText", "", 88, (0, 0), (280, 110))]),
         label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
               outline="#fff5ec", anchor=(1, 1)),
+        # Sound on or off. A normal UI button: a press that begins on it
+        # never fires a shot.
+        obj("SoundButton", "SoundButton", layer="UI", components=[
+            rect((1, 1), (1, 1), (SOUND_X, SOUND_Y), (SOUND_SIZE, SOUND_SIZE)),
+            {"type": "Image", "color": "#fff5ece6", "shape": "Circle", "raycastTarget": True},
+            {"type": "Button"},
+            {"type": "MuteToggle", "c_Icon": ref("SoundIcon"), "c_OffMark": ref("SoundOff"),
+             "c_OnColor": PINK, "c_OffColor": "#9a8c91"}], children=[
+            label("SoundIcon", "\u266a", 60, (0, 2), (SOUND_SIZE, SOUND_SIZE), color=PINK, outline=None),
+            obj("SoundOff", "SoundOff", layer="UI", active=False, components=[
+                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (SOUND_SIZE, SOUND_SIZE)),
+                text("\u2715", 62, color="#ff6f6f", outline="#fff5ec")])]),
         # The score, top middle: the hub shows it only while there is a
         # score to read (modes that score; the main mode does not).
         obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
@@ -317,6 +333,7 @@ def build():
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
         praise_manager,
+        {"type": "SoundCues"},
     ], children=hud + praises + [start_panel, win_panel, lose_panel, over_panel, loading])
 
     camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[

@@ -1,5 +1,6 @@
 #include "core/object/handle.h"
 
+#include <cassert>
 #include <vector>
 
 namespace pf {
@@ -36,6 +37,8 @@ uint32_t Acquire(Object* target, uint32_t& generationOut) {
     index = static_cast<uint32_t>(r.slots.size());
     r.slots.emplace_back();
   }
+  assert(index != 0 && "slot 0 is the empty handle and is never handed out");
+  assert(r.slots[index].target == nullptr && "a handed-out slot is free");
   r.slots[index].target = target;
   generationOut = r.slots[index].generation;
   ++r.live;
@@ -44,6 +47,7 @@ uint32_t Acquire(Object* target, uint32_t& generationOut) {
 
 void Release(uint32_t index) {
   Registry& r = Reg();
+  assert(index != 0 && index < r.slots.size() && r.slots[index].target && "releasing a live slot");
   Slot& s = r.slots[index];
   s.target = nullptr;
   ++s.generation;

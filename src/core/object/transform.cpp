@@ -1,6 +1,7 @@
 #include "core/object/transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 #include "core/object/scene_object.h"
@@ -10,10 +11,16 @@ namespace pf {
 void Transform::MarkDirty() {
   m_Dirty = true;
   ++m_Version;
-  for (Transform* c : m_Children) c->MarkDirty();
+  for (Transform* c : m_Children) {
+    assert(c->m_Parent == this && "a child names its parent");
+    c->MarkDirty();
+  }
 }
 
 void Transform::UpdateWorld() const {
+  // The dirty flag spreads down at once: a clean pose never sits under a
+  // parent that is still to be recomputed.
+  assert((m_Dirty || !m_Parent || !m_Parent->m_Dirty) && "a clean transform under a dirty parent");
   if (!m_Dirty) return;
   if (m_Parent) {
     m_Parent->UpdateWorld();

@@ -1,10 +1,37 @@
 #include "core/render/animation.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "core/math/mathf.h"
 
 namespace pf {
+
+void AnimationController::CheckInvariants() const {
+#ifndef NDEBUG
+  auto isState = [&](int s) { return s >= 0 && static_cast<size_t>(s) < states.size(); };
+  for (const AnimationState& s : states) {
+    assert(s.clip >= 0 && static_cast<size_t>(s.clip) < clips.size() &&
+           "a state names a clip of the controller");
+    assert(isState(s.exitState) && "a state's exit names a state");
+  }
+  for (const AnimationTransition& t : transitions)
+    assert((t.from == -1 || isState(t.from)) && isState(t.to) && "a transition names states");
+  assert((states.empty() || isState(defaultState)) && "the default state is a state");
+  for (const AnimationClip& c : clips)
+    for (const AnimationTrack& t : c.tracks) {
+      assert(t.slot >= 0 && static_cast<size_t>(t.slot) < paths.size() && "a track's slot indexes paths");
+      auto keysRise = [&](const auto& keys) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+          assert(keys[i].time >= 0 && keys[i].time <= c.length && "key times lie in [0, clip length]");
+          assert((i == 0 || keys[i - 1].time < keys[i].time) && "key times rise strictly");
+        }
+      };
+      keysRise(t.position);
+      keysRise(t.rotation);
+    }
+#endif
+}
 
 int AnimationController::FindState(std::string_view stateName) const {
   for (size_t i = 0; i < states.size(); ++i)

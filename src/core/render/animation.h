@@ -80,6 +80,9 @@ struct AnimationController {
   int defaultState = 0;
 
   int FindState(std::string_view stateName) const;  // -1 when unknown
+  // Asserts the invariants above (debug builds; the compiler calls it on
+  // every controller it makes).
+  void CheckInvariants() const;
   bool HasTrigger(std::string_view trigger) const;
   // The transition `trigger` takes from `state`, or null.
   const AnimationTransition* FindTransition(int state, std::string_view trigger) const;

@@ -1,5 +1,6 @@
 #include "core/task/scheduler.h"
 
+#include <cassert>
 #include <exception>
 #include <string>
 
@@ -34,11 +35,13 @@ TaskHandle Scheduler::Start(Component* owner, Task task) {
     m_Slots.emplace_back();
   }
   Slot& s = m_Slots[idx];
+  assert(!s.live && !s.handle && "a slot handed out is free");
   s.handle = h;
   s.owner = owner;
   s.live = true;
   s.stopRequested = false;
   s.running = false;
+  s.waiting = false;
   uint32_t gen = s.generation;
   h.promise().slot = idx;
   if (owner) ++owner->m_TaskCount;
@@ -76,10 +79,13 @@ void Scheduler::StopAll() {
 
 void Scheduler::Destroy(uint32_t idx) {
   Slot& s = m_Slots[idx];
+  assert(s.live && s.handle && "a slot destroyed holds one live coroutine");
+  assert(!s.running && "a task being resumed is destroyed only once it suspends");
   Task::Handle h = s.handle;
   Component* owner = s.owner;
   s.handle = {};
   s.live = false;
+  s.waiting = false;  // its wait-list entry is stale now (the generation moves on)
   s.owner = nullptr;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
@@ -91,6 +97,7 @@ void Scheduler::Destroy(uint32_t idx) {
 }
 
 void Scheduler::Resume(uint32_t idx) {
+  assert(m_Slots[idx].live && !m_Slots[idx].running && !m_Slots[idx].waiting && "resuming a suspended task");
   m_Slots[idx].running = true;
   Task::Handle h = m_Slots[idx].handle;
   h.resume();
@@ -103,6 +110,9 @@ void Scheduler::Resume(uint32_t idx) {
 void Scheduler::Suspend(Task::Handle h, WaitKind kind, double seconds) {
   uint32_t idx = h.promise().slot;
   Slot& s = m_Slots[idx];
+  assert(s.live && s.running && s.handle == h && "only the task being resumed suspends");
+  assert(!s.waiting && "a task is in at most one wait list");
+  s.waiting = true;
   s.kind = kind;
   s.beganFrame = m_Frame;
   s.beganStep = m_PhysicsStep;
@@ -156,10 +166,12 @@ void Scheduler::ResumeList(std::vector<uint64_t>& list) {
     if (idx >= m_Slots.size()) continue;
     Slot& s = m_Slots[idx];
     if (!s.live || s.generation != gen) continue;  // stopped meanwhile
-    if (Due(s))
+    if (Due(s)) {
+      s.waiting = false;
       Resume(idx);
-    else
+    } else {
       list.push_back(m_Scratch[i]);
+    }
   }
   m_Scratch.clear();
 }

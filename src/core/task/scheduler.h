@@ -52,6 +52,7 @@ class Scheduler {
     bool live = false;
     bool stopRequested = false;
     bool running = false;  // inside resume() right now
+    bool waiting = false;  // listed in one wait list (asserted: never two)
     bool beganInEnd = false;
     int64_t beganFrame = 0;
     int64_t beganStep = 0;

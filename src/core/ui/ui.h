@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event.h"
 #include "core/fields/field_types.h"
 #include "core/math/color.h"
 #include "core/math/vector.h"
@@ -212,6 +213,11 @@ class Button : public Component {
   // panel first shows at the end of a level registers its handler then
   // without touching the heap.
   Button() { m_Handlers.reserve(4); }
+
+  // Raised at every click of any button, before the button's own calls (the
+  // game's press sound listens here).
+  static Event<Button&> OnAnyClick;
+  static void ResetClassState();  // core/class_state.h
 
   using ClickHandler = std::function<void()>;
   int AddClickHandler(ClickHandler handler);  // registered at run time; returns an id

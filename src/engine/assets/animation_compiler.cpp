@@ -345,7 +345,9 @@ class AnimationCompiler {
 
 bool CompileAnimationController(const json& doc, const std::string& displayFile, AnimationController& out,
                                 AssetErrors& errors) {
-  return AnimationCompiler(displayFile, errors).Compile(doc, out);
+  if (!AnimationCompiler(displayFile, errors).Compile(doc, out)) return false;
+  out.CheckInvariants();
+  return true;
 }
 
 }  // namespace pf

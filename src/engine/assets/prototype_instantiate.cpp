@@ -1,3 +1,4 @@
+#include <cassert>
 #include <memory>
 
 #include "core/fields/field_types.h"
@@ -129,7 +130,46 @@ void ApplyField(const FieldInfo& field, const Value& v, void* owner, const Targe
 
 }  // namespace
 
+#ifndef NDEBUG
+namespace {
+// The invariants of prototype.h, for one value and what it holds.
+void CheckValue(const Prototype& proto, const Value& v) {
+  const bool reference = v.kind == FieldKind::ObjectRef || v.kind == FieldKind::ComponentRef;
+  if (reference && v.objectIndex >= 0) {
+    assert(static_cast<size_t>(v.objectIndex) < proto.objects.size() &&
+           "a reference names an object of the file");
+    if (v.kind == FieldKind::ComponentRef)
+      assert(v.componentIndex >= 0 &&
+             static_cast<size_t>(v.componentIndex) <
+                 proto.objects[static_cast<size_t>(v.objectIndex)].components.size() &&
+             "a component reference names a component of its object");
+  }
+  for (const Value& e : v.elements) CheckValue(proto, e);
+  for (const MemberValue& m : v.members) CheckValue(proto, m.value);
+  for (const CallSpec& c : v.calls) {
+    assert((c.objectIndex < 0 || static_cast<size_t>(c.objectIndex) < proto.objects.size()) &&
+           "a call targets an object of the file");
+    CheckValue(proto, c.arg);
+  }
+}
+
+void CheckPrototype(const Prototype& proto) {
+  for (size_t i = 0; i < proto.objects.size(); ++i) {
+    const ObjectSpec& spec = proto.objects[i];
+    assert(spec.parent < static_cast<int>(i) && "objects are in pre-order: a parent comes first");
+    for (const ComponentSpec& cs : spec.components) {
+      assert(cs.type && "every component has its type");
+      for (const FieldSetting& f : cs.settings) CheckValue(proto, f.value);
+    }
+  }
+}
+}  // namespace
+#endif
+
 std::vector<SceneObject*> InstantiatePrototype(const Prototype& proto, World& world) {
+#ifndef NDEBUG
+  CheckPrototype(proto);
+#endif
   std::vector<SceneObject*> objs(proto.objects.size(), nullptr);
   for (size_t i = 0; i < proto.objects.size(); ++i) {
     const ObjectSpec& spec = proto.objects[i];

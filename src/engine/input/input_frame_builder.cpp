@@ -1,6 +1,23 @@
 #include "engine/input/input_frame_builder.h"
 
+#include <cassert>
+
 namespace pf {
+
+void InputFrameBuilder::CheckInvariants() const {
+#ifndef NDEBUG
+  // A down edge is seen held; a release waits for the next frame only
+  // behind a press of this frame.
+  assert((!m_State.pointerDown || m_State.pointerHeld) && "a pointer pressed this frame is held");
+  assert((!m_PointerReleaseDeferred || (m_State.pointerHeld && m_State.pointerDown)) &&
+         "a deferred release follows a press of this frame");
+  for (size_t i = 0; i < m_State.keyDown.size(); ++i) {
+    assert((!m_State.keyDown[i] || m_State.keyHeld[i]) && "a key pressed this frame is held");
+    assert((!m_KeyReleaseDeferred[i] || (m_State.keyHeld[i] && m_State.keyDown[i])) &&
+           "a key released in the frame of its press stays held to the next");
+  }
+#endif
+}
 
 void InputFrameBuilder::BeginFrame() {
   m_State.pointerDown = false;
@@ -17,6 +34,8 @@ void InputFrameBuilder::BeginFrame() {
       m_State.keyHeld[i] = false;
     }
   }
+  assert(!m_State.pointerDown && "an edge lasts exactly one frame");
+  CheckInvariants();
 }
 
 void InputFrameBuilder::PointerPress(Vec2 position) {
@@ -29,6 +48,7 @@ void InputFrameBuilder::PointerPress(Vec2 position) {
   }
   m_State.pointerHeld = true;
   m_State.pointerDown = true;
+  CheckInvariants();
 }
 
 void InputFrameBuilder::PointerRelease() {
@@ -39,6 +59,7 @@ void InputFrameBuilder::PointerRelease() {
   }
   m_State.pointerHeld = false;
   m_State.pointerUp = true;
+  CheckInvariants();
 }
 
 void InputFrameBuilder::PointerRelease(Vec2 position) {
@@ -54,6 +75,7 @@ void InputFrameBuilder::KeyPress(Key key) {
   m_KeyReleaseDeferred[i] = false;
   if (!m_State.keyHeld[i]) m_State.keyDown[i] = true;
   m_State.keyHeld[i] = true;
+  CheckInvariants();
 }
 
 void InputFrameBuilder::KeyRelease(Key key) {
@@ -63,6 +85,7 @@ void InputFrameBuilder::KeyRelease(Key key) {
     m_KeyReleaseDeferred[i] = true;
   else
     m_State.keyHeld[i] = false;
+  CheckInvariants();
 }
 
 void InputFrameBuilder::KeyTap(Key key) {

@@ -45,6 +45,8 @@ class InputFrameBuilder {
 
  private:
   static size_t Index(Key key) { return static_cast<size_t>(key); }
+  // The invariants above, checked after every change in debug builds.
+  void CheckInvariants() const;
 
   InputState m_State;
   bool m_PointerReleaseDeferred = false;

@@ -1,6 +1,7 @@
 #include "engine/render/render_registry.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/object/world.h"
 #include "core/render/camera.h"
@@ -24,6 +25,9 @@ namespace {
 template <class T>
 void SwapRemove(std::vector<T*>& list, int& index, int Renderer::*slot) {
   if (index < 0) return;
+  assert(static_cast<size_t>(index) < list.size() &&
+         static_cast<Renderer*>(list[static_cast<size_t>(index)])->*slot == index &&
+         "a renderer's index is its slot in the list");
   T* last = list.back();
   list[static_cast<size_t>(index)] = last;
   static_cast<Renderer*>(last)->*slot = index;
@@ -33,7 +37,11 @@ void SwapRemove(std::vector<T*>& list, int& index, int Renderer::*slot) {
 }  // namespace
 
 void RenderRegistry::Add(Renderer& r) {
-  if (r.m_RegistryIndex >= 0) return;
+  if (r.m_RegistryIndex >= 0) {
+    assert(static_cast<size_t>(r.m_RegistryIndex) < renderers.size() &&
+           renderers[static_cast<size_t>(r.m_RegistryIndex)] == &r && "an enabled renderer sits in its slot");
+    return;
+  }
   r.m_RegistryIndex = static_cast<int>(renderers.size());
   renderers.push_back(&r);
   if (auto* mesh = dynamic_cast<MeshRenderer*>(&r)) {

@@ -11,6 +11,7 @@
 namespace pf {
 
 struct ScriptedInput;  // engine/input/scripted_input.h
+struct AudioConfig;    // engine/audio/audio_system.h
 
 // src/engine/physics2d: Box2D world, bodies, colliders, trigger reports, queries.
 std::unique_ptr<EngineSystem> CreatePhysics2DSystem();
@@ -23,6 +24,8 @@ std::unique_ptr<EngineSystem> CreateRenderSystem(bool headless);
 // src/engine/input: SDL2 mouse and touch, or a scripted source (tests, replays).
 std::unique_ptr<EngineSystem> CreateSdlInputSystem();
 std::unique_ptr<EngineSystem> CreateScriptedInputSystem(std::shared_ptr<ScriptedInput> script);
+// src/engine/audio: the sounds, the device (SDL2_mixer, or silent) and the recording of the mix.
+std::unique_ptr<EngineSystem> CreateAudioSystem(AudioConfig config);
 
 // src/engine/services: installs the SQLite store, the analytics file, the
 // desktop haptics recorder and the data folder ("Screenshots/" made here).

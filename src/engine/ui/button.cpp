@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/channel_registry.h"
+#include "core/class_state.h"
 #include "core/fields/type_builder.h"
 #include "core/object/world.h"
 #include "core/ui/ui.h"
@@ -11,6 +13,11 @@ PF_REGISTER_COMPONENT(Button, Component) {
   PF_FIELD(onClick);
   PF_METHOD(Click);
 }
+
+Event<Button&> Button::OnAnyClick;
+PF_REGISTER_CHANNEL(Button, OnAnyClick)
+void Button::ResetClassState() { OnAnyClick.Clear(); }
+PF_REGISTER_CLASS_STATE(Button)
 
 int Button::AddClickHandler(ClickHandler handler) {
   int id = m_NextId++;
@@ -29,6 +36,8 @@ void Button::RemoveAllClickHandlers() { m_Handlers.clear(); }
 void Button::Click() {
   World& world = Owner().GetWorld();
   Ref<Button> self(this);
+  if (OnAnyClick.HasSubscribers()) OnAnyClick.Raise(*this);
+  if (!self) return;
   world.Guard(*this, "OnClick", [&] { onClick.Invoke(); });
   // A snapshot: handlers may add or remove handlers (or destroy the button's
   // object, which only takes effect at the end of the frame).
