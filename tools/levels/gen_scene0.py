@@ -107,7 +107,7 @@ CONFETTI_COLORS = ["#ff6f9c", "#5bb8ff", "#ffd34f", "#4fcf9a", "#c3a3f0"]
 def card_confetti(oid, centre, count=16, radius=(380, 200)):
     """A burst of confetti drawn on the card itself: the world's confetti is
     drawn before the screen's UI, so the card would hide it. Each piece flies
-    out from `centre` when the panel shows and settles around it."""
+    out from `centre` when the panel shows, then falls away and fades out."""
     import math
     pieces = []
     shapes = ["Star", "Circle", "RoundedRect"]
@@ -121,7 +121,8 @@ def card_confetti(oid, centre, count=16, radius=(380, 200)):
             {"type": "Image", "color": CONFETTI_COLORS[i % len(CONFETTI_COLORS)], "shape": shapes[i % 3],
              "cornerRadius": 6, "raycastTarget": False},
             {"type": "TweenUI", "ui_animation": "move", "easeType": "OutCubic",
-             "duration": round(0.5 + 0.1 * (i % 5), 2), "from": [centre[0], centre[1], 0], "to": [to[0], to[1], 0]}]))
+             "duration": round(0.5 + 0.1 * (i % 5), 2), "from": [centre[0], centre[1], 0], "to": [to[0], to[1], 0]},
+            {"type": "ConfettiPiece"}]))
     return pieces
 
 
@@ -187,10 +188,9 @@ def star_row(oid, y):
         slots.append(ref(slot["id"]))
         rings.append({"ref": ring["id"], "component": "Image"})
         stars.append({"ref": star["id"], "component": "RectTransform"})
-    new_best = label(oid + "NewBest", "NEW BEST!", 54, (300, y + 150), (320, 80), color="#ff6f9c",
+    new_best = label(oid + "NewBest", "NEW BEST!", 54, (270, y + 150), (320, 80), color="#ff6f9c",
                      outline="#ffffff")
     new_best["active"] = False
-    new_best["rotation"] = [0, 0, -12]
     new_best["components"].append({"type": "TweenUI", "ui_animation": "scale", "startPositionOffset": True,
                                    "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35,
                                    "easeType": "OutBack"})
