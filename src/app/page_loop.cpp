@@ -27,14 +27,30 @@ struct PageGame {
 };
 PageGame* g_Page = nullptr;
 
+// The game's own time per frame (logic, UI and the GL calls as the page
+// makes them; the GPU's work happens elsewhere), averaged over the last
+// frames.
+constexpr int kTimedFrames = 120;
+double g_FrameMs[kTimedFrames] = {};
+int g_TimedFrames = 0;
+
 void PageFrame() {
   if (!g_Page || !g_Page->session) return;
+  double start = emscripten_get_now();
   g_Page->session->GetEngine().RunFrame();
+  g_FrameMs[g_TimedFrames++ % kTimedFrames] = emscripten_get_now() - start;
 }
 
 }  // namespace
 
 bool PageRunsTheLoop(const AppOptions& options) { return !options.headless && options.frames < 0; }
+
+double PageFrameMilliseconds() {
+  int n = g_TimedFrames < kTimedFrames ? g_TimedFrames : kTimedFrames;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += g_FrameMs[i];
+  return n > 0 ? sum / n : 0;
+}
 
 int RunOnPage(const AppOptions& options, const std::string& assetsDir,
               std::shared_ptr<ScriptedInput> script) {
@@ -57,6 +73,8 @@ int RunOnPage(const AppOptions& options, const std::string& assetsDir,
 #else
 
 bool PageRunsTheLoop(const AppOptions&) { return false; }
+
+double PageFrameMilliseconds() { return 0; }
 
 int RunOnPage(const AppOptions&, const std::string&, std::shared_ptr<ScriptedInput>) {
   std::fprintf(stderr, "pearlfall: the page's main loop exists only in the browser build\n");

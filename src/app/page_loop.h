@@ -18,6 +18,10 @@ struct ScriptedInput;
 // no frame limit.
 bool PageRunsTheLoop(const AppOptions& options);
 
+// The game's own milliseconds per frame on the page, averaged over the last
+// 120 frames (0 elsewhere).
+double PageFrameMilliseconds();
+
 // Starts the game on the page: the session (held for the page's life), the
 // start scene, the frame callback. Returns the program's exit code (0: the
 // page now runs the game).

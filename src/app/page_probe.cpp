@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/level_end_watch.h"
+#include "app/page_loop.h"
 #include "core/object/world.h"
 #include "core/physics/physics3d.h"
 #include "core/render/camera.h"
@@ -81,7 +83,9 @@ EMSCRIPTEN_KEEPALIVE const char* pf_page_state() {
       {"height", Screen::Height()},
       {"cups", Cups(controller ? controller->c_LayerMask : LayerMask::All())},
       {"level", KeyValueStore::GetInt(Save::levelKey, 0)},
+      {"frameMs", PageFrameMilliseconds()},
   };
+  if (Vec2 button; EndPanelButtonPoint(button)) state["endButton"] = {{"x", button.x}, {"y", button.y}};
   text = state.dump();
   return text.c_str();
 }
