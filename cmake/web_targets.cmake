@@ -20,7 +20,7 @@ set(PF_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNT
 
 target_link_options(pearlfall PRIVATE ${PF_WEB_COMMON_LINK}
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=_main,_pf_page_state,_pf_page_set_visible,_pf_page_store_flush"
+  "-sEXPORTED_FUNCTIONS=_main,_pf_page_state,_pf_page_set_visible,_pf_page_store_flush,_pf_page_frame_times"
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
   "--preload-file=${PF_WEB_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"

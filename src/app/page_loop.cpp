@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/project.h"
 #include "core/services/services.h"
+#include "core/time.h"
 #include "engine/assets/asset_database.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -28,28 +29,34 @@ struct PageGame {
 PageGame* g_Page = nullptr;
 
 // The game's own time per frame (logic, UI and the GL calls as the page
-// makes them; the GPU's work happens elsewhere), averaged over the last
-// frames.
-constexpr int kTimedFrames = 120;
-double g_FrameMs[kTimedFrames] = {};
-int g_TimedFrames = 0;
+// makes them; the GPU's work happens elsewhere), summed over the frames
+// since the page last asked (PageFrameTimes).
+PageFrameTimes g_Times;
 
 void PageFrame() {
   if (!g_Page || !g_Page->session) return;
+  Engine& engine = g_Page->session->GetEngine();
   double start = emscripten_get_now();
-  g_Page->session->GetEngine().RunFrame();
-  g_FrameMs[g_TimedFrames++ % kTimedFrames] = emscripten_get_now() - start;
+  engine.RunFrame();
+  const FramePhaseTimes& phases = engine.LastFramePhaseTimes();
+  g_Times.frames += 1;
+  g_Times.frameMs += emscripten_get_now() - start;
+  g_Times.drawMs += phases.draw;
+  g_Times.logicMs += phases.updates + phases.tweens;
+  // A slow page runs several physics steps a frame to keep up with the
+  // clock; at the display's 60 frames a second it would run fewer.
+  float dt = Time::UnscaledDeltaTime();
+  g_Times.physicsMsAt60 += dt > 1.0f / 60 ? phases.physics * (1.0f / 60) / dt : phases.physics;
 }
 
 }  // namespace
 
 bool PageRunsTheLoop(const AppOptions& options) { return !options.headless && options.frames < 0; }
 
-double PageFrameMilliseconds() {
-  int n = g_TimedFrames < kTimedFrames ? g_TimedFrames : kTimedFrames;
-  double sum = 0;
-  for (int i = 0; i < n; ++i) sum += g_FrameMs[i];
-  return n > 0 ? sum / n : 0;
+PageFrameTimes TakePageFrameTimes() {
+  PageFrameTimes taken = g_Times;
+  g_Times = {};
+  return taken;
 }
 
 int RunOnPage(const AppOptions& options, const std::string& assetsDir,
@@ -74,7 +81,7 @@ int RunOnPage(const AppOptions& options, const std::string& assetsDir,
 
 bool PageRunsTheLoop(const AppOptions&) { return false; }
 
-double PageFrameMilliseconds() { return 0; }
+PageFrameTimes TakePageFrameTimes() { return {}; }
 
 int RunOnPage(const AppOptions&, const std::string&, std::shared_ptr<ScriptedInput>) {
   std::fprintf(stderr, "pearlfall: the page's main loop exists only in the browser build\n");

@@ -18,9 +18,15 @@ struct ScriptedInput;
 // no frame limit.
 bool PageRunsTheLoop(const AppOptions& options);
 
-// The game's own milliseconds per frame on the page, averaged over the last
-// 120 frames (0 elsewhere).
-double PageFrameMilliseconds();
+// The game's own time on the page since the last call, in milliseconds
+// summed over `frames` (all 0 elsewhere): the whole of each frame, its
+// drawing (the GL calls as the page makes them), its updates and tweens,
+// and its physics as it would be at 60 frames a second.
+struct PageFrameTimes {
+  long long frames = 0;
+  double frameMs = 0, drawMs = 0, logicMs = 0, physicsMsAt60 = 0;
+};
+PageFrameTimes TakePageFrameTimes();
 
 // Starts the game on the page: the session (held for the page's life), the
 // start scene, the frame callback. Returns the program's exit code (0: the

@@ -83,7 +83,6 @@ EMSCRIPTEN_KEEPALIVE const char* pf_page_state() {
       {"height", Screen::Height()},
       {"cups", Cups(controller ? controller->c_LayerMask : LayerMask::All())},
       {"level", KeyValueStore::GetInt(Save::levelKey, 0)},
-      {"frameMs", PageFrameMilliseconds()},
   };
   if (Vec2 button; EndPanelButtonPoint(button)) state["endButton"] = {{"x", button.x}, {"y", button.y}};
   text = state.dump();
@@ -100,6 +99,21 @@ EMSCRIPTEN_KEEPALIVE void pf_page_set_visible(int visible) {
     emscripten_pause_main_loop();
     KeyValueStore::Flush();
   }
+}
+
+// The game's own time per frame since the last call (see PageFrameTimes).
+EMSCRIPTEN_KEEPALIVE const char* pf_page_frame_times() {
+  static std::string text;
+  PageFrameTimes t = TakePageFrameTimes();
+  double n = t.frames > 0 ? static_cast<double>(t.frames) : 1;
+  text = nlohmann::json{{"frames", t.frames},
+                        {"frameMs", t.frameMs / n},
+                        {"drawMs", t.drawMs / n},
+                        {"logicMs", t.logicMs / n},
+                        {"physicsMsAt60", t.physicsMsAt60 / n},
+                        {"ownFrameMsAt60", (t.drawMs + t.logicMs + t.physicsMsAt60) / n}}
+             .dump();
+  return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void pf_page_store_flush() { KeyValueStore::Flush(); }

@@ -119,6 +119,9 @@
   window.pearlfall = {
     state: () => (Module._pf_page_state ? JSON.parse(Module.UTF8ToString(Module._pf_page_state())) : null),
     firstFrameMs: () => firstFrameMs,
+    // The game's own milliseconds per frame since the last call.
+    frameTimes: () =>
+      Module._pf_page_frame_times ? JSON.parse(Module.UTF8ToString(Module._pf_page_frame_times())) : null,
     syncs: () => syncs,
     // Resolves once every copy asked for so far has reached IndexedDB.
     synced: () =>
