@@ -36,7 +36,8 @@ void BM_RecordFrame(benchmark::State& state) {
       time = 0;
     }
     while (recording.Mixer().PlayingEffects() < static_cast<size_t>(state.range(0)))
-      recording.Mixer().Start(*effect, 0.5f, 1.0f + 0.01f * static_cast<float>(recording.Mixer().PlayingEffects()));
+      recording.Mixer().Start(*effect, 0.5f,
+                              1.0f + 0.01f * static_cast<float>(recording.Mixer().PlayingEffects()));
     state.ResumeTiming();
     time += 1.0 / 60;
     recording.AdvanceTo(time);
