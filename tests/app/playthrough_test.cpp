@@ -312,6 +312,8 @@ TEST_F(Playthrough, TheModeRowLeadsToTheRunnerAndTheStreetAndBackToTheStoredLeve
   }
   EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Start);
   EXPECT_EQ(game->AnalyticsEvents().back().name, "Level 3");
+  EXPECT_TRUE(game->Find("StartHint")) << "the cup icon is back on the start card";
+  EXPECT_FALSE(game->Find("StartDragHint")) << "the runner's drag hint went with the runner";
 
   // A press on RUN that slides off before it is let go is only the first
   // tap: the level starts, with all its shots, and the row goes away.

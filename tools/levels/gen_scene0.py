@@ -158,9 +158,10 @@ POOLS = [
     pool("Splat2", "Splat2", 6),
     pool("Splat3", "Splat3", 6),
     pool("Impact", "Impact", 8),
-    # Copies made by the gates. The busiest level makes about 260 copies;
-    # a larger pool means a full board never takes over a pearl still falling.
-    pool("BobaPearl", "BobaPearl", 340),
+    # Copies made by the gates. The busiest level makes about 260 copies and
+    # the pearl storm about 2,250; a pool that holds them all never takes
+    # over a pearl still falling or lying in the pile.
+    pool("BobaPearl", "BobaPearl", 2400),
     # The runner course's pickups: a burst where each pearl was picked and
     # the floating "+N" of the streak; a few of each cover a quick streak.
     pool("Collect", "Runner/Burst", 6),
@@ -188,10 +189,9 @@ def star_row(oid, y):
         slots.append(ref(slot["id"]))
         rings.append({"ref": ring["id"], "component": "Image"})
         stars.append({"ref": star["id"], "component": "RectTransform"})
-    new_best = label(oid + "NewBest", "NEW BEST!", 54, (300, y + 150), (320, 80), color="#ff6f9c",
+    new_best = label(oid + "NewBest", "NEW BEST!", 54, (270, y + 150), (320, 80), color="#ff6f9c",
                      outline="#ffffff")
     new_best["active"] = False
-    new_best["rotation"] = [0, 0, -12]
     new_best["components"].append({"type": "TweenUI", "ui_animation": "scale", "startPositionOffset": True,
                                    "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35,
                                    "easeType": "OutBack"})
