@@ -119,6 +119,51 @@ void BM_TearDown(benchmark::State& state) {
 }
 BENCHMARK(BM_TearDown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A level scene with N extra cups, each a 3D body with twenty-one 2D bodies
+// and colliders of its own (its walls, pearls and tea), as a level that
+// grew far beyond the shipped ones would hold: building it and its first
+// frame, where both physics worlds take in the new bodies. The curve over
+// N (500, 1000, 2000, 4000) should stay linear.
+std::string LevelWithCups(int cups) {
+  std::ifstream file(std::string(PF_SOURCE_ASSETS) + "/scenes/Scene1.json");
+  nlohmann::json scene = nlohmann::json::parse(file);
+  for (int i = 0; i < cups; ++i)
+    scene["objects"].push_back({{"template", "Cups/Pink"},
+                                {"name", "Extra " + std::to_string(i)},
+                                {"position", {-60 + (i % 80) * 1.5, 30 + (i / 80) * 2.0, 0.0}}});
+  return scene.dump();
+}
+
+void BM_LoadLevelWithCups(benchmark::State& state) {
+  logging::SetEnabled(false);
+  const int cups = static_cast<int>(state.range(0));
+  const std::string text = LevelWithCups(cups);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = StandardEngine();
+    auto db = std::make_unique<AssetDatabase>(PF_SOURCE_ASSETS);
+    db->Install(engine->GetWorld());
+    state.ResumeTiming();
+    AssetErrors errors;
+    db->CompileSceneText("Cups", text, errors);
+    if (!engine->GetWorld().LoadSceneNow("Cups")) state.SkipWithError("the scene did not load");
+    engine->RunFrame();
+    benchmark::DoNotOptimize(engine->GetWorld().Objects().size());
+    state.PauseTiming();
+    engine.reset();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(cups);
+}
+BENCHMARK(BM_LoadLevelWithCups)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // One drawn frame of a world holding N idle objects (no components of
 // their own; a tenth of them are parents of the next nine, as scenes nest).
 void BM_IdleFrame(benchmark::State& state) {

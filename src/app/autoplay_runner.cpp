@@ -13,8 +13,10 @@
 #include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
+#include "core/ui/ui.h"
 #include "engine/assets/regular_file.h"
 #include "engine/input/scripted_input.h"
+#include "flow/play_again_button.h"
 #include "flow/ui_manager.h"
 #include "hud/collectable.h"
 #include "runner/player_move.h"
@@ -64,11 +66,22 @@ std::string InputScriptText(const std::vector<ScriptedEvent>& events) {
 
 bool IsRunnerCourse(const std::string& scene) { return scene == kCourseScene; }
 
-RunnerBot::RunnerBot(std::shared_ptr<ScriptedInput> input, uint64_t seed) : m_Input(std::move(input)) {
-  std::mt19937_64 rng(seed);
+RunnerBot::RunnerBot(std::shared_ptr<ScriptedInput> input, uint64_t seed, int courses)
+    : m_Input(std::move(input)), m_Seed(seed), m_Courses(std::max(1, courses)) {
+  m_Results.reserve(static_cast<size_t>(m_Courses));
+  BeginCourse();
+}
+
+void RunnerBot::BeginCourse() {
+  // Course k plays with seed S + k: its finger reacts and moves as that seed says.
+  std::mt19937_64 rng(m_Seed + m_Results.size());
   m_MaxDragPerFrame = std::uniform_real_distribution<float>(22, 48)(rng);
   m_ReactionFrames = std::uniform_int_distribution<int>(10, 45)(rng);
-  m_Result.scene = kCourseScene;
+  m_Results.emplace_back();
+  m_Results.back().scene = kCourseScene;
+  m_Frames = 0;
+  m_EndFrames = 0;
+  m_PressedButton = false;
 }
 
 void RunnerBot::Press(Vec2 p) {
@@ -81,7 +94,7 @@ void RunnerBot::Press(Vec2 p) {
   e.position = p;
   if (m_Held && p == m_Finger) return;  // the finger rests
   m_Input->Add(e);
-  m_Played.push_back(e);
+  if (m_Results.size() == 1) m_Played.push_back(e);
   m_Held = true;
   m_Finger = p;
 }
@@ -92,7 +105,7 @@ void RunnerBot::Release() {
     e.frame = m_Input->NextFrame();
     e.kind = ScriptedEventKind::Up;
     m_Input->Add(e);
-    m_Played.push_back(e);
+    if (m_Results.size() == 1) m_Played.push_back(e);
   }
   m_Held = false;
 }
@@ -143,26 +156,62 @@ bool RunnerBot::TargetX(float& out) const {
   return true;
 }
 
+// The middle of the shown end panel's button (NEXT after a win, RETRY after
+// game over), once its panel is in and it would take the click.
+bool RunnerBot::EndButtonPoint(Vec2& out) const {
+  SceneObject* root = FindWithTag("Canvas");
+  UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  if (!hub) return false;
+  for (const Ref<SceneObject>& panel : {hub->c_EndLevelWin, hub->c_GameOver}) {
+    if (!panel || !panel->ActiveInHierarchy()) continue;
+    auto* button = panel->GetComponentInChildren<PlayAgainButton>();
+    if (!button || !button->PanelIsIn()) continue;
+    const Vec4 r = button->Owner().GetComponent<RectTransform>()->ScreenRect();
+    out = {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+    return out.x > 0 && out.y > 0 && out.x < Screen::Width() && out.y < Screen::Height();
+  }
+  return false;
+}
+
 void RunnerBot::AfterFrame() {
   if (m_Done) return;
   const Scene& scene = SceneManager::GetActiveScene();
   if (scene.name != kCourseScene) return;
+  if (m_CourseScene != 0 && scene.id != m_CourseScene) {
+    // The end panel's button ran the course again: the next course.
+    if (!m_PressedButton) return;
+    BeginCourse();
+  }
+  m_CourseScene = scene.id;
+  BotResult& result = m_Results.back();
   ++m_Frames;
-  m_Result.frames = m_Frames;
+  result.frames = m_Frames;
 
-  if (UIManager::s_IsLevelOver) {
+  SceneObject* root = FindWithTag("Canvas");
+  UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
+  const bool gameOver = hub && hub->IsGameOver();
+  if (UIManager::s_IsLevelOver || gameOver) {
     Release();
-    if (m_EndFrames == 0) {
-      SceneObject* root = FindWithTag("Canvas");
-      UIManager* hub = root ? root->GetComponent<UIManager>() : nullptr;
-      m_Result.won = hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf();
-      m_Result.finished = true;
+    // As the panels show it (the hub may show the outcome a moment after it
+    // decided it).
+    result.won = !gameOver && hub && hub->c_EndLevelWin && hub->c_EndLevelWin->ActiveSelf();
+    result.finished = true;
+    if (++m_EndFrames < kAfterEndFrames || m_PressedButton) return;
+    if (static_cast<int>(m_Results.size()) >= m_Courses) {
+      m_Done = true;
+      return;
     }
-    if (++m_EndFrames >= kAfterEndFrames) m_Done = true;
+    // On to the next course, through the panel's button as a player would.
+    Vec2 button;
+    if (!EndButtonPoint(button)) return;
+    const int64_t f = m_Input->NextFrame();
+    m_Input->Press(f, button.x, button.y);
+    m_Input->Release(f + 1, button.x, button.y);
+    m_PressedButton = true;
     return;
   }
   for (SceneObject* o : World::Current()->Objects())
-    if (auto* c = o->GetComponent<RunnerCourse>()) m_Result.count = c->m_Pickups;
+    if (auto* c = o->GetComponent<RunnerCourse>()) result.count = c->m_Pickups;
   if (m_Frames < m_ReactionFrames) return;
 
   const float width = static_cast<float>(Screen::Width());
@@ -196,63 +245,57 @@ void RunnerBot::AfterFrame() {
 }
 
 int RunRunnerAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report, std::FILE* out) {
-  const long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
-  long long totalFrames = 0;
-  int won = 0;
+  const long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit * opt.runs;
   bool failedOutput = false;  // an output asked for could not be written
-  bool stopped = false;
   std::fprintf(out, "%-4s %-8s %-6s %-4s %6s %7s\n", "run", "scene", "bot", "won", "pearls", "frames");
-  for (int run = 0; run < opt.runs; ++run) {
-    auto input = std::make_shared<ScriptedInput>();
-    const uint64_t seed = opt.seed + static_cast<uint64_t>(run);
-    RunnerBot bot(input, seed);
-    Session session(opt, assets, input, seed);
-    report.Attach(session.GetEngine().GetWorld());
-    // The session boots the game root first and puts the course in place of
-    // the stored level.
-    if (!session.Start(kCourseScene)) {
-      report.Detach(session.GetEngine().GetWorld());
-      std::fprintf(stderr, "pearlfall: the runner course '%s' could not be loaded\n", kCourseScene);
-      return 1;
-    }
-    totalFrames += session.Run(
-        limit,
-        [&] {
-          bot.AfterFrame();
-          return bot.Done();
-        },
-        &report);
-    if (session.Stopped() && !bot.Done()) {
-      // A closed window or a stop signal: no more runs, and this one neither
-      // won nor lost.
-      report.Detach(session.GetEngine().GetWorld());
-      stopped = true;
-      break;
-    }
-    std::string why;
-    if (run == 0 && !opt.recordInputFile.empty() &&
-        !ReplaceFileContents(opt.recordInputFile, InputScriptText(bot.Played()), why)) {
-      std::fprintf(stderr, "pearlfall: could not write the input script '%s': %s\n",
-                   opt.recordInputFile.c_str(), why.c_str());
-      failedOutput = true;
-    }
-    // --capture: the last frame of the first run (the dance on the podium).
-    if (run == 0 && !opt.captureFile.empty() && !session.Capture(opt.captureFile)) {
-      std::fprintf(stderr, "pearlfall: could not write the capture '%s'\n", opt.captureFile.c_str());
-      failedOutput = true;
-    }
+  // One game, as a player plays it: the bot runs the course, and the win
+  // panel's NEXT (or GAME OVER's RETRY) runs it again, `runs` times.
+  auto input = std::make_shared<ScriptedInput>();
+  RunnerBot bot(input, opt.seed, opt.runs);
+  Session session(opt, assets, input, opt.seed);
+  report.Attach(session.GetEngine().GetWorld());
+  // The session boots the game root first and puts the course in place of
+  // the stored level.
+  if (!session.Start(kCourseScene)) {
     report.Detach(session.GetEngine().GetWorld());
+    std::fprintf(stderr, "pearlfall: the runner course '%s' could not be loaded\n", kCourseScene);
+    return 1;
+  }
+  const long long frames = session.Run(
+      limit,
+      [&] {
+        bot.AfterFrame();
+        return bot.Done();
+      },
+      &report);
+  // A closed window or a stop signal: the runs not played neither won nor lost.
+  const bool stopped = session.Stopped() && !bot.Done();
+  std::string why;
+  if (!opt.recordInputFile.empty() &&
+      !ReplaceFileContents(opt.recordInputFile, InputScriptText(bot.Played()), why)) {
+    std::fprintf(stderr, "pearlfall: could not write the input script '%s': %s\n",
+                 opt.recordInputFile.c_str(), why.c_str());
+    failedOutput = true;
+  }
+  // --capture: the last frame (the last course's dance on the podium).
+  if (!opt.captureFile.empty() && !session.Capture(opt.captureFile)) {
+    std::fprintf(stderr, "pearlfall: could not write the capture '%s'\n", opt.captureFile.c_str());
+    failedOutput = true;
+  }
+  report.Detach(session.GetEngine().GetWorld());
 
-    const BotResult& r = bot.Result();
+  int won = 0, run = 0;
+  for (const BotResult& r : bot.Results()) {
+    ++run;
     AutoplayRow row{0, r.scene, "runner", r.won, r.count, 0, r.frames, r.finished, 0};
-    std::fprintf(out, "%-4d %-8s %-6s %-4s %6d %7lld%s\n", run + 1, r.scene.c_str(), "runner",
+    std::fprintf(out, "%-4d %-8s %-6s %-4s %6d %7lld%s\n", run, r.scene.c_str(), "runner",
                  r.won ? "yes" : "no", r.count, r.frames, r.finished ? "" : "  (did not finish)");
-    std::fflush(out);
     report.AddAutoplay(row);
     if (r.won) ++won;
   }
   std::fprintf(out, "won %d of %d run(s)%s\n", won, opt.runs, stopped ? "; stopped before the rest" : "");
-  report.SetFrames(totalFrames);
+  std::fflush(out);
+  report.SetFrames(frames);
   if (stopped) return failedOutput ? 1 : 0;
   return won == opt.runs && !failedOutput ? 0 : 1;
 }

@@ -18,12 +18,14 @@
 #include "app/session.h"
 #include "app/stats_overlay.h"
 #include "app/stop_signals.h"
+#include "core/allocate.h"
 #include "core/log.h"
 #include "core/project.h"
 #include "core/services/services.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/component_reference.h"
 #include "engine/input/scripted_input.h"
+#include "engine/runtime/memory_reserve.h"
 #include "engine/runtime/system_factories.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/desktop_services.h"
@@ -40,8 +42,7 @@ uint64_t HeapAllocations() { return g_HeapAllocations; }
 
 [[gnu::noinline]] void* CountedAllocate(std::size_t size) {
   ++g_HeapAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+  return AllocateRaw(size);
 }
 [[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
 }  // namespace
@@ -227,12 +228,18 @@ int RunProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory running out ends the run at the end of its frame, with a reserve
+  // handed back for the teardown, never as an exception (memory_reserve.h).
+  InstallMemoryReserve();
   // Errors inside a frame are caught and reported by the engine; this catches
   // what escapes the program's own set-up and tear-down (a data folder the
-  // file system refuses, memory running out), so the saves are still closed
-  // with what was set and the exit says why.
+  // file system refuses), so the saves are still closed with what was set
+  // and the exit says why.
   try {
-    return RunProgram(argc, argv);
+    int result = RunProgram(argc, argv);
+    if (!MemoryRanOut()) return result;
+    std::fprintf(stderr, "pearlfall: stopped by an error: out of memory\n");
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pearlfall: stopped by an error: %s\n", e.what());
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "board/board_motion.h"
 
+#include <cmath>
+
 #include "core/object/world.h"
 #include "core/physics/physics2d.h"
 #include "core/physics/physics3d.h"
@@ -48,11 +50,31 @@ bool BoardMotion::CupMoving(World& world, float stillSpeed) {
   return false;
 }
 
+// Pearls that ride something (the contents of a cup not yet hit) move with
+// it; pearls under the collector's counting strip have been counted and
+// roll about its floor for a long while without changing the count.
 bool BoardMotion::PearlMoving(World& world, float stillSpeed) {
+  Vec2 binMin{0, 0}, binMax{0, 0};
+  bool haveBin = false;
+  if (SceneObject* collector = world.FindWithTag("Collector"))
+    if (const auto* strip = collector->GetComponent<BoxCollider2D>(); strip && strip->isTrigger) {
+      const Transform& t = collector->GetTransform();
+      const Vec3 scale = t.LossyScale();
+      const Vec3 centre = t.Position();
+      const float halfX = strip->size.x * 0.5f * std::fabs(scale.x);
+      const float halfY = strip->size.y * 0.5f * std::fabs(scale.y);
+      binMin = {centre.x + strip->offset.x * scale.x - halfX, -1e30f};
+      binMax = {centre.x + strip->offset.x * scale.x + halfX, centre.y + strip->offset.y * scale.y - halfY};
+      haveBin = true;
+    }
   world.FindAllWithTag("2D_Boba", m_Pearls);
   for (SceneObject* o : m_Pearls) {
+    if (o->GetTransform().Parent()) continue;
     const Rigidbody2D* body = o->GetComponent<Rigidbody2D>();
-    if (body && body->bodyType == BodyType2D::Dynamic && Faster(body->Velocity(), stillSpeed)) return true;
+    if (!body || body->bodyType != BodyType2D::Dynamic || !Faster(body->Velocity(), stillSpeed)) continue;
+    const Vec3 p = o->GetTransform().Position();
+    if (haveBin && p.x >= binMin.x && p.x <= binMax.x && p.y <= binMax.y) continue;
+    return true;
   }
   return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Whether the board can still change the count: a shot on its way (counted
 // but not yet out of the straw, or flying), a cup on screen that still
-// moves, or a pearl of the board faster than a small speed. A board where
+// moves, or a pearl of the board faster than a small speed (not one riding
+// an unhit cup, nor one already counted and rolling on the collector's
+// floor, under its counting strip). A board where
 // none of these holds has settled: whatever pearls are still to come have
 // come. The end of a level waits for it before it tells the player the
 // outcome, and the bots measure against it.

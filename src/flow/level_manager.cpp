@@ -14,21 +14,6 @@ namespace pf {
 
 PF_REGISTER_COMPONENT(LevelManager, Component) {}
 
-namespace {
-// The level a level scene ("Scene7") plays, so that a win there goes on to
-// the next level; 0 for any other scene.
-int LevelOfScene(const std::string& name) {
-  const std::string prefix = "Scene";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
-  int level = 0;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9' || level > 1000) return 0;
-    level = level * 10 + (name[i] - '0');
-  }
-  return level >= 1 && Save::SceneNumberForLevel(level) == level ? level : 0;
-}
-}  // namespace
-
 void LevelManager::OnCreate() {
   c_Save = GetComponent<Save>();
   if (SceneObject* root = FindWithTag("Canvas")) c_UIManager = root->GetComponent<UIManager>();
@@ -62,7 +47,7 @@ void LevelManager::OnLevelFinishedLoading(const Scene& scene, LoadSceneMode mode
       // scene comes next, and the stored level is left as it is.
       std::string requested = SceneManager::TakeStartSceneRequest();
       if (!requested.empty()) {
-        if (int level = LevelOfScene(requested)) c_Save->SetLevelNum(level);
+        if (int level = Save::LevelOfScene(requested)) c_Save->SetLevelNum(level);
         SceneManager::LoadScene(requested, LoadSceneMode::Single);
         return;
       }

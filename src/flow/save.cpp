@@ -76,6 +76,17 @@ int Save::SceneNumberForLevel(int level) {
   return remainder == 0 ? numLevels : remainder;
 }
 
+int Save::LevelOfScene(const std::string& name) {
+  const std::string prefix = "Scene";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  int level = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || level > 1000) return 0;
+    level = level * 10 + (name[i] - '0');
+  }
+  return level >= 1 && SceneNumberForLevel(level) == level ? level : 0;
+}
+
 void Save::InitNextLevel(float place) {
   (void)place;                         // the finishing place does not change which level comes next
   if (levelNum < INT_MAX) ++levelNum;  // never wrap around to a negative level

@@ -50,6 +50,9 @@ class Save : public Component {
 
   // The scene number (1..numLevels) that plays level `level` (1 or more).
   static int SceneNumberForLevel(int level);
+  // The level a cup level scene ("Scene7") plays; 0 for any other scene
+  // (the boot scene, the runner course, the street).
+  static int LevelOfScene(const std::string& name);
 
  private:
   void LoadLevel();

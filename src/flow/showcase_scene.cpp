@@ -8,12 +8,15 @@
 #include "core/object/scene_object.h"
 #include "core/object/world.h"
 #include "core/ui/ui.h"
+#include "flow/mode_choice.h"
 #include "flow/ui_manager.h"
 
 namespace pf {
 
 PF_REGISTER_COMPONENT(ShowcaseScene, Component) {
   PF_FIELD(c_HiddenHud);
+  PF_FIELD(c_ShownHud);
+  PF_FIELD(c_KeepModeChoice);
   PF_FIELD(c_PutStartPanelAway);
   PF_FIELD(c_StartTitle);
   PF_FIELD(c_StartBody);
@@ -39,6 +42,18 @@ void ShowcaseScene::OnStart() {
     o->SetActive(false);
     m_Hidden.emplace_back(o);
   }
+  for (const std::string& path : c_ShownHud) {
+    SceneObject* o = FindBelow(*root, path);
+    if (!o) {
+      ReportError("ShowcaseScene: the game root has nothing at '" + path + "' to show");
+      continue;
+    }
+    if (o->ActiveSelf()) continue;
+    o->SetActive(true);
+    m_Shown.emplace_back(o);
+  }
+  if (c_KeepModeChoice) m_KeptModes = root->GetComponent<ModeChoice>();
+  if (ModeChoice* modes = m_KeptModes.Get()) modes->SetKeptUp(true);
   ReplaceText(*root, kStartTitlePath, c_StartTitle);
   ReplaceText(*root, kStartBodyPath, c_StartBody);
 }
@@ -60,6 +75,11 @@ void ShowcaseScene::OnDisable() {
   for (const Ref<SceneObject>& o : m_Hidden)
     if (o) o->SetActive(true);
   m_Hidden.clear();
+  for (const Ref<SceneObject>& o : m_Shown)
+    if (o) o->SetActive(false);
+  m_Shown.clear();
+  if (ModeChoice* modes = m_KeptModes.Get()) modes->SetKeptUp(false);
+  m_KeptModes = {};
   for (const ReplacedText& r : m_Replaced)
     if (r.text) r.text->text = r.original;
   m_Replaced.clear();

@@ -11,8 +11,11 @@
 // ("StartPanel/StartHint"). A scene that keeps the start panel can give it
 // its own words: `c_StartTitle` and `c_StartBody`, when not empty, replace
 // the panel's title and body while the scene lasts (the cup levels' words
-// come back after). A scene loaded without the game root (tools, tests) is
-// left as it is.
+// come back after). `c_ShownHud` names root children (hidden in the cup
+// levels) that the scene shows while it lasts, such as the start panel's
+// drag hint on the runner course; `c_KeepModeChoice` keeps the row of mode
+// buttons up while the scene lasts (the street, a place to rest). A scene
+// loaded without the game root (tools, tests) is left as it is.
 
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 
 namespace pf {
 
+class ModeChoice;
 class Text;
 
 class ShowcaseScene : public Component {
@@ -29,7 +33,9 @@ class ShowcaseScene : public Component {
  public:
   // Configurable: names of the root's children hidden while the scene lasts.
   std::vector<std::string> c_HiddenHud{"ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption"};
+  std::vector<std::string> c_ShownHud;
   bool c_PutStartPanelAway = true;
+  bool c_KeepModeChoice = false;
   std::string c_StartTitle;  // empty: the root's own
   std::string c_StartBody;
 
@@ -48,6 +54,8 @@ class ShowcaseScene : public Component {
   void ReplaceText(SceneObject& root, const char* path, const std::string& words);
 
   std::vector<Ref<SceneObject>> m_Hidden;  // what this hid, to show again
+  std::vector<Ref<SceneObject>> m_Shown;   // what this showed, to hide again
+  Ref<ModeChoice> m_KeptModes;             // the mode row this keeps up
   std::vector<ReplacedText> m_Replaced;    // what this reworded, to give back
 };
 

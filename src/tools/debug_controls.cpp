@@ -9,11 +9,12 @@
 #include "core/physics/physics2d.h"
 #include "core/render/camera.h"
 #include "core/scene.h"
+#include "core/ui/ui.h"
 
 namespace pf {
 
 PF_REGISTER_COMPONENT(ResetGame, Component) { PF_METHOD(ResetScene); }
-PF_REGISTER_COMPONENT(DebugButton, Component) {}
+PF_REGISTER_COMPONENT(DebugButton, Component) { PF_FIELD(c_ProbeText); }
 PF_REGISTER_COMPONENT(TestCompression, Component) {}
 
 void GameData::DescribeFields(StructBuilder<GameData>& b) {
@@ -35,6 +36,10 @@ void ResetGame::ResetScene() {
 void DebugButton::Update() {
   const RaycastHit2D hit = Physics2D::Raycast(ProbeOrigin(Input::PointerPosition()), Vec2{0, -1});
   if (hit) Log(hit.collider->Owner().Name());
+  if (Text* text = c_ProbeText.Get()) {
+    const std::string shown = "Probe: " + (hit ? hit.collider->Owner().Name() : std::string("nothing"));
+    if (text->text != shown) text->text = shown;
+  }
 }
 
 Vec2 DebugButton::ProbeOrigin(Vec2 screen) {

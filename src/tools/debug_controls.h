@@ -5,7 +5,10 @@
 //   DebugButton      every frame, logs the name of the 2D body below the
 //                    pointer: the pointer goes into the world through the
 //                    main camera (onto the board plane z = 0), and a ray
-//                    from there straight down finds the body.
+//                    from there straight down finds the body. With a text
+//                    in c_ProbeText it also shows it on screen ("Probe: "
+//                    and the name, or "Probe: nothing"), since the game's
+//                    log is off after the first moments of a run.
 //   TestCompression  does nothing.
 //   GameData         a designer's record of two template references, read by
 //                    nothing.
@@ -13,11 +16,13 @@
 #include "core/fields/field_types.h"
 #include "core/math/vector.h"
 #include "core/object/component.h"
+#include "core/object/handle.h"
 
 namespace pf {
 
 template <class S>
 class StructBuilder;
+class Text;
 
 class ResetGame : public Component {
   PF_COMPONENT(ResetGame)
@@ -29,6 +34,8 @@ class ResetGame : public Component {
 class DebugButton : public Component {
   PF_COMPONENT(DebugButton)
  public:
+  Ref<Text> c_ProbeText;  // configurable, may be empty: where the probe shows what it hits
+
   void OnStart() override {}
   void Update() override;
   void OnPointerEnter() {}

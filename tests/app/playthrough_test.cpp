@@ -213,6 +213,7 @@ TEST_F(Playthrough, TheStartPanelAndTheHudTellTheLevelAndHowToShoot) {
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
+    if (!o->ActiveInHierarchy()) continue;  // what the player reads
     if (Text* t = o->GetComponent<Text>()) panelText += t->text + "\n";
     if (o->GetTransform().IsChildOf(game->Find("StartHint")->GetTransform()) && o->GetComponent<Image>())
       ++iconParts;
@@ -266,6 +267,70 @@ TEST_F(Playthrough, PlayStartsTheLevelWithSixShotsAndATapElsewhereFires) {
               std::to_string(c.shotsLeft));
     EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
   }
+}
+
+// The other modes are reached from the game: the row under the start card
+// opens the runner course and the street, and CUPS comes back to the level
+// the store holds, never lower.
+TEST_F(Playthrough, TheModeRowLeadsToTheRunnerAndTheStreetAndBackToTheStoredLevel) {
+  KeyValueStore::SetInt("levelKey", 3);
+  KeyValueStore::Flush();
+  Boot();
+  game->RunFrames(2);
+  auto shownModes = [&] {
+    std::string shown;
+    SceneObject* row = game->Find("ModeChoiceRow");
+    if (!row || !row->ActiveInHierarchy()) return shown;
+    for (Transform* child : row->GetTransform().Children())
+      if (child->Owner().ActiveInHierarchy()) shown += (shown.empty() ? "" : " ") + child->Owner().Name();
+    return shown;
+  };
+  auto tapMode = [&](const char* name) {
+    SceneObject* b = game->Find(name);
+    ASSERT_TRUE(b && b->ActiveInHierarchy()) << name;
+    const Vec4 r = b->GetComponent<RectTransform>()->ScreenRect();
+    game->Tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    game->RunFrames(4);
+  };
+  struct Step {
+    const char* tap;    // the mode button tapped (null: none, the first scene)
+    const char* scene;  // where it leads
+    const char* modes;  // the row there
+  };
+  const Step steps[] = {
+      {nullptr, "Scene3", "ModeRun ModeStreet"},    {"ModeRun", "Runner", "ModeCups ModeStreet"},
+      {"ModeStreet", "Street", "ModeCups ModeRun"}, {"ModeRun", "Runner", "ModeCups ModeStreet"},
+      {"ModeCups", "Scene3", "ModeRun ModeStreet"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.scene);
+    if (step.tap) tapMode(step.tap);
+    EXPECT_EQ(ActiveScene(), step.scene);
+    EXPECT_EQ(shownModes(), step.modes);
+    EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 3) << "the level reached stays as it was";
+    EXPECT_FALSE(Hub().c_Loading->ActiveSelf());
+  }
+  EXPECT_EQ(game->AnalyticsEvents().back().status, ProgressionStatus::Start);
+  EXPECT_EQ(game->AnalyticsEvents().back().name, "Level 3");
+  EXPECT_TRUE(game->Find("StartHint")) << "the cup icon is back on the start card";
+  EXPECT_FALSE(game->Find("StartDragHint")) << "the runner's drag hint went with the runner";
+
+  // A press on RUN that slides off before it is let go is only the first
+  // tap: the level starts, with all its shots, and the row goes away.
+  SceneObject* run = game->Find("ModeRun");
+  const Vec4 r = run->GetComponent<RectTransform>()->ScreenRect();
+  game->PointerDown({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+  game->RunFrames(2);
+  EXPECT_TRUE(game->Find("ModeChoiceRow")) << "the row stays while the press is held";
+  game->PointerMove({r.x + r.z * 0.5f, r.y + r.w * 3});
+  game->RunFrames(2);
+  game->PointerUp();
+  game->RunFrames(3);
+  EXPECT_EQ(ActiveScene(), "Scene3");
+  EXPECT_FALSE(UIManager::s_IsPaused);
+  EXPECT_EQ(shownModes(), "");
+  EXPECT_EQ(game->GetWorld().FindWithTag("Controller")->GetComponent<Controller>()->GetShotCount(), 6);
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 
 // A level called lost while its shot is still on its way: the lose panel

@@ -43,6 +43,8 @@ ProgramRun::ProgramRun(const std::vector<std::string>& args, const ProgramSetup&
   for (std::string& a : argText) argv.push_back(a.data());
   argv.push_back(nullptr);
   const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
+  const rlimit space{static_cast<rlim_t>(setup.addressSpaceLimit),
+                     static_cast<rlim_t>(setup.addressSpaceLimit)};
 
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
@@ -57,6 +59,7 @@ ProgramRun::ProgramRun(const std::vector<std::string>& args, const ProgramSetup&
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
+    if (setup.addressSpaceLimit >= 0 && ::setrlimit(RLIMIT_AS, &space) != 0) _exit(125);
     ::execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

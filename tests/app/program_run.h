@@ -22,6 +22,9 @@ struct ProgramSetup {
   // Bytes any file the child writes may reach (RLIMIT_FSIZE), as a full disk
   // allows; negative: no limit. Writes past it fail with EFBIG.
   long long fileSizeLimit = -1;
+  // Bytes of address space the child may map (RLIMIT_AS), as a machine short
+  // of memory allows; negative: no limit.
+  long long addressSpaceLimit = -1;
   // Environment changes: a value sets the variable, nullopt removes it.
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/render/animator.h"
+#include "core/render/camera.h"
 #include "core/scene.h"
 #include "core/services/services.h"
 #include "core/time.h"
@@ -99,6 +101,22 @@ class RunnerPlaythrough : public ::testing::Test {
 
   std::unique_ptr<test::TestGame> game;
 };
+
+// The course's start panel: in place of the cup levels' icon and hand, a
+// finger sliding to and fro shows how to steer (no blank gap on the card).
+TEST_F(RunnerPlaythrough, TheStartPanelShowsHowToSteer) {
+  game->RunFrames(2);
+  EXPECT_TRUE(Shown("StartPanel"));
+  SceneObject* hint = Object("StartDragHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->ActiveInHierarchy());
+  EXPECT_FALSE(Shown("StartHint"));
+  EXPECT_FALSE(Shown("TutorialHand"));
+  const float x0 = Object("StartDragHintFinger")->GetTransform().LocalPosition().x;
+  game->RunSeconds(0.5f);
+  EXPECT_GT(std::abs(Object("StartDragHintFinger")->GetTransform().LocalPosition().x - x0), 50.0f)
+      << "the finger slides";
+}
 
 TEST_F(RunnerPlaythrough, AScriptedDragFinishesTheCourse) {
   InputScriptParse script =
@@ -242,6 +260,25 @@ TEST_F(RunnerPlaythrough, NextAfterAWinRunsTheCourseAgainWithNoError) {
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 
+// At the finish the dance is seen first: the win panel waits below the
+// screen, then rises into place, and only then takes NEXT.
+TEST_F(RunnerPlaythrough, TheDanceIsSeenBeforeTheWinPanelRisesOverIt) {
+  WinWithTheBot();
+  auto panelTop = [&] {
+    const Vec4 r = Hub().c_EndLevelWin->GetComponent<RectTransform>()->ScreenRect();
+    return r.y + r.w;
+  };
+  for (int i = 0; i < 120; ++i) {  // the first two seconds after the line
+    EXPECT_LE(panelTop(), 0.0f) << "the panel covers the dance " << i << " frames after the finish";
+    game->RunFrames(1);
+  }
+  EXPECT_EQ(game->FindComponent<Animator>("Buddy")->CurrentState(), "Dance");
+  game->RunSeconds(1.2f);  // 2.4 s of dance, then the rise
+  const Vec4 r = Hub().c_EndLevelWin->GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_NEAR(r.y, 0, 0.5f) << "the panel is in its place";
+  EXPECT_NEAR(r.w, static_cast<float>(Screen::Height()), 0.5f);
+}
+
 // The score falls below zero: GAME OVER. Behind it nothing moves and the
 // score stays; its RETRY (and R) runs the course again.
 TEST_F(RunnerPlaythrough, GameOverStopsTheRunAndRetryRunsTheCourseAgain) {
@@ -325,6 +362,30 @@ TEST_F(RunnerPlaythrough, TheRunnerBotFinishesSeededRuns) {
     EXPECT_TRUE(bot.Result().won);
     EXPECT_GT(bot.Result().count, 15);
   }
+}
+
+// The bot goes on through the win panel's NEXT, as a player would: three
+// courses in a row in one game, each won, with nothing on the error channel.
+TEST_F(RunnerPlaythrough, TheRunnerBotPlaysThreeCoursesInARowThroughNext) {
+  std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
+  RunnerBot bot(input, 1, 3);
+  std::vector<unsigned> courses;
+  ASSERT_TRUE(game->RunUntil(
+      [&] {
+        bot.AfterFrame();
+        const unsigned id = game->GetWorld().ActiveScene().id;
+        if (courses.empty() || courses.back() != id) courses.push_back(id);
+        return bot.Done();
+      },
+      3 * kCourseFrameLimit));
+  ASSERT_EQ(bot.Results().size(), 3u);
+  for (const BotResult& r : bot.Results()) {
+    EXPECT_TRUE(r.won);
+    EXPECT_GT(r.count, 15);
+  }
+  EXPECT_EQ(courses.size(), 3u) << "each NEXT loads the course anew";
+  EXPECT_EQ(Active(), "Runner");
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 
 }  // namespace

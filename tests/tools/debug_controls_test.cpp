@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/scene.h"
+#include "core/ui/ui.h"
 #include "flow/flow_fixture.h"
 
 namespace pf::test {
@@ -77,14 +78,19 @@ class DebugButtonTest : public FlowTest {
                   {"position", {x, -3, 0}},
                   {"components", {{{"type", "BoxCollider2D"}, {"size", {2, 1}}}}}};
     };
-    json probe = {{"name", "Probe"}, {"components", {{{"type", "DebugButton"}}}}};
+    json text = {{"id", "probeText"},
+                 {"name", "Probe Text"},
+                 {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}};
+    json canvas = {{"name", "Hud"}, {"components", {{{"type", "Canvas"}}}}, {"children", {text}}};
+    json probe = {{"name", "Probe"},
+                  {"components", {{{"type", "DebugButton"}, {"c_ProbeText", {{"ref", "probeText"}}}}}}};
     ASSERT_TRUE(game->LoadSceneJson(
-        SceneText(json::array({camera, box("Left Box", -3), box("Right Box", 3), probe})), "Debug"))
+        SceneText(json::array({camera, box("Left Box", -3), box("Right Box", 3), canvas, probe})), "Debug"))
         << game->LoadErrors().front();
   }
 };
 
-TEST_F(DebugButtonTest, LogsTheBodyBelowThePointerAndNothingOverEmptySpace) {
+TEST_F(DebugButtonTest, ShowsAndLogsTheBodyBelowThePointerAndNothingOverEmptySpace) {
   Build();
   struct Case {
     Vec2 screen;
@@ -99,6 +105,9 @@ TEST_F(DebugButtonTest, LogsTheBodyBelowThePointerAndNothingOverEmptySpace) {
     for (const char* name : {"Left Box", "Right Box"})
       EXPECT_EQ(game->Logs().Contains(name), c.logged && std::string(c.logged) == name)
           << name << " at " << ToString(c.screen);
+    // The same on screen: the game's log is off in a normal run.
+    EXPECT_EQ(game->FindComponent<Text>("Probe Text")->text,
+              std::string("Probe: ") + (c.logged ? c.logged : "nothing"));
   }
 }
 

@@ -40,7 +40,9 @@ def build():
             sprite("Disc", "#2a1610", [PEARL_RADIUS * 6, PEARL_RADIUS * 6], order=2)]),
     ]
     tools = [
-        obj("probe", "Pointer Probe", components=[{"type": "DebugButton"}, {"type": "TestCompression"}]),
+        obj("probe", "Pointer Probe", components=[{"type": "DebugButton", "c_ProbeText": {"ref": "probeText",
+                                                                                         "component": "Text"}},
+                                                   {"type": "TestCompression"}]),
         obj("reset", "Developer Reset", components=[{"type": "ResetGame"}]),
         obj("timer", "Level Timer", components=[{"type": "Timer", "c_TimeText": ref("clockText")}]),
     ]
@@ -56,6 +58,9 @@ def build():
                 {"target": ref("timer"), "component": "Timer", "operation": "OnLoadLevel"}]}], children=[
             obj("timerButtonLabel", "Start Timer Label", layer="UI", components=[
                 ui_rect((0, 0), (540, 130)), ui_text("START 0:45", 72, "#ffffff", outline=INK)])]),
+        # What the pointer probe finds below the pointer, as it logs it.
+        obj("probeText", "Probe Text", layer="UI", components=[
+            ui_rect((0, -520), (1000, 100), anchor=(0.5, 1)), ui_text("Probe: nothing", 56, "#5a2d3c")]),
         obj("debugHint", "Debug Hint", layer="UI", components=[
             ui_rect((0, 360), (1000, 120), anchor=(0.5, 0)),
             ui_text("R reloads, 3 takes a screenshot", 48)]),

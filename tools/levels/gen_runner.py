@@ -354,7 +354,11 @@ def course_objects():
     objs.append(obj("finish", "Finish Line", position=[0, 0, FINISH_Z], components=[
         {"type": "BoxCollider", "size": [2 * LANE_HALF, 4, 1], "center": [0, 2, 0], "isTrigger": True},
         {"type": "FinishLevel", "c_Confetti": {"ref": "confetti", "component": "ParticleSystem"},
-         "c_PlayerPosition": ref("finishSpot")}], children=checks + [
+         "c_PlayerPosition": ref("finishSpot")},
+        # The glide onto the podium and the dance are seen before the win
+        # panel rises over them: the camera takes about 1.6 s to reach the
+        # end view, then the dance has a second of its own.
+        {"type": "FinishCelebration", "c_Seconds": 2.4}], children=checks + [
         obj("confetti", "Confetti", position=[0, 4, 3], components=[particles(
             burstCount=140, duration=0.3, startLifetimeMin=1.2, startLifetimeMax=2.2, startSpeedMin=4,
             startSpeedMax=9, startSizeMin=0.12, startSizeMax=0.25, endSizeFactor=0.6, startColor="#ff6f9c",
@@ -397,6 +401,8 @@ def build_scene():
         {"type": "ShowcaseScene", "c_PutStartPanelAway": False,
          "c_HiddenHud": ["ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption",
                          "StartPanel/StartHint", "StartPanel/TutorialHand"],
+         # In place of the cup icon: a finger sliding to and fro, how to steer.
+         "c_ShownHud": ["StartPanel/StartDragHint"],
          "c_StartTitle": "LET'S RUN!",
          "c_StartBody": "Hold and drag to steer. Pick up pearls, dodge the barriers and reach the finish "
                         "before the clock runs out!"}])

@@ -52,7 +52,7 @@ LEVEL_BADGE_X, LEVEL_BADGE_W = -180, 300  # from the right edge
 SCORE_BADGE_W = 400
 HUD_MARGIN = 12
 # The sound button, a small round badge under the level's caption.
-SOUND_X, SOUND_Y, SOUND_SIZE = -54, -246, 84  # from the top-right corner
+SOUND_X, SOUND_Y, SOUND_SIZE = -54, -240, 96  # from the top-right corner
 
 
 def _hud_box(centre_x, width):
@@ -107,7 +107,7 @@ CONFETTI_COLORS = ["#ff6f9c", "#5bb8ff", "#ffd34f", "#4fcf9a", "#c3a3f0"]
 def card_confetti(oid, centre, count=16, radius=(380, 200)):
     """A burst of confetti drawn on the card itself: the world's confetti is
     drawn before the screen's UI, so the card would hide it. Each piece flies
-    out from `centre` when the panel shows and settles around it."""
+    out from `centre` when the panel shows, then falls away and fades out."""
     import math
     pieces = []
     shapes = ["Star", "Circle", "RoundedRect"]
@@ -121,7 +121,8 @@ def card_confetti(oid, centre, count=16, radius=(380, 200)):
             {"type": "Image", "color": CONFETTI_COLORS[i % len(CONFETTI_COLORS)], "shape": shapes[i % 3],
              "cornerRadius": 6, "raycastTarget": False},
             {"type": "TweenUI", "ui_animation": "move", "easeType": "OutCubic",
-             "duration": round(0.5 + 0.1 * (i % 5), 2), "from": [centre[0], centre[1], 0], "to": [to[0], to[1], 0]}]))
+             "duration": round(0.5 + 0.1 * (i % 5), 2), "from": [centre[0], centre[1], 0], "to": [to[0], to[1], 0]},
+            {"type": "ConfettiPiece"}]))
     return pieces
 
 
@@ -187,10 +188,9 @@ def star_row(oid, y):
         slots.append(ref(slot["id"]))
         rings.append({"ref": ring["id"], "component": "Image"})
         stars.append({"ref": star["id"], "component": "RectTransform"})
-    new_best = label(oid + "NewBest", "NEW BEST!", 54, (300, y + 150), (320, 80), color="#ff6f9c",
+    new_best = label(oid + "NewBest", "NEW BEST!", 54, (270, y + 150), (320, 80), color="#ff6f9c",
                      outline="#ffffff")
     new_best["active"] = False
-    new_best["rotation"] = [0, 0, -12]
     new_best["components"].append({"type": "TweenUI", "ui_animation": "scale", "startPositionOffset": True,
                                    "from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.35,
                                    "easeType": "OutBack"})
@@ -211,6 +211,42 @@ def best_stars(oid, pos):
     return row
 
 
+def drag_hint(oid, pos):
+    """How to steer the runner, drawn where the cup levels show their icon:
+    a finger dot sliding to and fro along a track (a Tutorial on the slide
+    path). Hidden in the cup levels; the runner course shows it."""
+    return obj(oid, oid, layer="UI", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), pos, (640, 200)),
+        {"type": "Tutorial", "c_TutorialType": "slide", "c_Hand": ref(oid + "Finger"), "speed": 0.8}], children=[
+        icon_part(oid + "Track", (-20, -33), (600, 70), "#ffd2e2", radius=35),
+        label(oid + "Left", "<", 64, (-280, -33), (60, 80), color=FONT_DARK, outline=None),
+        label(oid + "Right", ">", 64, (240, -33), (60, 80), color=FONT_DARK, outline=None),
+        obj(oid + "Finger", oid + "Finger", layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -33), (104, 104)),
+            {"type": "Image", "color": "#ff6f9c", "shape": "Circle", "raycastTarget": False}], children=[
+            icon_part(oid + "FingerGlow", (0, 0), (48, 48), "#fff5ec", shape="Circle")]),
+        label(oid + "Caption", "HOLD & DRAG", 44, (0, 52), (600, 60), color="#ff6f9c", outline=None)])
+
+
+# The other modes, under the start card: the runner course, the street, and
+# back to the cup levels (an empty scene: the level the store holds).
+MODES = [("ModeCups", "CUPS", "", "#ff6f9c"), ("ModeRun", "RUN", "Runner", "#5bb8ff"),
+         ("ModeStreet", "STREET", "Street", "#c3a3f0")]
+MODE_ROW_Y = -810
+
+
+def mode_row():
+    buttons = []
+    for oid, caption, scene, color in MODES:
+        buttons.append(obj(oid, oid, layer="UI", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 120)),
+            {"type": "Image", "color": color, "shape": "RoundedRect", "cornerRadius": 60, "raycastTarget": True},
+            {"type": "Button"}, {"type": "ModeButton", "c_Scene": scene}], children=[
+            label(oid + "Label", caption, 60, (0, 0), (340, 100))]))
+    return obj("ModeChoiceRow", "ModeChoiceRow", layer="UI", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, MODE_ROW_Y), (1080, 140))], children=buttons)
+
+
 def build():
     # The start card sits low: above it the cups stay in sight, and the
     # tutorial hand points at one of them.
@@ -225,6 +261,8 @@ def build():
         best_stars("StartBest", (150, -120 + y)),
         button("PlayButtonObj", "PLAY", (0, -290 + y), [{"type": "PlayButton"}], size=(620, 150)),
         tutorial_hand(),
+        # After the hand: the levels' TutorialTarget moves the first Tutorial it meets.
+        drag_hint("StartDragHint", (0, -92 + y)),
     ], active=False, tint="#3a1d2a55", card_y=y)
     # Each level says what is new in it, and only the first levels show the hand.
     start_panel["components"].append(
@@ -303,10 +341,10 @@ def build():
             {"type": "Button"},
             {"type": "MuteToggle", "c_Icon": ref("SoundIcon"), "c_OffMark": ref("SoundOff"),
              "c_OnColor": PINK, "c_OffColor": "#9a8c91"}], children=[
-            label("SoundIcon", "\u266a", 60, (0, 2), (SOUND_SIZE, SOUND_SIZE), color=PINK, outline=None),
+            label("SoundIcon", "\u266a", 68, (0, 2), (SOUND_SIZE, SOUND_SIZE), color=PINK, outline=None),
             obj("SoundOff", "SoundOff", layer="UI", active=False, components=[
                 rect((0.5, 0.5), (0.5, 0.5), (0, 0), (SOUND_SIZE, SOUND_SIZE)),
-                text("\u2715", 62, color="#ff6f6f", outline="#fff5ec")])]),
+                text("\u2715", 80, color="#e8455f", outline="#fff5ec")])]),
         # The score, top middle: the hub shows it only while there is a
         # score to read (modes that score; the main mode does not).
         obj("ScoreImage", "ScoreImage", layer="UI", active=False, components=[
@@ -332,9 +370,10 @@ def build():
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
+        {"type": "ModeChoice", "c_Row": ref("ModeChoiceRow")},
         praise_manager,
         {"type": "SoundCues"},
-    ], children=hud + praises + [start_panel, win_panel, lose_panel, over_panel, loading])
+    ], children=hud + praises + [start_panel, mode_row(), win_panel, lose_panel, over_panel, loading])
 
     camera = obj("cam", "Boot Camera", tag="MainCamera", position=[0, 8.5, -22], components=[
         {"type": "Camera", "fieldOfView": 60, "clearColor": "#ffe6cf"}])

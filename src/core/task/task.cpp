@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/allocate.h"
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/task/scheduler.h"
@@ -41,13 +42,9 @@ void* Task::promise_type::operator new(std::size_t size) {
       g_Free[c] = n->next;
       return n;
     }
-    void* p = std::malloc(c * kStep);
-    if (!p) throw std::bad_alloc();
-    return p;
+    return AllocateRaw(c * kStep);
   }
-  void* p = std::malloc(size);
-  if (!p) throw std::bad_alloc();
-  return p;
+  return AllocateRaw(size);
 }
 
 void Task::promise_type::operator delete(void* p, std::size_t size) noexcept {

@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -101,9 +103,34 @@ class MixerOutput final : public LiveOutput {
   std::map<std::pair<size_t, int>, Chunk> m_Chunks;
 };
 
+// On Linux SDL falls back to ALSA when no sound server runs, and ALSA
+// writes its complaints about a missing card to stderr. A machine with no
+// sound server and no sound card has no device to try: say so without
+// asking. A driver named in SDL_AUDIODRIVER is always tried.
+bool NothingToPlayOn() {
+#if defined(__linux__)
+  namespace fs = std::filesystem;
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+    if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) ||
+        fs::exists(fs::path(runtime) / "pipewire-0", ec))
+      return false;
+  for (const fs::directory_entry& e : fs::directory_iterator("/dev/snd", ec))
+    if (e.path().filename().string().rfind("pcm", 0) == 0) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<LiveOutput> OpenLiveOutput(const SoundBank& bank, std::string& why) {
+  if (NothingToPlayOn()) {
+    why = "no sound device (no sound server and no sound card)";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = std::string("no sound driver (") + SDL_GetError() + ")";
     return nullptr;

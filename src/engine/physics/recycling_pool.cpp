@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/allocate.h"
+
 namespace pf {
 namespace {
 
@@ -87,10 +89,10 @@ void* RecyclingPool::Allocate(size_t bytes) {
   }
   size_t payload = c == kUnpooled ? bytes : ClassBytes(c);
   if (payload > SIZE_MAX - sizeof(Header)) throw std::bad_alloc();
-  auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + payload));
   // The physics engines cannot report a failed allocation and would write
-  // through a null pointer; failing loudly here is the safe end.
-  if (!h) throw std::bad_alloc();
+  // through a null pointer, nor be unwound through: the program's
+  // new-handler either finds room or ends the run (memory_reserve.h).
+  auto* h = static_cast<Header*>(AllocateRaw(sizeof(Header) + payload));
   h->sizeClass = c;
   return h + 1;
 }

@@ -16,6 +16,7 @@
 
 #include "core/object/world.h"
 #include "engine/runtime/engine_system.h"
+#include "engine/runtime/memory_reserve.h"
 
 namespace pf {
 
@@ -64,7 +65,8 @@ class Engine {
   void UseWallClock(bool on) { m_WallClock = on; }
 
   void RequestQuit() { m_QuitRequested = true; }
-  bool QuitRequested() const { return m_QuitRequested; }
+  // Asked for, or memory ran out (the run then ends at the end of its frame).
+  bool QuitRequested() const { return m_QuitRequested || MemoryRanOut(); }
 
   int64_t PhysicsStepCount() const { return m_PhysicsSteps; }
   // Time spent inside the physics steps (seconds, wall clock), for reports.
