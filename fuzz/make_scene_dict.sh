@@ -10,6 +10,17 @@ out=${1:-/dev/stdout}
            type ref component material target operation arg true false null; do
     printf '"\\"%s\\""\n' "$k"
   done
+  # Sequencer cues, event bindings and animation controllers.
+  for k in cues when seconds key channel repeat calls Time Key Channel pools size templateObject controller \
+           animation defaultState states transitions clips tracks path length interpolation loop speed exit \
+           exitBlend trigger from to blend Linear Smooth; do
+    printf '"\\"%s\\""\n' "$k"
+  done
+  printf '"[[0, [0, 0, 0]], [0.5, [0, 1, 0]]]"\n"0.0001"\n"3600"\n"3600.5"\n"-1"\n'
+  # Channels by name and the operations bindings may call.
+  grep -rho 'PF_REGISTER_CHANNEL([A-Za-z0-9_]*, [A-Za-z0-9_]*)' "$root/src" |
+    sed 's/PF_REGISTER_CHANNEL(\([A-Za-z0-9_]*\), \([A-Za-z0-9_]*\))/"\\"\1.\2\\""/'
+  grep -o '`[A-Za-z0-9_]*(' "$root/docs/components.md" | sed 's/^`\(.*\)($/"\\"\1\\""/' | sort -u
   printf '"{\\"ref\\": \\"\\"}"\n"[0, 0, 0]"\n"#ff00ff80"\n"1e39"\n"-2147483649"\n"4294967296"\n'
   # The loader's bounds and the numbers on either side of them: transforms
   # (position, rotation 1e5, scale 1e4), physics values (1e6), floats.

@@ -29,8 +29,10 @@ run() {  # name, max_len, extra libFuzzer flags...
   case $name in
     scene)
       # Small files first: libFuzzer reads the seeds in the order given.
-      find "$root/assets/templates" "$root/assets/scenes" "$root/tests/fixtures/assets" -name '*.json' \
-        -exec cp --backup=numbered {} "$seeds/" \;
+      # Scenes of Sequencer cues, bindings, pools and animators, and the
+      # animation controllers (compiled and played as controllers).
+      find "$root/assets/templates" "$root/assets/scenes" "$root/assets/animations" "$root/fuzz/seeds/scene" \
+        "$root/tests/fixtures/assets" -name '*.json' -exec cp --backup=numbered {} "$seeds/" \;
       "$root/fuzz/make_scene_dict.sh" "$work/scene.dict"
       set -- "$@" "-dict=$work/scene.dict"
       ;;

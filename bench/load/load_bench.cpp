@@ -10,8 +10,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
+#include "core/object/scene_object.h"
 #include "core/object/world.h"
 #include "core/project.h"
 #include "engine/assets/asset_database.h"
@@ -161,6 +163,48 @@ BENCHMARK(BM_LoadLevelWithCups)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// N pearls (dynamic 2D bodies with circle colliders) built, then half of
+// them put away (deactivated, as a pool puts its copies away) before the
+// first step, and that first frame. Box2D searches its whole buffer of the
+// proxies made since the last step for each one taken out; the engine finds
+// the new pairs first once that buffer is long, so the cost stays linear.
+void BM_LoadThenPutAway2D(benchmark::State& state) {
+  logging::SetEnabled(false);
+  const int n = static_cast<int>(state.range(0));
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < n; ++i)
+    list.push_back(
+        {{"name", "Pearl"},
+         {"position", {(i % 200) * 0.3, (i / 200) * 0.3, 0}},
+         {"components", {{{"type", "Rigidbody2D"}}, {{"type", "CircleCollider2D"}, {"radius", 0.12}}}}});
+  const std::string text = nlohmann::json{{"objects", list}}.dump();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = StandardEngine();
+    auto db = std::make_unique<AssetDatabase>(PF_SOURCE_ASSETS);
+    db->Install(engine->GetWorld());
+    state.ResumeTiming();
+    AssetErrors errors;
+    db->CompileSceneText("Pearls", text, errors);
+    if (!engine->GetWorld().LoadSceneNow("Pearls")) state.SkipWithError("the scene did not load");
+    const std::vector<SceneObject*> objects = engine->GetWorld().Objects();
+    for (size_t i = 0; i < objects.size(); i += 2)
+      if (objects[i]) objects[i]->SetActive(false);
+    engine->RunFrame();
+    state.PauseTiming();
+    engine.reset();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_LoadThenPutAway2D)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

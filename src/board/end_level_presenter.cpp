@@ -1,6 +1,7 @@
 #include "board/end_level_presenter.h"
 
 #include "board/collector.h"
+#include "board/win_shown_when_settled.h"
 #include "core/fields/type_builder.h"
 #include "core/object/world.h"
 #include "core/time.h"
@@ -56,7 +57,8 @@ bool EndLevelPresenter::Settled() {
 
 bool EndLevelPresenter::WinShowsNow() {
   Collector* collector = LevelCollector();
-  if (!collector || collector->IsWin()) return true;
+  if (!collector) return true;
+  if (collector->IsWin() && !collector->GetComponent<WinShownWhenSettled>()) return true;
   return Settled() || WaitedLongEnough();
 }
 

@@ -4,7 +4,8 @@
 // moment the player is told changes:
 //   win   as soon as the collector's count has reached its target (the
 //         player sees the counter cross it), or, for a win the estimate gave
-//         below the target, once the board has settled;
+//         below the target, once the board has settled (a board whose
+//         collector carries WinShownWhenSettled always waits for that);
 //   loss  c_LoseAfterSettle after the board has settled: by then every pearl
 //         that could still turn the loss into a win has landed, so "OOPS!"
 //         never comes before a win that then arrives;

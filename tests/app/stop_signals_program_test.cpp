@@ -5,6 +5,7 @@
 // second signal stops the program at once with 128 + its number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -47,7 +48,13 @@ TEST_P(StopSignals, EndTheRunCleanlyWithOneSignal) {
   const StopCase& c = GetParam();
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--data-dir", m_Folder / "data"});
-  ProgramRun run(args);
+  test::ProgramSetup setup;
+  // The GL driver and libdbus of a window leave allocations behind at exit
+  // in frames LeakSanitizer cannot name (the drawing tests turn leak checks
+  // off for the same reason); the headless runs keep them.
+  if (std::find(args.begin(), args.end(), "--headless") == args.end())
+    setup.env.push_back({"ASAN_OPTIONS", std::string("detect_leaks=0")});
+  ProgramRun run(args, setup);
   ASSERT_TRUE(run.WaitForFirstLevel(m_Folder / "data")) << run.OutputSoFar();
   run.Signal(c.signal);
   ProgramEnd end = run.Wait(std::chrono::seconds(20));

@@ -50,3 +50,10 @@ c.commit()
 PY
 "$BIN" --headless --data-dir "$dir" --window 1080x1920 --seed 7 --frames 15 --capture "$OUT/Scene4_start.png" > /dev/null
 rm -rf "$dir"
+# The pearl storm at its peak: one tap on the middle cup (it knocks all
+# three), the x10 row pouring into the bin.
+dir=$(mktemp -d)
+printf '20 down 540 1481\n26 up\n' > "$dir/input.txt"
+"$BIN" --headless --scene Storm --data-dir "$dir" --window 1080x1920 --seed 7 --input "$dir/input.txt" --frames 330 \
+  --capture "$OUT/Storm.png" > /dev/null
+rm -rf "$dir"

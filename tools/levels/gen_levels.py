@@ -9,6 +9,7 @@ import gen_common
 from gen_common import r2
 from gen_common import write_cup_templates, write_effect_templates, write_materials, write_prop_templates
 import gen_debug
+import gen_storm
 import gen_scene0
 from level_looks import write_look_assets
 
@@ -209,6 +210,7 @@ def main(argv):
     for name, spec in LEVELS.items():
         build_level(name, spec)
     gen_debug.build()
+    gen_storm.build()
 
 
 if __name__ == "__main__":

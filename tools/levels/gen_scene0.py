@@ -158,9 +158,10 @@ POOLS = [
     pool("Splat2", "Splat2", 6),
     pool("Splat3", "Splat3", 6),
     pool("Impact", "Impact", 8),
-    # Copies made by the gates. The busiest level makes about 260 copies;
-    # a larger pool means a full board never takes over a pearl still falling.
-    pool("BobaPearl", "BobaPearl", 340),
+    # Copies made by the gates. The busiest level makes about 260 copies and
+    # the pearl storm about 2,250; a pool that holds them all never takes
+    # over a pearl still falling or lying in the pile.
+    pool("BobaPearl", "BobaPearl", 2400),
     # The runner course's pickups: a burst where each pearl was picked and
     # the floating "+N" of the streak; a few of each cover a quick streak.
     pool("Collect", "Runner/Burst", 6),

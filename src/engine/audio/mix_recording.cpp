@@ -36,7 +36,11 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  // Byte by byte: g++ 12 at -O3 takes a range insert of the four tag bytes
+  // for an overflow of the reserved buffer (a false -Wstringop-overflow).
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   u32(36 + data);
   tag("WAVE");

@@ -22,6 +22,10 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr size_t kSolverScratchBytes = 128 * 1024;
 constexpr size_t kContactChunkBytes = 16 * 1024;  // Box2D's block allocator chunk
+// Proxies made or moved since the last step past which the new pairs are
+// found before a proxy is taken out (see FlushMovesBeforeRemoval); shipped
+// levels make a few hundred between steps.
+constexpr size_t kMovesBeforeFlush = 4096;
 
 b2BodyType ToBox2D(BodyType2D type) {
   switch (type) {
@@ -122,6 +126,7 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
     return;
   } else {
     nb->body->SetEnabled(true);
+    m_MovesSinceStep += nb->shapes.size();
   }
   nb->inWorld = true;
   m_Bodies.Add(nb);
@@ -148,6 +153,7 @@ void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
     for (auto& ns : nb->shapes) m_Triggers.EndHeld(&*ns);
     EndRest(*nb);
   }
+  FlushMovesBeforeRemoval();
   // Fires EndContact for every trigger the body is in: the exits are queued.
   nb->body->SetEnabled(false);
   GeometryChanged(*nb->body);
@@ -173,6 +179,7 @@ void Physics2DSystem::Teleport(NativeBody2D& nb) {
   b2Vec2 pos = HeldPoint(*nb.object, p);
   float angle = HeldAngle(angleDeg * kDegToRad);
   nb.body->SetTransform(pos, angle);
+  m_MovesSinceStep += nb.shapes.size();
   if (nb.body->GetType() != b2_staticBody) nb.body->SetAwake(true);
   // Kinematic proxies follow after the step; a static body's only on a rebuild.
   if (nb.body->GetType() == b2_staticBody) m_Solids.MarkDirty();
@@ -294,6 +301,7 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
   }
   assert(ns.fixtures.empty() && "a shape's fixtures exist only while it is in the world");
   BuildColliderFixtures(c, *host, rel, scale, reinterpret_cast<uintptr_t>(&ns), ns.fixtures);
+  m_MovesSinceStep += ns.fixtures.size();
   GeometryChanged(*host);
   if (ns.body) {
     ApplyMass(*ns.body);
@@ -320,6 +328,7 @@ void Physics2DSystem::DetachShape(NativeShape2D& ns) {
       for (auto& other : resting->shapes) m_Triggers.EndHeldPair(&ns, &*other);
   b2Body* host = ns.body ? ns.body->body : ns.ownBody;
   GeometryChanged(*host);
+  FlushMovesBeforeRemoval();
   // Destroying a fixture ends its contacts at once (trigger exits queue).
   for (b2Fixture* f : ns.fixtures) host->DestroyFixture(f);
   ns.fixtures.clear();
@@ -340,6 +349,21 @@ void Physics2DSystem::DetachShape(NativeShape2D& ns) {
     if (nb->inWorld && !detail::Lifecycle::IsLive(*nb->component) && nb->shapes.empty())
       BodyDisabled(*nb->component);
   }
+}
+
+// Box2D keeps each proxy made or moved since its last step in a move buffer,
+// and taking a proxy out searches that whole buffer (b2BroadPhase::
+// UnBufferMove). A big load makes tens of thousands of proxies and may take
+// many out again before the first step (pool copies put away, colliders
+// moved onto the body enabled after them): each would walk them all, and the
+// load would grow with the square of its bodies. Past kMovesBeforeFlush the
+// new pairs are found at once, which is the step's own first task and
+// empties the buffer; the contacts it makes are the ones the step would.
+void Physics2DSystem::FlushMovesBeforeRemoval() {
+  if (m_MovesSinceStep < kMovesBeforeFlush) return;
+  // The world is not locked outside its step; the manager is the world's own.
+  const_cast<b2ContactManager&>(m_World->GetContactManager()).FindNewContacts();
+  m_MovesSinceStep = 0;
 }
 
 void Physics2DSystem::GeometryChanged(const b2Body& host) {
@@ -384,6 +408,7 @@ void Physics2DSystem::StepPhysics(float dt) {
   m_Triggers.PrepareForStep();
   m_World->SetGravity(b2Vec2(0, Project().gravity2D));
   m_World->Step(dt, kVelocityIterations, kPositionIterations);
+  m_MovesSinceStep = 0;
   m_LastStep = dt;
   m_Solids.Refresh(*m_World);
   m_Solids.AfterStep();

@@ -90,6 +90,7 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   void DriveKinematicHolder(NativeShape2D& ns, const b2Transform& target);
   void StopKinematicHolder(NativeShape2D& ns);
   void GeometryChanged(const b2Body& host);
+  void FlushMovesBeforeRemoval();
   void WakeBodiesAround(const NativeShape2D& ns);
   void UpdateSweepRadius(NativeBody2D& nb);
   void SweepBullet(NativeBody2D& nb);
@@ -115,6 +116,7 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   bool m_ContactsToFind = false;
   SolidIndex2D m_Solids;  // what a bullet body's sweep tests against
   uint64_t m_SyncSerial = 0;
+  size_t m_MovesSinceStep = 0;  // proxies made or moved since the last step, about
   float m_LastStep = 0.02f;
   uint32_t m_QueryStamp = 0;
 };

@@ -194,12 +194,12 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::string path) : m_Path(std::move(pa
   }
   std::string reason;
   // Where nothing could be saved, the file is not even opened for writing.
-  OpenResult result = FileAndFolderWritable(m_Path, reason) ? OpenAndLoad(reason) : OpenResult::Unavailable;
   // Another game opening (or making) the same store at this moment: SQLite
   // does not wait for some of the locks a journal-mode switch or a first
   // read of the journal takes, so the open is tried again for a while. This
   // is the start, not a frame.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);
+  OpenResult result = FileAndFolderWritable(m_Path, reason) ? OpenAndLoad(reason) : OpenResult::Unavailable;
   while (result == OpenResult::Unavailable && m_OpenBusy && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     result = OpenAndLoad(reason);

@@ -15,6 +15,9 @@ std::string Named(const char* variable) {
 }  // namespace
 
 std::string WindowDisplayTrouble() {
+#ifdef __EMSCRIPTEN__
+  return {};  // a page always has its canvas to draw in
+#endif
   if (std::getenv("SDL_VIDEODRIVER")) return {};
   std::string x11 = Named("DISPLAY"), wayland = Named("WAYLAND_DISPLAY");
   if (x11.empty() && wayland.empty())
