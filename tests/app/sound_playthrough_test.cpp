@@ -5,18 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/run_report.h"
 #include "app/session.h"
+#include "core/audio/audio.h"
+#include "core/object/world.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/input/scripted_input.h"
 #include "harness/temp_folder.h"
 #include "program_fixture.h"
+#include "shooter/controller.h"
+#include "sound/sound_cues.h"
 
 namespace pf::test {
 namespace {
@@ -36,26 +42,34 @@ const char* kTaps = R"(60 down 80 730
 262 up
 )";
 
-class SoundPlaythrough : public ProgramFixture {};
+class SoundPlaythrough : public ProgramFixture {
+ protected:
+  // Plays `scene` from the boot scene with `input` for `frames` frames,
+  // recording its sound into `wav`; the run's report.
+  nlohmann::json Play(const std::string& scene, const std::string& input, int frames,
+                      const std::string& wav) {
+    AppOptions opt;
+    opt.headless = true;
+    opt.audioOutFile = wav;
+    InputScriptParse parsed = ParseInputScript(input, "taps");
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    RunReport report;
+    Session session(opt, m_Assets, std::make_shared<ScriptedInput>(std::move(parsed.script)), 1);
+    report.Attach(session.GetEngine().GetWorld());
+    EXPECT_TRUE(session.Start(scene));
+    report.SetFrames(session.Run(frames, nullptr, &report));
+    std::string why;
+    EXPECT_TRUE(session.WriteAudio(wav, why)) << why;
+    report.Detach(session.GetEngine().GetWorld());
+    return report.ToJson();
+  }
+};
 
 TEST_F(SoundPlaythrough, ARunsWavIsNotSilentAndItsSoundsHoldTheShotTheHitAndTheWin) {
   TempFolder out;
   AppOptions opt;
-  opt.headless = true;
   opt.audioOutFile = out / "run.wav";
-  InputScriptParse taps = ParseInputScript(kTaps, "taps");
-  ASSERT_TRUE(taps.ok) << taps.error;
-  RunReport report;
-  {
-    Session session(opt, m_Assets, std::make_shared<ScriptedInput>(std::move(taps.script)), 1);
-    report.Attach(session.GetEngine().GetWorld());
-    ASSERT_TRUE(session.Start(Project().startScene));
-    report.SetFrames(session.Run(600, nullptr, &report));
-    std::string why;
-    ASSERT_TRUE(session.WriteAudio(opt.audioOutFile, why)) << why;
-    report.Detach(session.GetEngine().GetWorld());
-  }
-  nlohmann::json j = report.ToJson();
+  nlohmann::json j = Play(Project().startScene, kTaps, 600, opt.audioOutFile);
 
   std::map<std::string, long long> first;  // each sound's first frame
   for (const nlohmann::json& s : j["sounds"])
@@ -90,6 +104,57 @@ TEST_F(SoundPlaythrough, ARunsWavIsNotSilentAndItsSoundsHoldTheShotTheHitAndTheW
   const float peak =
       *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
   EXPECT_LT(std::fabs(peak), 0.999f) << "the mix clips";
+}
+
+TEST_F(SoundPlaythrough, TheRunnerCourseSoundsItsPickupsKnockBacksAndFinish) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int frames;
+    std::vector<std::string> sounds;  // each started at least once
+  };
+  const Case cases[] = {
+      // The runner bot's drag: around the barriers to the finish.
+      {"drag",
+       ReadFile(
+           (std::filesystem::path(PF_SOURCE_ASSETS).parent_path() / "tests/app/runner_drag.input").string()),
+       1200,
+       {"Pickup", "Finish", "Win"}},
+      // Held straight ahead: into a barrier.
+      {"straight", "14 down 270 288\n", 900, {"Pickup", "Knockback"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder out;
+    nlohmann::json j = Play("Runner", c.input, c.frames, out / "run.wav");
+    std::vector<std::string> names;
+    for (const nlohmann::json& s : j["sounds"]) names.push_back(s["name"]);
+    for (const std::string& want : c.sounds)
+      EXPECT_NE(std::find(names.begin(), names.end(), want), names.end())
+          << want << ": " << j["sounds"].dump();
+    EXPECT_TRUE(j["errors"].empty()) << j["errors"].dump();
+  }
+}
+
+TEST_F(SoundPlaythrough, ThePressOnTheSoundButtonMutesAndFiresNoShot) {
+  // PLAY, then the sound button under the LEVEL caption (540 x 960 window).
+  InputScriptParse parsed = ParseInputScript("30 down 270 205\n32 up\n60 down 513 840\n62 up\n", "taps");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  TempFolder out;
+  AppOptions opt;
+  opt.headless = true;
+  opt.audioOutFile = out / "run.wav";  // an output to mute
+  Session session(opt, m_Assets, std::make_shared<ScriptedInput>(std::move(parsed.script)), 1);
+  ASSERT_TRUE(session.Start(Project().startScene));
+  session.Run(50, nullptr, nullptr);
+  EXPECT_FALSE(UIManager::s_IsPaused) << "PLAY started the level";
+  EXPECT_FALSE(Audio::IsMuted());
+  session.Run(60, nullptr, nullptr);
+  EXPECT_TRUE(Audio::PlayerMuted());
+  EXPECT_EQ(KeyValueStore::GetInt(SoundCues::kMutedKey), 1);
+  SceneObject* shooter = FindWithTag("Controller");
+  ASSERT_NE(shooter, nullptr);
+  EXPECT_EQ(shooter->GetComponent<Controller>()->GetShotCount(), 6);
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ class AnimationCompiler {
     return true;
   }
 
+  // Where an error about `key` of `obj` points: the key when the file wrote
+  // it, else the object that lacks it (a path always names a place the file
+  // has).
+  static std::string At(const json& obj, const std::string& path, const char* key) {
+    return obj.is_object() && obj.contains(key) ? path + "/" + key : path;
+  }
+
   void CheckKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool ok = false;
@@ -152,7 +159,7 @@ class AnimationCompiler {
     }
     float lastKey = 0;
     if (!j.contains("tracks") || !j["tracks"].is_array() || j["tracks"].empty()) {
-      Error(path + "/tracks", "a clip needs a list of tracks");
+      Error(At(j, path, "tracks"), "a clip needs a list of \"tracks\"");
     } else {
       std::set<std::string> seen;
       for (size_t i = 0; i < j["tracks"].size(); ++i) {
@@ -165,7 +172,8 @@ class AnimationCompiler {
         CheckKeys(t, tp, {"path", "position", "rotation"});
         std::string p;
         if (!t.contains("path") || !t["path"].is_string() || !IsPlainPath(p = t["path"].get<std::string>())) {
-          Error(tp + "/path", "expected a child path such as \"Body/ArmL\" (\"\" for the object itself)");
+          Error(At(t, tp, "path"),
+                "expected a child \"path\" such as \"Body/ArmL\" (\"\" for the object itself)");
           continue;
         }
         if (!seen.insert(p).second) {
@@ -197,13 +205,13 @@ class AnimationCompiler {
         clip.length = len;
       }
     }
-    if (!(clip.length > 0)) Error(path + "/length", "a clip must last longer than 0 s");
+    if (!(clip.length > 0)) Error(At(j, path, "length"), "a clip must last longer than 0 s");
     out.clips.push_back(std::move(clip));
   }
 
   void ReadClips(const json& doc, AnimationController& out) {
     if (!doc.contains("clips") || !doc["clips"].is_object() || doc["clips"].empty()) {
-      Error("/clips", "expected an object of clips by name");
+      Error(At(doc, "", "clips"), "expected an object of \"clips\" by name");
       return;
     }
     for (auto it = doc["clips"].begin(); it != doc["clips"].end(); ++it)
@@ -229,7 +237,7 @@ class AnimationCompiler {
 
   void ReadStates(const json& doc, AnimationController& out) {
     if (!doc.contains("states") || !doc["states"].is_object() || doc["states"].empty()) {
-      Error("/states", "expected an object of states by name");
+      Error(At(doc, "", "states"), "expected an object of \"states\" by name");
       return;
     }
     const json& states = doc["states"];
@@ -247,7 +255,7 @@ class AnimationCompiler {
       }
       CheckKeys(j, sp, {"clip", "loop", "speed", "exit", "exitBlend"});
       if (!j.contains("clip") || !j["clip"].is_string()) {
-        Error(sp + "/clip", "a state names its clip");
+        Error(At(j, sp, "clip"), "a state names its \"clip\"");
       } else if ((s.clip = FindClip(out, j["clip"].get<std::string>())) < 0) {
         Error(sp + "/clip", "no clip is named " + DescribeJson(j["clip"]));
         s.clip = 0;
@@ -272,7 +280,7 @@ class AnimationCompiler {
 
   void ReadDefault(const json& doc, AnimationController& out) {
     if (!doc.contains("defaultState")) {
-      Error("/defaultState", "the file names the state its characters start in");
+      Error("", "the file names the state its characters start in (\"defaultState\")");
       return;
     }
     if (out.states.empty()) return;
@@ -301,13 +309,13 @@ class AnimationCompiler {
       AnimationTransition t;
       bool ok = true;
       if (!j.contains("trigger") || !j["trigger"].is_string() || j["trigger"].get<std::string>().empty()) {
-        Error(tp + "/trigger", "a transition names its trigger");
+        Error(At(j, tp, "trigger"), "a transition names its \"trigger\"");
         ok = false;
       } else {
         t.trigger = j["trigger"].get<std::string>();
       }
       if (!j.contains("to")) {
-        Error(tp + "/to", "a transition names the state it goes to");
+        Error(tp, "a transition names the state it goes to (\"to\")");
         ok = false;
       } else if ((t.to = StateRef(out, j["to"], tp + "/to")) < 0) {
         ok = false;

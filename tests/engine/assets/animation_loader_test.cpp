@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnimation{"not_an_object", "[]", "an animation file holds an object"},
         BadAnimation{"unknown_key", "{" STATES ", " CLIPS ", \"loops\": 1}", "/loops: unknown key"},
         BadAnimation{"no_default_state", "{\"states\": {\"S\": {\"clip\": \"A\"}}, " CLIPS "}",
-                     "/defaultState: the file names the state"},
+                     "the file names the state its characters start in (\"defaultState\")"},
         BadAnimation{"default_names_nothing",
                      "{\"defaultState\": \"T\", \"states\": {\"S\": {\"clip\": \"A\"}}, " CLIPS "}",
                      "/defaultState: no state is named \"T\""},
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "/transitions/0/from/1: no state is named \"Y\""},
         BadAnimation{"transition_without_trigger",
                      "{" STATES ", " CLIPS ", \"transitions\": [{\"to\": \"S\"}]}",
-                     "/transitions/0/trigger: a transition names its trigger"},
+                     "/transitions/0: a transition names its \"trigger\""},
         BadAnimation{"negative_blend",
                      "{" STATES ", " CLIPS
                      ", \"transitions\": [{\"trigger\": \"Go\", \"to\": \"S\", \"blend\": -1}]}",
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
             "clip_of_no_length",
             "{" STATES
             ", \"clips\": {\"A\": {\"tracks\": [{\"path\": \"Arm\", \"rotation\": [[0, [0, 0, 0]]]}]}}}",
-            "/clips/A/length: a clip must last longer than 0 s"},
+            "/clips/A: a clip must last longer than 0 s"},
         BadAnimation{"track_without_keys",
                      "{" STATES ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"path\": \"Arm\"}]}}}",
                      "/clips/A/tracks/0: a track keys \"position\", \"rotation\" or both"},
@@ -169,10 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
                      ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"path\": \"Arm\", \"rotation\": "
                      "[[0, [0, 0, 0]]]}, {\"path\": \"Arm\", \"position\": [[0, [0, 0, 0]]]}]}}}",
                      "/clips/A/tracks/1/path: the clip has two tracks for \"Arm\""},
+        BadAnimation{"track_without_path",
+                     "{" STATES
+                     ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"rotation\": [[0, [0, 0, 0]]]}]}}}",
+                     "/clips/A/tracks/0: expected a child \"path\""},
+        BadAnimation{"clip_without_tracks", "{" STATES ", \"clips\": {\"A\": {\"length\": 1}}}",
+                     "/clips/A: a clip needs a list of \"tracks\""},
+        BadAnimation{"state_without_clip", "{\"defaultState\": \"S\", \"states\": {\"S\": {}}, " CLIPS "}",
+                     "/states/S: a state names its \"clip\""},
+        BadAnimation{"transition_without_target",
+                     "{" STATES ", " CLIPS ", \"transitions\": [{\"trigger\": \"Go\"}]}",
+                     "/transitions/0: a transition names the state it goes to (\"to\")"},
         BadAnimation{"bad_path",
                      "{" STATES ", \"clips\": {\"A\": {\"length\": 1, \"tracks\": [{\"path\": \"/Arm\", "
                      "\"rotation\": [[0, [0, 0, 0]]]}]}}}",
-                     "/clips/A/tracks/0/path: expected a child path"},
+                     "/clips/A/tracks/0/path: expected a child \"path\""},
         BadAnimation{"bad_interpolation",
                      "{" STATES
                      ", \"clips\": {\"A\": {\"length\": 1, \"interpolation\": \"Cubic\", \"tracks\": "
@@ -209,7 +220,8 @@ TEST(AnimationFiles, ValidationChecksTheAnimationsFolder) {
   AssetDatabase db(assets.Dir());
   std::string all;
   for (auto& e : db.ValidateAll()) all += e.Text() + "\n";
-  EXPECT_NE(all.find("animations/Sub/Bad.json: /clips"), std::string::npos) << all;
+  EXPECT_NE(all.find("animations/Sub/Bad.json: expected an object of \"clips\" by name"), std::string::npos)
+      << all;
   EXPECT_NE(all.find("animations/Far.json: /clips/A/tracks/0/position/0/1/0: 1e+30 is out of bounds"),
             std::string::npos)
       << all;
