@@ -6,6 +6,7 @@
 #include "core/scene.h"
 #include "core/services/services.h"
 #include "core/ui/ui.h"
+#include "flow/bonus_board.h"
 #include "flow/save.h"
 #include "flow/ui_manager.h"
 #include "hud/tween_ui.h"
@@ -73,7 +74,9 @@ void PlayAgainButton::TaskOnClick() {
   } else {
     Analytics::Progression(ProgressionStatus::Complete, active.name, reported);
     Log("Game Finished Event: Next Level: ", c_UIManager->m_Score);
-    if (collector)
+    if (collector && FindActiveComponent<BonusBoard>())
+      save->OnStartLoadLevel();  // a bonus board: back to the stored level, not past it
+    else if (collector)
       save->InitNextLevel(static_cast<float>(c_UIManager->m_Place));
     else
       SceneManager::LoadScene(active.name, LoadSceneMode::Single);

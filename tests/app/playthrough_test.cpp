@@ -298,9 +298,11 @@ TEST_F(Playthrough, TheModeRowLeadsToTheRunnerAndTheStreetAndBackToTheStoredLeve
     const char* modes;  // the row there
   };
   const Step steps[] = {
-      {nullptr, "Scene3", "ModeRun ModeStreet"},    {"ModeRun", "Runner", "ModeCups ModeStreet"},
-      {"ModeStreet", "Street", "ModeCups ModeRun"}, {"ModeRun", "Runner", "ModeCups ModeStreet"},
-      {"ModeCups", "Scene3", "ModeRun ModeStreet"},
+      {nullptr, "Scene3", "ModeRun ModeStorm ModeStreet"},
+      {"ModeRun", "Runner", "ModeCups ModeStorm ModeStreet"},
+      {"ModeStreet", "Street", "ModeCups ModeRun ModeStorm"},
+      {"ModeRun", "Runner", "ModeCups ModeStorm ModeStreet"},
+      {"ModeCups", "Scene3", "ModeRun ModeStorm ModeStreet"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.scene);

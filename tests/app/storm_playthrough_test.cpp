@@ -14,6 +14,8 @@
 #include "core/object/world.h"
 #include "core/physics/physics2d.h"
 #include "core/scene.h"
+#include "core/services/services.h"
+#include "core/ui/ui.h"
 #include "engine/input/scripted_input.h"
 #include "flow/ui_manager.h"
 #include "harness/shipped_assets.h"
@@ -34,7 +36,6 @@ class StormPlaythrough : public ::testing::Test {
     // The game root boots into the stored level first, as a player's game does.
     ASSERT_TRUE(game->LoadScene("Scene0"));
     ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() != "Scene0"; }, 10));
-    LoadStorm();
   }
   void TearDown() override {
     game.reset();
@@ -46,6 +47,15 @@ class StormPlaythrough : public ::testing::Test {
     SceneManager::LoadScene("Storm", LoadSceneMode::Single);
     ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() == "Storm"; }, 10));
   }
+  // Taps the middle of a button the way a finger would.
+  void Click(const char* name) {
+    SceneObject* button = game->Find(name);
+    ASSERT_TRUE(button && button->ActiveInHierarchy()) << name << " is not on screen";
+    Vec4 r = button->GetComponent<RectTransform>()->ScreenRect();
+    game->Tap({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    game->RunFrames(3);
+  }
+  UIManager& Hub() { return *game->GetWorld().FindWithTag("Canvas")->GetComponent<UIManager>(); }
   PearlRest& Rest() { return *game->FindComponent<PearlRest>("Overflow Mid"); }
   int ActivePearls() { return game->GetWorld().CountWithTag("2D_Boba"); }
 
@@ -74,6 +84,7 @@ class StormPlaythrough : public ::testing::Test {
 // One game: the storm, its pile at rest, then the board reloaded ("R") and
 // a second storm from the same pool.
 TEST_F(StormPlaythrough, AShotBecomesAStormWhosePileRestsAndAReloadClearsIt) {
+  LoadStorm();
   const int cupPearls = ActivePearls();  // the cups' own pearls, before any shot
   PlayUntilSettled();
   const Collector& collector = *game->FindComponent<Collector>("Collector");
@@ -95,6 +106,26 @@ TEST_F(StormPlaythrough, AShotBecomesAStormWhosePileRestsAndAReloadClearsIt) {
   EXPECT_EQ(game->FindComponent<Collector>("Collector")->m_Counter, 0);
   PlayUntilSettled();
   EXPECT_GE(game->FindComponent<Collector>("Collector")->m_Counter, 2000) << "the pool served a second storm";
+  EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+}
+
+// A player reaches the storm from the start panel's row of modes; its win
+// panel's NEXT goes back to the level reached, which it does not advance.
+TEST_F(StormPlaythrough, TheStormIsAModeOfTheStartPanelAndItsNextGoesBackToTheStoredLevel) {
+  KeyValueStore::SetInt("levelKey", 3);
+  KeyValueStore::Flush();
+  SceneManager::LoadScene("Scene0", LoadSceneMode::Single);
+  ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() == "Scene3"; }, 20));
+  game->RunFrames(5);
+  Click("ModeStorm");
+  ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() == "Storm"; }, 60));
+  PlayUntilSettled();
+  ASSERT_TRUE(game->RunUntil([&] { return Hub().c_EndLevelWin->ActiveInHierarchy(); }, 60 * 10));
+  game->RunFrames(90);  // the panel comes in
+  Click("NextButton");
+  ASSERT_TRUE(game->RunUntil([&] { return ActiveScene() != "Storm"; }, 60));
+  EXPECT_EQ(ActiveScene(), "Scene3");
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 3) << "a bonus board advances no level";
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 

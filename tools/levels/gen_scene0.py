@@ -229,10 +229,11 @@ def drag_hint(oid, pos):
         label(oid + "Caption", "HOLD & DRAG", 44, (0, 52), (600, 60), color="#ff6f9c", outline=None)])
 
 
-# The other modes, under the start card: the runner course, the street, and
-# back to the cup levels (an empty scene: the level the store holds).
+# The other modes, under the start card: the runner course, the pearl storm,
+# the street, and back to the cup levels (an empty scene: the level the
+# store holds).
 MODES = [("ModeCups", "CUPS", "", "#ff6f9c"), ("ModeRun", "RUN", "Runner", "#5bb8ff"),
-         ("ModeStreet", "STREET", "Street", "#c3a3f0")]
+         ("ModeStorm", "STORM", "Storm", "#ffb34f"), ("ModeStreet", "STREET", "Street", "#c3a3f0")]
 MODE_ROW_Y = -810
 
 
@@ -240,10 +241,10 @@ def mode_row():
     buttons = []
     for oid, caption, scene, color in MODES:
         buttons.append(obj(oid, oid, layer="UI", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 120)),
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (310, 120)),
             {"type": "Image", "color": color, "shape": "RoundedRect", "cornerRadius": 60, "raycastTarget": True},
             {"type": "Button"}, {"type": "ModeButton", "c_Scene": scene}], children=[
-            label(oid + "Label", caption, 60, (0, 0), (340, 100))]))
+            label(oid + "Label", caption, 56, (0, 0), (290, 100))]))
     return obj("ModeChoiceRow", "ModeChoiceRow", layer="UI", active=False, components=[
         rect((0.5, 0.5), (0.5, 0.5), (0, MODE_ROW_Y), (1080, 140))], children=buttons)
 
@@ -371,7 +372,8 @@ def build():
         {"type": "Utility"},
         {"type": "ObjectPool", "pools": POOLS},
         {"type": "ShotUI", "c_ShotText": ref("ShotText")},
-        {"type": "ModeChoice", "c_Row": ref("ModeChoiceRow")},
+        # Three modes show at a time (the one played is left out): 340 apart.
+        {"type": "ModeChoice", "c_Row": ref("ModeChoiceRow"), "c_Spacing": 340},
         praise_manager,
         {"type": "SoundCues"},
     ], children=hud + praises + [start_panel, mode_row(), win_panel, lose_panel, over_panel, loading])

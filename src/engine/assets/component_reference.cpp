@@ -14,6 +14,7 @@
 #include "core/fields/type_info.h"
 #include "core/object/component.h"
 #include "engine/assets/scene_saver.h"
+#include "engine/runtime/float_chars.h"
 
 namespace pf {
 namespace {
@@ -74,9 +75,7 @@ std::string Cell(std::string text) {
 // form (0.03, not the double nearest to the float nearest to 0.03).
 std::string ValueText(const nlohmann::json& v) {
   if (v.is_number_float()) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.get<double>()));
-    std::string text(buf, ec == std::errc() ? end : buf);
+    std::string text = ShortestFloatText(static_cast<float>(v.get<double>()));
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;
   }

@@ -1,7 +1,5 @@
 #include "engine/render/render_system.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -13,6 +11,7 @@
 #include "core/render/particles.h"
 #include "core/render/renderer.h"
 #include "engine/render/egl_context.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/mesh_pass.h"
 #include "engine/render/overlay_line_pass.h"
 #include "engine/render/render_device.h"

@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/text_excerpt.h"
 #include "engine/assets/regular_file.h"
+#include "engine/services/browser_seams.h"
 
 namespace pf {
 namespace {
@@ -645,6 +646,7 @@ bool SqliteKeyValueStore::TryFlush(int waitMs) {
     m_HeldByOther = false;
     ReportError("save store: wrote the kept changes to " + m_Path + " once the other program let go of it");
   }
+  SyncDataFolderToBrowser();  // in the browser the file is durable once copied
   return true;
 }
 

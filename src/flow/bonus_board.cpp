@@ -1,0 +1,9 @@
+#include "flow/bonus_board.h"
+
+#include "core/fields/type_builder.h"
+
+namespace pf {
+
+PF_REGISTER_COMPONENT(BonusBoard, Component) {}
+
+}  // namespace pf
