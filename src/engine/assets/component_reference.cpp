@@ -99,6 +99,7 @@ std::string ValueText(const nlohmann::json& v) {
 // is written where the sources are); empty without them.
 using FieldComments = std::map<std::string, std::map<std::string, std::string>>;
 
+#ifdef PF_SOURCE_TREE
 std::string Trimmed(const std::string& text) {
   size_t a = text.find_first_not_of(" \t");
   size_t b = text.find_last_not_of(" \t");
@@ -144,6 +145,8 @@ void ReadHeaderComments(const std::filesystem::path& header, FieldComments& out)
     }
   }
 }
+
+#endif
 
 FieldComments ReadFieldComments() {
   FieldComments comments;
