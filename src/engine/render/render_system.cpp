@@ -219,7 +219,7 @@ void RenderSystem::CollectParticleSystems(const World& world) {
       m_ParticleSystems.push_back(static_cast<const ParticleSystem*>(c));
   std::sort(m_ParticleSystems.begin(), m_ParticleSystems.end(), [](const Component* a, const Component* b) {
     uint64_t oa = a->Owner().CreationSerial(), ob = b->Owner().CreationSerial();
-    return oa != ob ? oa < ob : a->CreationSerial() < b->CreationSerial();
+    return oa != ob ? oa < ob : detail::Lifecycle::CreationSerial(*a) < detail::Lifecycle::CreationSerial(*b);
   });
 }
 
