@@ -30,6 +30,7 @@ function(pf_web_library name)
 endfunction()
 
 pf_web_library(SDL2::SDL2 INCLUDES /SDL2 LIBS SDL2)
+pf_web_library(SDL2_mixer::SDL2_mixer INCLUDES /SDL2 LIBS SDL2_mixer SDL2)
 pf_web_library(box2d::box2d INCLUDES / LIBS box2d)
 pf_web_library(SQLite::SQLite3 INCLUDES / LIBS sqlite3)
 pf_web_library(PkgConfig::BULLET INCLUDES /bullet LIBS BulletDynamics BulletCollision LinearMath)

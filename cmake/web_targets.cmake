@@ -20,6 +20,9 @@ set(PF_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNT
 
 target_link_options(pearlfall PRIVATE ${PF_WEB_COMMON_LINK}
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # SDL2's browser audio calls these from its own script (a file, so that
+  # no shell or build tool reads their '$').
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library_funcs.json"
   "-sEXPORTED_FUNCTIONS=_main,_pf_page_state,_pf_page_set_visible,_pf_page_store_flush,_pf_page_frame_times"
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"

@@ -1,6 +1,7 @@
 // The page in headless Chromium (Debian's, driven by puppeteer-core, served
 // from 127.0.0.1): it looks as the desktop does, touch plays, a level is
-// won by taps, the progress survives a reload, and a hidden tab pauses.
+// won by taps, the progress survives a reload, and a hidden tab pauses
+// (sound included).
 // Software GL (SwiftShader) draws slowly here, so nothing is timed: the
 // game's clock follows real time and the tests wait for outcomes.
 import assert from "node:assert/strict";
@@ -78,17 +79,23 @@ test("level 1 is won by taps, and after a reload the page shows level 2", async 
   await page.close();
 });
 
-test("a hidden tab stops the game, and it goes on when shown", async () => {
+test("a hidden tab stops the game and its sound, and both go on when shown", async () => {
   const page = await openPage(browser, { width: 360, height: 640, deviceScaleFactor: 1 });
-  await page.waitFor((s) => s.frame >= 5, 60000);
+  let s = await page.waitFor((s) => s.frame >= 5, 60000);
+  const audio = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
+  await page.tapScreen(s.width / 2, s.height / 2);  // the browser lets a page sound after a touch
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+  assert.equal(await audio(), "running");
   const other = await page.newPageBeside();
   await other.bringToFront();
   assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
   const hidden = (await page.state()).frame;
   await new Promise((r) => setTimeout(r, 1500));
   assert.equal((await page.state()).frame, hidden, "no frames while hidden");
+  assert.equal(await audio(), "suspended");
   await page.bringToFront();
   await page.waitFor((s) => s.frame > hidden + 2, 20000);
+  assert.equal(await audio(), "running");
   await other.close();
   await page.close();
 });

@@ -62,9 +62,22 @@
     });
   }
 
+  // The sound: browsers start an audio context only after the player
+  // touches the page, and a hidden page should be quiet.
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function wakeAudio() {
+    const ctx = audioContext();
+    if (ctx && ctx.state === "suspended" && document.visibilityState !== "hidden") ctx.resume().catch(() => {});
+  }
+  for (const type of ["pointerdown", "touchend", "keydown"]) document.addEventListener(type, wakeAudio, true);
+
   function setVisible(visible) {
     if (!Module._pf_page_set_visible || !started) return;
     Module._pf_page_set_visible(visible ? 1 : 0);  // hidden: pauses, and flushes the store
+    const ctx = audioContext();
+    if (ctx) (visible ? ctx.resume() : ctx.suspend()).catch(() => {});
     if (!visible) syncDataFolder();
   }
   document.addEventListener("visibilitychange", () => setVisible(document.visibilityState !== "hidden"));
