@@ -45,6 +45,18 @@ class AutoplayRuns : public test::ProgramFixture {
     return text;
   }
 
+  // One run of each shipped level by the bot; the report's rows.
+  json PlayEveryLevel(const char* bot) {
+    AppOptions opt;
+    opt.headless = true;
+    opt.autoplay = bot;
+    opt.levelFrom = 1;
+    opt.levelTo = 12;
+    RunReport report;
+    EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
+    return report.ToJson()["autoplay"];
+  }
+
   std::FILE* m_Out = nullptr;
 };
 
@@ -84,14 +96,7 @@ TEST_F(AutoplayRuns, EveryRunBootsAtItsLevelAndLandsInTheTableAndTheReport) {
 // it to seconds.
 TEST_F(AutoplayRuns, TheAimingBotNeverSeesTheLosePanelOfALevelItWins) {
   ASSERT_TRUE(test::ShippedLevelsExist());
-  AppOptions opt;
-  opt.headless = true;
-  opt.autoplay = "aim";
-  opt.levelFrom = 1;
-  opt.levelTo = 12;
-  RunReport report;
-  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
-  json rows = report.ToJson()["autoplay"];
+  json rows = PlayEveryLevel("aim");
   ASSERT_EQ(rows.size(), 12u) << rows.dump(2);
   for (const json& row : rows) {
     EXPECT_EQ(row["falseLossFrames"], 0) << row.dump();
@@ -106,14 +111,7 @@ TEST_F(AutoplayRuns, TheAimingBotNeverSeesTheLosePanelOfALevelItWins) {
 // not after a fixed wait: the sky bot's shots leave nothing falling.
 TEST_F(AutoplayRuns, TheLosePanelComesASecondAfterTheBoardSettles) {
   ASSERT_TRUE(test::ShippedLevelsExist());
-  AppOptions opt;
-  opt.headless = true;
-  opt.autoplay = "sky";
-  opt.levelFrom = 1;
-  opt.levelTo = 12;
-  RunReport report;
-  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
-  json rows = report.ToJson()["autoplay"];
+  json rows = PlayEveryLevel("sky");
   ASSERT_EQ(rows.size(), 12u) << rows.dump(2);
   for (const json& row : rows) {
     ASSERT_TRUE(row["losePanelAfterSettle"].is_number()) << row.dump();
