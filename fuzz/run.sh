@@ -42,10 +42,13 @@ run() {  # name, max_len, extra libFuzzer flags...
       ;;
     input_script) cp "$root/fuzz/seeds/input_script/"* "$seeds/" ;;
     save_store)
-      # A real store written by the game's schema, and a damaged copy.
+      # A store of the schema before checksums, and a damaged copy.
       sqlite3 "$seeds/store.db" "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) \
         WITHOUT ROWID; PRAGMA user_version = 1; INSERT INTO store VALUES ('levelKey', 3), ('highScoreKey', 90);"
       head -c 3000 "$seeds/store.db" > "$seeds/truncated.db"
+      # A store as the game writes it now, with the checksum of its values
+      # (the one above is from before checksums, and is given one on open).
+      cp "$root/fuzz/seeds/save_store/"* "$seeds/"
       ;;
   esac
   echo "== fuzz_$name for ${seconds}s (log: $work/fuzz.log)"

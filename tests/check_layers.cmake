@@ -3,7 +3,8 @@
 # project include; each layer includes only the folders it may see; an
 # include between two game folders only along an edge of the table in
 # docs/contributing.md; no header includes a folder that includes the
-# header's own folder back; no row of the table unused.
+# header's own folder back; no row of the table unused; no game file
+# reaching into the engine's bookkeeping (namespace detail).
 #
 # Run as: cmake -DSRC=<src folder> [-DEDGES=<file with the table>] -P check_layers.cmake
 if(NOT SRC)
@@ -64,6 +65,14 @@ foreach(f ${files})
   string(REGEX MATCH "^[^/]+" layer "${f}")
   if(layer STREQUAL f)
     set(layer "")  # a file at the top of src/
+  endif()
+  if(NOT layer MATCHES "^(core|engine|app)$")
+    # The engine's bookkeeping lives in namespace detail of the core's
+    # headers (a component's lifecycle flags, the physics records).
+    file(STRINGS ${SRC}/${f} detail_lines REGEX "(^|[^A-Za-z0-9_])detail::")
+    foreach(line ${detail_lines})
+      string(APPEND bad "  src/${f}: ${line} (the engine's bookkeeping in detail:: is not for game code)\n")
+    endforeach()
   endif()
   file(STRINGS ${SRC}/${f} lines REGEX "#[ \t]*include")
   foreach(line ${lines})

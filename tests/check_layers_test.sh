@@ -66,6 +66,7 @@ game folder includes the engine|flow/save.h|#include "engine/physics/recycling_p
 edge outside the table|flow/save.h|#include "board/collector.h"|flow -> board is not in the table
 library header in a game folder|board/collector.cpp|#include <SDL2/SDL.h>|a library header outside src/engine and src/app
 include without its folder|board/collector.cpp|#include "collector.h"|a project include names its folder
+game code reads the engine's bookkeeping|flow/save.h|bool started = pf::detail::Lifecycle::IsStarted(c);|is not for game code
 CASES
 
 # A header includes a folder that includes the header's folder back.

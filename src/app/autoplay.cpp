@@ -248,13 +248,15 @@ bool AutoplayBot::SkyPoint(Vec2& out) const {
   return true;
 }
 
-bool AutoplayBot::EndButtonPoint(Vec2& out) const {
+bool EndPanelButtonPoint(Vec2& out) {
   UIManager* hub = Hub();
   if (!hub) return false;
   // The win panel's button when it shows (a late win turns a loss into it).
   if (ButtonPoint(hub->c_EndLevelWin.Get(), out)) return true;
   return ButtonPoint(hub->c_EndLevelLose.Get(), out);
 }
+
+bool AutoplayBot::EndButtonPoint(Vec2& out) const { return EndPanelButtonPoint(out); }
 
 // A drop of the shot count means the shot left at the cup the pointer was
 // over: give that shot time to land before aiming at the cup again.

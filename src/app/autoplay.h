@@ -30,6 +30,10 @@ const char* BotKindName(BotKind kind);  // "aim", "human", "sky"
 // The kind named on the command line; false for an unknown name.
 bool ParseBotKind(const std::string& name, BotKind& out);
 
+// The middle of the shown end panel's button (the win panel's first), in
+// screen pixels, once the panel is in and the button would take a click.
+bool EndPanelButtonPoint(Vec2& out);
+
 struct BotResult {
   bool finished = false;  // the end-panel button was pressed
   bool won = false;

@@ -14,6 +14,7 @@
 #include "app/balance_report.h"
 #include "app/options.h"
 #include "app/output_paths.h"
+#include "app/page_loop.h"
 #include "app/run_report.h"
 #include "app/session.h"
 #include "app/stats_overlay.h"
@@ -132,7 +133,8 @@ int RunProgram(int argc, char** argv) {
   // A window for a player needs a display; without one SDL would fall back
   // to drawing offscreen and the game would run on, unseen, until killed.
   // (The bots play without one, as they always have.)
-  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty()) {
+  // (The page's game draws on the page, which needs no display server.)
+  if (!opt.headless && opt.autoplay.empty() && opt.balanceFile.empty() && !PageRunsTheLoop(opt)) {
     if (std::string trouble = WindowDisplayTrouble(); !trouble.empty()) {
       std::fprintf(stderr, "pearlfall: %s; pass --headless to run without a window\n", trouble.c_str());
       return 1;
@@ -177,6 +179,8 @@ int RunProgram(int argc, char** argv) {
     ShutdownDesktopServices();
     return 1;
   }
+  // In the browser the page's frame callback runs the game from here on.
+  if (PageRunsTheLoop(opt)) return RunOnPage(opt, assets.Dir(), script);
 
   RunReport report;
   int result = 0;

@@ -1,11 +1,13 @@
 #include "board/board_motion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/object/world.h"
 #include "core/physics/physics2d.h"
 #include "core/physics/physics3d.h"
 #include "core/render/renderer.h"
+#include "core/time.h"
 #include "shooter/controller.h"
 #include "targets/boba_cup.h"
 #include "targets/projectile.h"
@@ -52,7 +54,9 @@ bool BoardMotion::CupMoving(World& world, float stillSpeed) {
 
 // Pearls that ride something (the contents of a cup not yet hit) move with
 // it; pearls under the collector's counting strip have been counted and
-// roll about its floor for a long while without changing the count.
+// roll about its floor for a long while without changing the count. A pearl
+// seen before is judged by how far it went since (a pearl pinned in a corner
+// may keep a speed on record while it stays put); a new one by its speed.
 bool BoardMotion::PearlMoving(World& world, float stillSpeed) {
   Vec2 binMin{0, 0}, binMax{0, 0};
   bool haveBin = false;
@@ -67,16 +71,34 @@ bool BoardMotion::PearlMoving(World& world, float stillSpeed) {
       binMax = {centre.x + strip->offset.x * scale.x + halfX, centre.y + strip->offset.y * scale.y - halfY};
       haveBin = true;
     }
+  const double now = Time::GameTime();
+  const double elapsed = m_SeenAt >= 0 ? now - m_SeenAt : 0;
+  const auto byPearl = [](const Seen& a, const Seen& b) { return a.pearl < b.pearl; };
+  bool moving = false;
+  m_Next.clear();
   world.FindAllWithTag("2D_Boba", m_Pearls);
   for (SceneObject* o : m_Pearls) {
     if (o->GetTransform().Parent()) continue;
     const Rigidbody2D* body = o->GetComponent<Rigidbody2D>();
-    if (!body || body->bodyType != BodyType2D::Dynamic || !Faster(body->Velocity(), stillSpeed)) continue;
+    if (!body || body->bodyType != BodyType2D::Dynamic) continue;
     const Vec3 p = o->GetTransform().Position();
     if (haveBin && p.x >= binMin.x && p.x <= binMax.x && p.y <= binMax.y) continue;
-    return true;
+    m_Next.push_back({o, {p.x, p.y}});
+    if (moving) continue;
+    auto seen = std::lower_bound(m_Seen.begin(), m_Seen.end(), m_Next.back(), byPearl);
+    if (seen != m_Seen.end() && seen->pearl == o && elapsed > 1e-6) {
+      const Vec2 step{p.x - seen->at.x, p.y - seen->at.y};
+      moving = Faster(step, stillSpeed * static_cast<float>(elapsed));
+    } else {
+      // A body at rest (asleep, or taken out of the simulation) keeps the
+      // velocity it last had on record: it is still whatever that says.
+      moving = !body->IsResting() && body->IsAwake() && Faster(body->Velocity(), stillSpeed);
+    }
   }
-  return false;
+  std::sort(m_Next.begin(), m_Next.end(), byPearl);
+  std::swap(m_Seen, m_Next);
+  m_SeenAt = now;
+  return moving;
 }
 
 }  // namespace pf

@@ -1,12 +1,17 @@
 #pragma once
-// Class-level state that outlives a world: flags such as the hub's paused
-// flag, the pool's instance, class-level event channels. A class with such
-// state gives it one reset entry point and registers it next to the state's
-// definition:
+// State that outlives a world: the game's class-level flags (the hub's
+// paused flag, the pool's instance, class-level event channels) and the
+// engine's own (the time scale, the logger's switch and error lines, the
+// project settings, the services' analytics flag, running tweens). A class
+// with such state gives it one reset entry point and registers it next to
+// the state's definition:
 //
 //   bool UIManager::s_IsPaused = false;
 //   void UIManager::ResetClassState() { s_IsPaused = false; ... }
 //   PF_REGISTER_CLASS_STATE(UIManager)
+//
+// State that belongs to no class (the logger's) registers a function the
+// same way: PF_REGISTER_STATE_RESET(Logging, &ResetLogging).
 //
 // ResetAllClassState() puts every registered class back as a fresh run
 // finds it. The game itself runs one world per process and never calls it;
@@ -36,4 +41,9 @@ void ResetAllClassState();
   namespace {                                                       \
   [[maybe_unused]] const bool pf_class_state_##Type =               \
       ::pf::RegisterClassStateReset(#Type, &Type::ResetClassState); \
+  }
+
+#define PF_REGISTER_STATE_RESET(Name, function)                                                       \
+  namespace {                                                                                         \
+  [[maybe_unused]] const bool pf_state_reset_##Name = ::pf::RegisterClassStateReset(#Name, function); \
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "core/class_state.h"
 #include "core/object/component.h"
 #include "core/object/scene_object.h"
 #include "core/text_excerpt.h"
@@ -198,3 +199,15 @@ void LogCapture::Clear() {
 }
 
 }  // namespace pf
+
+namespace pf {
+namespace {
+// The game-feel services switch the logger off when the root starts; a
+// fresh run finds it on, with no error lines yet.
+void ResetLogging() {
+  logging::SetEnabled(true);
+  ClearErrorLines();
+}
+}  // namespace
+}  // namespace pf
+PF_REGISTER_STATE_RESET(Logging, &::pf::ResetLogging)

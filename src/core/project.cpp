@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/class_state.h"
+
 namespace pf {
 
 ProjectSettings::ProjectSettings() {
@@ -49,3 +51,10 @@ ProjectSettings& Project() {
 }
 
 }  // namespace pf
+
+namespace pf {
+namespace {
+void ResetProject() { Project() = ProjectSettings{}; }  // read again from project.json by the host
+}  // namespace
+}  // namespace pf
+PF_REGISTER_STATE_RESET(Project, &::pf::ResetProject)

@@ -1,5 +1,7 @@
 #include "core/time.h"
 
+#include "core/class_state.h"
+
 namespace pf {
 
 TimeState& GetTimeState() {
@@ -15,6 +17,8 @@ float Time::UnscaledDeltaTime() { return GetTimeState().unscaledDeltaTime; }
 float Time::FixedDeltaTime() { return GetTimeState().fixedDeltaTime; }
 float Time::TimeScale() { return GetTimeState().timeScale; }
 void Time::SetTimeScale(float scale) { GetTimeState().timeScale = scale < 0 ? 0 : scale; }
+void Time::ResetClassState() { SetTimeScale(1); }
+PF_REGISTER_CLASS_STATE(Time)
 double Time::GameTime() { return GetTimeState().gameTime; }
 double Time::TimeSinceLevelLoad() { return GetTimeState().gameTime - GetTimeState().levelLoadGameTime; }
 double Time::RealTime() { return GetTimeState().realTime; }

@@ -13,9 +13,11 @@ class Time {
   static float FixedDeltaTime();     // physics step length
   static float TimeScale();
   static void SetTimeScale(float scale);  // clamped to >= 0
-  static double GameTime();               // scaled seconds since the run started
-  static double TimeSinceLevelLoad();     // scaled seconds since the active scene loaded
-  static double RealTime();               // real seconds since the run started
+  // The time scale back to 1, as a fresh run finds it (core/class_state.h).
+  static void ResetClassState();
+  static double GameTime();            // scaled seconds since the run started
+  static double TimeSinceLevelLoad();  // scaled seconds since the active scene loaded
+  static double RealTime();            // real seconds since the run started
   static int64_t FrameCount();
   static bool InPhysicsPhase();
 };

@@ -63,6 +63,7 @@ void SoundCues::OnStart() {
   Audio::SetMuted(muted);
   Audio::PlayMusic(c_Music, c_MusicVolume);
   Button::OnAnyClick.Subscribe(&SoundCues::OnAnyClick, this);
+  StartTask(WatchPanelsEachFrame());
 }
 
 void SoundCues::OnDestroy() {
@@ -144,26 +145,43 @@ void SoundCues::OnMultiplied(int factor) {
   Effect("Gate", kGate);
 }
 
-void SoundCues::LateUpdate() {
+void SoundCues::Update() {
   const Scene& scene = SceneManager::GetActiveScene();
   if (static_cast<int>(scene.id) != m_SceneId) {
     m_SceneId = static_cast<int>(scene.id);
     m_FallenCups.clear();
   }
-  WatchPanels();
+}
+
+// The panels are looked at once each frame has been drawn: whatever the
+// frame did to them (a panel switched on and then held below the screen, to
+// slide in later) is settled, and what is looked at is what the player saw.
+Task SoundCues::WatchPanelsEachFrame() {
+  for (;;) {
+    co_await WaitEndOfFrame();
+    WatchPanels();
+  }
+}
+
+bool SoundCues::Arrives(const Ref<SceneObject>& panel, bool& played) {
+  // Once per showing: the panel must be switched off before it plays again,
+  // so one that slides out of sight and back does not play twice.
+  if (!panel || !panel->ActiveInHierarchy()) {
+    played = false;
+    return false;
+  }
+  if (played || !OnScreen(panel)) return false;
+  played = true;
+  return true;
 }
 
 void SoundCues::WatchPanels() {
   UIManager* hub = GetComponent<UIManager>();
   if (!hub) return;
-  const bool win = OnScreen(hub->c_EndLevelWin);
-  const bool lose = OnScreen(hub->c_EndLevelLose);
-  const bool over = OnScreen(hub->c_GameOver);
-  if (win && !m_WinShown) Effect("Win", kWin);
-  if ((lose && !m_LoseShown) || (over && !m_OverShown)) Effect("Lose", kLose);
-  m_WinShown = win;
-  m_LoseShown = lose;
-  m_OverShown = over;
+  if (Arrives(hub->c_EndLevelWin, m_WinPlayed)) Effect("Win", kWin);
+  const bool lose = Arrives(hub->c_EndLevelLose, m_LosePlayed);
+  const bool over = Arrives(hub->c_GameOver, m_OverPlayed);
+  if (lose || over) Effect("Lose", kLose);
 }
 
 }  // namespace pf

@@ -12,7 +12,8 @@
 //   - the class-level channel of every button click (Button::OnAnyClick);
 //   - what the player sees: the win jingle when the win panel comes on
 //     screen, the lose sting when the lose or game-over panel does (so the
-//     sound follows the panels whenever the game decides to show them).
+//     sound follows the panels whenever the game decides to show them),
+//     once each time a panel is switched on.
 //
 // Pearls arrive in floods, so their clinks are rate-limited (one per
 // c_PearlInterval real seconds) and climb c_PearlSteps semitones from an
@@ -25,6 +26,7 @@
 
 #include "core/object/component.h"
 #include "core/object/handle.h"
+#include "core/task/task.h"
 
 namespace pf {
 
@@ -65,7 +67,7 @@ class SoundCues : public Component {
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
-  void LateUpdate() override;
+  void Update() override;
 
   // Effects actually started by the rate-limited cues (for tests).
   int PearlClinks() const { return m_PearlClinks; }
@@ -77,14 +79,16 @@ class SoundCues : public Component {
   void OnCupHit(SceneObject& cup);
   void OnPearl(int count, float target);
   void OnMultiplied(int factor);
+  Task WatchPanelsEachFrame();
   void WatchPanels();
+  static bool Arrives(const Ref<SceneObject>& panel, bool& played);
   static void OnAnyClick(void* self, Button& button);
 
   double m_LastPearl = -1e9, m_LastGate = -1e9;  // real seconds
   int m_PearlClinks = 0;
   std::vector<Ref<SceneObject>> m_FallenCups;  // cups of this level that started their fall
   int m_SceneId = -1;
-  bool m_WinShown = false, m_LoseShown = false, m_OverShown = false;
+  bool m_WinPlayed = false, m_LosePlayed = false, m_OverPlayed = false;  // this showing of each panel
 };
 
 }  // namespace pf

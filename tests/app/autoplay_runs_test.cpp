@@ -45,6 +45,18 @@ class AutoplayRuns : public test::ProgramFixture {
     return text;
   }
 
+  // One run of each shipped level by the bot; the report's rows.
+  json PlayEveryLevel(const char* bot) {
+    AppOptions opt;
+    opt.headless = true;
+    opt.autoplay = bot;
+    opt.levelFrom = 1;
+    opt.levelTo = 12;
+    RunReport report;
+    EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
+    return report.ToJson()["autoplay"];
+  }
+
   std::FILE* m_Out = nullptr;
 };
 
@@ -84,16 +96,29 @@ TEST_F(AutoplayRuns, EveryRunBootsAtItsLevelAndLandsInTheTableAndTheReport) {
 // it to seconds.
 TEST_F(AutoplayRuns, TheAimingBotNeverSeesTheLosePanelOfALevelItWins) {
   ASSERT_TRUE(test::ShippedLevelsExist());
-  AppOptions opt;
-  opt.headless = true;
-  opt.autoplay = "aim";
-  opt.levelFrom = 1;
-  opt.levelTo = 12;
-  RunReport report;
-  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
-  json rows = report.ToJson()["autoplay"];
+  json rows = PlayEveryLevel("aim");
   ASSERT_EQ(rows.size(), 12u) << rows.dump(2);
-  for (const json& row : rows) EXPECT_EQ(row["falseLossFrames"], 0) << row.dump();
+  for (const json& row : rows) {
+    EXPECT_EQ(row["falseLossFrames"], 0) << row.dump();
+    // The player sees the counter reach the target before "Level complete".
+    ASSERT_TRUE(row["countAtWinPanel"].is_number()) << row.dump();
+    EXPECT_TRUE(row["countAtWinPanel"].get<int>() >= 100 || row["winPanelOnSettledBoard"].get<bool>())
+        << row.dump();
+  }
+}
+
+// On every shipped level a loss shows a second after the board has settled,
+// not after a fixed wait: the sky bot's shots leave nothing falling.
+TEST_F(AutoplayRuns, TheLosePanelComesASecondAfterTheBoardSettles) {
+  ASSERT_TRUE(test::ShippedLevelsExist());
+  json rows = PlayEveryLevel("sky");
+  ASSERT_EQ(rows.size(), 12u) << rows.dump(2);
+  for (const json& row : rows) {
+    ASSERT_TRUE(row["losePanelAfterSettle"].is_number()) << row.dump();
+    EXPECT_GE(row["losePanelAfterSettle"].get<double>(), 0.9) << row.dump();
+    EXPECT_LE(row["losePanelAfterSettle"].get<double>(), 1.5) << row.dump();
+    EXPECT_LE(row["panelAfterLastShot"].get<double>(), 2.5) << "nothing fell: no long stare at a still board";
+  }
 }
 
 TEST_F(AutoplayRuns, AMissingStartSceneFailsTheRun) {

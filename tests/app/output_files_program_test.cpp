@@ -70,6 +70,8 @@ const OutputCase kCases[] = {
     {"balance_read_only_folder", "--balance", "out/page.md", "out/page.md", Odd::ReadOnlyFolder, kBalance,
      "cannot be written (Permission denied)"},
     {"write_icon_fifo", "--write-icon", "icon.png", "icon.png", Odd::Fifo, {}, "not a regular file (a FIFO)"},
+    {"audio_out_device_node", "--audio-out", "run.wav", "run.wav", Odd::DeviceNode, kShortRun,
+     "not a regular file (a device)"},
 };
 
 class OutputFilesProgram : public ::testing::TestWithParam<OutputCase> {

@@ -114,11 +114,12 @@ TEST_F(SoundPlaythrough, TheRunnerCourseSoundsItsPickupsKnockBacksAndFinish) {
     std::vector<std::string> sounds;  // each started at least once
   };
   const Case cases[] = {
-      // The runner bot's drag: around the barriers to the finish.
+      // The runner bot's drag: around the barriers to the finish, then the
+      // dance, and the win panel slides in (about 2.5 s after the line).
       {"drag",
        ReadFile(
            (std::filesystem::path(PF_SOURCE_ASSETS).parent_path() / "tests/app/runner_drag.input").string()),
-       1200,
+       1320,
        {"Pickup", "Finish", "Win"}},
       // Held straight ahead: into a barrier.
       {"straight", "14 down 270 288\n", 900, {"Pickup", "Knockback"}},

@@ -122,6 +122,38 @@ inline std::string Level(const std::vector<std::string>& objects, int pearlPoolS
   return json + "]}";
 }
 
+// The pieces of a board around its cups, as objects of a level scene: the
+// main camera, the count display, the shooter (the hand at (-6, 6), level
+// with a cup at its height), the middle overflow far off to the side, and
+// the collector 20 wide at y = -6 with its faces, effects and emote.
+inline const char* const kBoardCameraJson =
+    R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -20], "components": [{"type": "Camera"}]})";
+inline const char* const kCountDisplayJson =
+    R"({"name": "CountUI", "tag": "CountUI", "components": [{"type": "Text"}, {"type": "AnimatedText"}]})";
+inline const char* const kShooterJson =
+    R"({"name": "Hand", "tag": "Controller", "components": [{"type": "Controller", "c_LayerMask": ["3D"],
+        "c_StrawLaunchParticles": {"ref": "puff"}, "c_FireDeform": {"ref": "straw"},
+        "c_StartPosition": [-6, 6, 0], "c_StrawEnd": {"ref": "tip"}, "c_HandPivot": {"ref": "pivot"}}],
+      "children": [{"id": "pivot", "name": "Pivot", "children": [{"id": "tip", "name": "Tip"}]},
+        {"id": "puff", "name": "Puff", "components": [{"type": "ParticleSystem"}]},
+        {"id": "straw", "name": "Straw", "components": [{"type": "FireDeform", "c_StartFire": {"ref": "kick"},
+           "c_EndFire": {"ref": "rest"}, "c_Deformer": {"ref": "driver"}}],
+         "children": [{"id": "kick", "name": "Kick"}, {"id": "rest", "name": "Rest"},
+                      {"id": "driver", "name": "Driver"}]}]})";
+inline const char* const kMiddleOverflowJson =
+    R"({"id": "mid", "name": "OverflowMid", "position": [40, 0, 0], "components": [
+        {"type": "BoxCollider2D", "isTrigger": true}, {"type": "Overflow"}]})";
+inline const char* const kCollectorJson =
+    R"({"name": "Collector", "tag": "Collector", "position": [0, -6, 0], "components": [
+        {"type": "BoxCollider2D", "isTrigger": true, "size": [20, 1]},
+        {"type": "Collector", "c_Face0": {"ref": "face0"}, "c_Face1": {"ref": "face1"}, "c_Face2": {"ref": "face2"},
+         "c_Emotes": [{"ref": "emote"}, {"ref": "emote"}, {"ref": "emote"}],
+         "c_WinConfetti": {"ref": "fx"}, "c_LevelUp": {"ref": "fx"}, "c_OverflowMid": {"ref": "mid"}}],
+      "children": [{"id": "face0", "name": "Face0"}, {"id": "face1", "name": "Face1", "active": false},
+        {"id": "face2", "name": "Face2", "active": false},
+        {"id": "fx", "name": "Fx", "components": [{"type": "ParticleSystem"}]},
+        {"id": "emote", "name": "Emote", "components": [{"type": "Emote"}]}]})";
+
 // What the level lifecycle does after a level load (hub, services, pool),
 // then the first tap's unpause; the logger, which the services switch off
 // when the root starts, is switched back on for the test's captures.

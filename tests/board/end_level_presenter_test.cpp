@@ -30,33 +30,15 @@ std::string RootWithPresenter() {
 // until the test stops it.
 std::string BoardScene(bool withCollector) {
   std::vector<std::string> objects = {
-      R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -20], "components": [{"type": "Camera"}]})",
-      R"({"name": "CountUI", "tag": "CountUI", "components": [{"type": "Text"}, {"type": "AnimatedText"}]})",
-      R"({"name": "Hand", "tag": "Controller", "components": [{"type": "Controller", "c_LayerMask": ["3D"],
-          "c_StrawLaunchParticles": {"ref": "puff"}, "c_FireDeform": {"ref": "straw"},
-          "c_StrawEnd": {"ref": "tip"}, "c_HandPivot": {"ref": "pivot"}}],
-        "children": [{"id": "pivot", "name": "Pivot", "children": [{"id": "tip", "name": "Tip"}]},
-          {"id": "puff", "name": "Puff", "components": [{"type": "ParticleSystem"}]},
-          {"id": "straw", "name": "Straw", "components": [{"type": "FireDeform", "c_StartFire": {"ref": "kick"},
-             "c_EndFire": {"ref": "rest"}, "c_Deformer": {"ref": "driver"}}],
-           "children": [{"id": "kick", "name": "Kick"}, {"id": "rest", "name": "Rest"},
-                        {"id": "driver", "name": "Driver"}]}]})",
-      R"({"id": "mid", "name": "OverflowMid", "position": [40, 0, 0], "components": [
-          {"type": "BoxCollider2D", "isTrigger": true}, {"type": "Overflow"}]})",
+      kBoardCameraJson,
+      kCountDisplayJson,
+      kShooterJson,
+      kMiddleOverflowJson,
       R"({"name": "Pearl", "tag": "2D_Boba", "position": [-60, 30, 0], "components": [
           {"type": "Rigidbody2D", "gravityScale": 0, "initialVelocity": [3, 0]},
           {"type": "CircleCollider2D", "radius": 0.1}]})",
   };
-  if (withCollector)
-    objects.push_back(R"({"name": "Collector", "tag": "Collector", "position": [0, -6, 0], "components": [
-        {"type": "BoxCollider2D", "isTrigger": true, "size": [20, 1]},
-        {"type": "Collector", "c_Face0": {"ref": "face0"}, "c_Face1": {"ref": "face1"}, "c_Face2": {"ref": "face2"},
-         "c_Emotes": [{"ref": "emote"}, {"ref": "emote"}, {"ref": "emote"}],
-         "c_WinConfetti": {"ref": "fx"}, "c_LevelUp": {"ref": "fx"}, "c_OverflowMid": {"ref": "mid"}}],
-      "children": [{"id": "face0", "name": "Face0"}, {"id": "face1", "name": "Face1", "active": false},
-        {"id": "face2", "name": "Face2", "active": false},
-        {"id": "fx", "name": "Fx", "components": [{"type": "ParticleSystem"}]},
-        {"id": "emote", "name": "Emote", "components": [{"type": "Emote"}]}]})");
+  if (withCollector) objects.push_back(kCollectorJson);
   std::string json = R"({"objects": [)" + RootWithPresenter();
   for (const std::string& o : objects) json += ",\n" + o;
   return json + "]}";

@@ -47,32 +47,15 @@ std::string CupJson() {
 }
 
 const char* kScene[] = {
-    R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -20], "components": [{"type": "Camera"}]})",
-    R"({"name": "CountUI", "tag": "CountUI", "components": [{"type": "Text"}, {"type": "AnimatedText"}]})",
-    R"({"name": "Hand", "tag": "Controller", "components": [{"type": "Controller", "c_LayerMask": ["3D"],
-        "c_StrawLaunchParticles": {"ref": "puff"}, "c_FireDeform": {"ref": "straw"},
-        "c_StartPosition": [-6, 6, 0], "c_StrawEnd": {"ref": "tip"}, "c_HandPivot": {"ref": "pivot"}}],
-      "children": [{"id": "pivot", "name": "Pivot", "children": [{"id": "tip", "name": "Tip"}]},
-        {"id": "puff", "name": "Puff", "components": [{"type": "ParticleSystem"}]},
-        {"id": "straw", "name": "Straw", "components": [{"type": "FireDeform", "c_StartFire": {"ref": "kick"},
-           "c_EndFire": {"ref": "rest"}, "c_Deformer": {"ref": "driver"}}],
-         "children": [{"id": "kick", "name": "Kick"}, {"id": "rest", "name": "Rest"},
-                      {"id": "driver", "name": "Driver"}]}]})",
+    kBoardCameraJson,
+    kCountDisplayJson,
+    kShooterJson,
     R"({"name": "Gate", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider2D", "isTrigger": true, "size": [20, 0.5]},
         {"type": "MultiplyTrigger", "c_Multiply": 2, "c_Text": {"ref": "label"}}],
       "children": [{"id": "label", "name": "GateLabel", "components": [{"type": "Text"}, {"type": "AnimatedText"}]}]})",
-    R"({"id": "mid", "name": "OverflowMid", "position": [40, 0, 0], "components": [
-        {"type": "BoxCollider2D", "isTrigger": true}, {"type": "Overflow"}]})",
-    R"({"name": "Collector", "tag": "Collector", "position": [0, -6, 0], "components": [
-        {"type": "BoxCollider2D", "isTrigger": true, "size": [20, 1]},
-        {"type": "Collector", "c_Face0": {"ref": "face0"}, "c_Face1": {"ref": "face1"}, "c_Face2": {"ref": "face2"},
-         "c_Emotes": [{"ref": "emote"}, {"ref": "emote"}, {"ref": "emote"}],
-         "c_WinConfetti": {"ref": "fx"}, "c_LevelUp": {"ref": "fx"}, "c_OverflowMid": {"ref": "mid"}}],
-      "children": [{"id": "face0", "name": "Face0"}, {"id": "face1", "name": "Face1", "active": false},
-        {"id": "face2", "name": "Face2", "active": false},
-        {"id": "fx", "name": "Fx", "components": [{"type": "ParticleSystem"}]},
-        {"id": "emote", "name": "Emote", "components": [{"type": "Emote"}]}]})",
+    kMiddleOverflowJson,
+    kCollectorJson,
 };
 
 TEST(PlaythroughTest, AShotAtACupSendsItsPearlsThroughAGateIntoTheCollector) {

@@ -10,6 +10,11 @@
 #include <string>
 
 #include "core/audio/audio.h"
+#include "core/log.h"
+#include "core/project.h"
+#include "core/services/services.h"
+#include "core/time.h"
+#include "core/ui/tween.h"
 #include "core/ui/ui.h"
 #include "flow/event_manager.h"
 #include "flow/timer.h"
@@ -78,6 +83,25 @@ const StateCase kCases[] = {
        Audio::OnStarted.Subscribe(&Ignore<const SoundStart&>, nullptr);
      },
      [] { return !Audio::PlayerMuted() && !Audio::OnStarted.HasSubscribers(); }},
+    // The engine's own state, reset through the same registry.
+    {"Time", [](TestGame&) { Time::SetTimeScale(0); }, [] { return Time::TimeScale() == 1; }},
+    {"Logging",
+     [](TestGame&) {
+       logging::SetEnabled(false);
+       ReportError("left by a test");
+     },
+     [] { return logging::Enabled() && ErrorLines().empty(); }},
+    {"Project", [](TestGame&) { Project().startScene = "Elsewhere"; },
+     [] { return Project().startScene == ProjectSettings{}.startScene; }},
+    {"Services", [](TestGame&) { GetServices().analyticsInitialized = true; },
+     [] { return !GetServices().analyticsInitialized; }},
+    {"Tween",
+     [](TestGame& g) {
+       SceneObject& o = g.MakeObject("Grower");
+       g.Activate(o);
+       Tween::Scale(o, {2, 2, 2}, 1);
+     },
+     [] { return Tween::RunningCount() == 0; }},
 };
 
 class ClassState : public ::testing::TestWithParam<StateCase> {};

@@ -300,7 +300,7 @@ TEST_F(LevelManagerTest, DuplicateCopyStillRunsItsCreationHooksInThatFrame) {
   game->Add<DontDestroy>(second).tag = "Canvas";
   auto& save = game->Add<Save>(second);
   game->Activate(second);
-  EXPECT_TRUE(save.IsCreated());
+  EXPECT_TRUE(detail::Lifecycle::IsCreated(save));
   EXPECT_TRUE(second.IsDestroyRequested());
   Ref<SceneObject> secondRef = &second;
   game->RunFrames(1);

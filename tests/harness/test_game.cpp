@@ -54,10 +54,11 @@ std::string MakeTempDir() {
 }
 }  // namespace
 
-void ResetClassState() {
-  ResetAllClassState();
-  Time::SetTimeScale(1);
-}
+namespace {
+int s_LiveGames = 0;  // TestGames alive now
+}  // namespace
+
+void ResetClassState() { ResetAllClassState(); }
 
 TestGameOptions BareGameOptions(std::string assetsDir) {
   TestGameOptions o;
@@ -67,19 +68,18 @@ TestGameOptions BareGameOptions(std::string assetsDir) {
 }
 
 TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
-  // Class-level game state (the hub's flags, the pool's instance, class
-  // channels) as a fresh run finds it, whatever the last test left.
+  // The game's class-level state (the hub's flags, the pool's instance,
+  // class channels) and the engine's (time scale, logger, project settings,
+  // services, tweens) as a fresh run finds them, whatever the last test left.
   ResetAllClassState();
-  logging::SetEnabled(true);
+  ++s_LiveGames;
   logging::SetConsoleOutput(false);
   SetErrorConsoleOutput(false);
-  ClearErrorLines();
   m_Logs = std::make_unique<LogCapture>();
   m_ErrorSink = AddErrorSink([this](const std::string& line) { m_Errors.push_back(line); });
 
   m_Assets = std::make_unique<AssetDatabase>(m_Options.assetsDir.empty() ? std::string(PF_SOURCE_ASSETS)
                                                                          : m_Options.assetsDir);
-  Project() = ProjectSettings{};
   if (m_Options.loadProject) {
     AssetErrors errors;
     if (!m_Assets->LoadProject(Project(), errors))
@@ -92,7 +92,6 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
       m_DataDir = MakeTempDir();
       m_OwnsDataDir = true;
     }
-    GetServices().analyticsInitialized = false;
     InstallDesktopServices(m_DataDir);
     g_Analytics.events.clear();
     g_Analytics.inner = GetServices().analytics;
@@ -135,17 +134,16 @@ TestGame::TestGame(TestGameOptions options) : m_Options(std::move(options)) {
 
 TestGame::~TestGame() {
   m_Engine.reset();
-  Tween::CancelAll();
-  ResetAllClassState();
   if (m_Options.services) {
     GetServices().analytics = g_Analytics.inner;
     GetServices().haptics = g_Haptics.inner;
     ShutdownDesktopServices();
-    GetServices().analyticsInitialized = false;
   }
   RemoveErrorSink(m_ErrorSink);
   m_Logs.reset();
-  logging::SetEnabled(true);
+  // What the game left, game's and engine's alike; not while another game
+  // lives (a fixture that makes its next game before this one goes).
+  if (--s_LiveGames == 0) ResetAllClassState();
   if (m_OwnsDataDir) {
     std::error_code ec;
     fs::remove_all(m_DataDir, ec);

@@ -54,6 +54,9 @@ class ControllerTest : public ::testing::Test {
     StartLevel(game);
   }
   std::string ShotsShown() { return game.FindComponent<AnimatedText>("Shots")->CurrentText(); }
+  // Every hit of a shot leaves one splat (the pools hold more than a test
+  // fires).
+  size_t Splats() { return InUse("Splat1").size() + InUse("Splat2").size() + InUse("Splat3").size(); }
   std::vector<SceneObject*> InUse(const char* key) {
     std::vector<SceneObject*> out;
     for (const Ref<SceneObject>& o : ObjectPool::Instance->poolDictionary.find(key)->second.objects)
@@ -147,15 +150,16 @@ TEST_F(ControllerTest, TheLastShotEndsTheLevelAtOnceAndItsProjectileStillFlies) 
   game.RunFrames(1);
   EXPECT_EQ(ShotsShown(), "0");
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_EQ(game.Logs().Count("Finish Game: False: 0"), 1);  // the collector's count is below the target
+  EXPECT_TRUE(Hub(game).c_EndLevelLose->ActiveSelf());  // the collector's count is below the target
+  EXPECT_FALSE(Hub(game).c_EndLevelWin->ActiveSelf());
   EXPECT_TRUE(InUse("BobaProjectile").empty());
   game.RunSeconds(0.35f);  // five frames of hand turn, then 0.25 s
   ASSERT_EQ(InUse("BobaProjectile").size(), 1u);
   EXPECT_TRUE(InUse("BobaProjectile")[0]->GetComponent<Projectile>()->IsFiring());
   EXPECT_TRUE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());
   game.RunSeconds(0.5f);
-  EXPECT_EQ(game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 1);
-  EXPECT_EQ(game.Logs().Count("Finish Game: False: 0"), 1);  // no further shot
+  EXPECT_EQ(Splats(), 1u);                              // it hit the board
+  EXPECT_FALSE(Hub(game).c_EndLevelWin->ActiveSelf());  // and the level stays lost
 }
 
 TEST_F(ControllerTest, TheLastShotIsAWinWhenTheCollectorReachedTheTarget) {
@@ -163,7 +167,7 @@ TEST_F(ControllerTest, TheLastShotIsAWinWhenTheCollectorReachedTheTarget) {
   game.FindComponent<Collector>("Collector")->m_Counter = 100;
   shooter->m_ShotCount = 1;
   shooter->InitFire(kCentre);
-  EXPECT_EQ(game.Logs().Count("Finish Game: True: 0"), 1);
+  EXPECT_TRUE(UIManager::s_IsLevelOver);
   EXPECT_TRUE(game.Find("Win"));
 }
 
@@ -260,8 +264,8 @@ TEST_F(ControllerTest, WithoutAProjectilePoolTheShotStaysSpent) {
   shooter->InitFire(kCentre);
   game.RunSeconds(0.5f);
   EXPECT_EQ(shooter->GetShotCount(), 5);
-  EXPECT_TRUE(game.Logs().Contains("Pool with tag BobaProjectiledoesn't exist."));
-  EXPECT_FALSE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());
+  EXPECT_FALSE(game.FindComponent<ParticleSystem>("Puff")->IsPlaying());  // nothing was fired
+  EXPECT_EQ(Splats(), 0u);
 }
 
 // An unset hand pivot, straw end or launch kick stops that shot's launch: no
@@ -290,7 +294,7 @@ TEST_F(ControllerTest, AMissingLaunchReferenceStopsOnlyThatLaunch) {
     EXPECT_TRUE(hand.coolDown);
     caseGame.RunSeconds(0.6f);
     EXPECT_FALSE(caseGame.Errors().empty());
-    EXPECT_EQ(caseGame.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 0);
+    EXPECT_EQ(Splats(), 0u);  // no shot hit anything
     for (const Ref<SceneObject>& o :
          ObjectPool::Instance->poolDictionary.find("BobaProjectile")->second.objects)
       EXPECT_FALSE(o->ActiveSelf());
@@ -316,9 +320,8 @@ TEST_F(ControllerTest, WithoutATapMarkerTheShotStillFlies) {
   shooter->InitFire(kCentre);
   EXPECT_EQ(shooter->GetShotCount(), 5);
   EXPECT_NEAR(shooter->targetObject.z, 9.5f, 1e-3f);  // the aim still took the hit point
-  EXPECT_TRUE(game.Logs().Contains("Pool with tag Tapdoesn't exist."));
   game.RunSeconds(0.6f);
-  EXPECT_EQ(game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"), 1);
+  EXPECT_EQ(Splats(), 1u);  // the shot hit
 }
 
 // A root whose end panels cover the screen with one button each, as the

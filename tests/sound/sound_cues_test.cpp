@@ -151,6 +151,35 @@ TEST_F(SoundCuesTest, TheWinJingleAndTheLoseStingPlayWhenTheirPanelsShow) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Lose", "Win", "Lose"}));
 }
 
+TEST_F(SoundCuesTest, APanelHeldBelowTheScreenPlaysOnceWhenItSlidesIn) {
+  Start();
+  // A win panel on a screen canvas, switched on below the screen (as the
+  // runner holds it while the finish dance plays).
+  SceneObject& canvas = game->MakeObject("Canvas");
+  game->Add<Canvas>(canvas);
+  SceneObject& panel = game->MakeObject("SlidingWin", &canvas);
+  RectTransform& rect = game->Add<RectTransform>(panel);
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.SetAnchoredPosition3D({0, -5000, 0});
+  game->Activate(canvas);
+  game->FindComponent<UIManager>("Root")->c_EndLevelWin = &panel;
+  game->RunFrames(5);
+  EXPECT_TRUE(Names().empty()) << "the panel is not on the screen yet";
+  rect.SetAnchoredPosition3D({0, 0, 0});
+  game->RunFrames(2);
+  rect.SetAnchoredPosition3D({0, -5000, 0});  // out of sight and back: still the same showing
+  game->RunFrames(2);
+  rect.SetAnchoredPosition3D({0, 0, 0});
+  game->RunFrames(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Win"}));
+  panel.SetActive(false);  // the next level's win
+  game->RunFrames(1);
+  panel.SetActive(true);
+  game->RunFrames(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Win", "Win"}));
+}
+
 TEST_F(SoundCuesTest, TheSoundButtonMutesAndTheNextRunStartsMuted) {
   Start();
   EXPECT_FALSE(Audio::IsMuted());

@@ -76,7 +76,8 @@ struct Range {
       for (SceneObject* o : InUse(key)) out.push_back(o);
     return out;
   }
-  int Hits() { return game.Logs().Count("Collision 3D~~~~~~~~~~~~~~~~"); }
+  // Every hit leaves one splat (the pools hold more than a test fires).
+  int Hits() { return static_cast<int>(Splats().size()); }
 };
 
 TEST(ProjectileTest, HitsACupOnContact) {

@@ -39,6 +39,10 @@ struct Collision;
                                                   \
  private:
 
+namespace detail {
+struct Lifecycle;
+}  // namespace detail
+
 class Component : public Object {
  public:
   static constexpr const char* kTypeName = "Component";
@@ -88,13 +92,8 @@ class Component : public Object {
   virtual void OnTriggerStay2D(Collider2D&) {}
   virtual void OnTriggerExit2D(Collider2D&) {}
 
-  // Engine bookkeeping (read by the world; components leave these alone).
-  bool IsCreated() const { return m_Created; }
-  bool IsStarted() const { return m_Started; }
-  bool IsLive() const { return m_EnabledDispatched; }  // OnEnable ran and no OnDisable since
-  uint64_t CreationSerial() const { return m_Serial; }
-
  private:
+  friend struct detail::Lifecycle;
   friend class SceneObject;
   friend class World;
   friend class Scheduler;
@@ -111,6 +110,20 @@ class Component : public Object {
   size_t m_TypeIndex = 0;       // slot in the world's list of its type
   int m_TaskCount = 0;
 };
+
+namespace detail {
+// The engine's reads of a component's lifecycle bookkeeping (the world, the
+// physics and render systems, the tests of the lifecycle). Game code keeps
+// out of detail (the LayersUseOnlyTheirLibraries check rejects it there).
+struct Lifecycle {
+  static bool IsCreated(const Component& c) { return c.m_Created; }
+  static bool IsStarted(const Component& c) { return c.m_Started; }
+  static bool IsLive(const Component& c) {
+    return c.m_EnabledDispatched;
+  }  // OnEnable ran, no OnDisable since
+  static uint64_t CreationSerial(const Component& c) { return c.m_Serial; }
+};
+}  // namespace detail
 
 }  // namespace pf
 

@@ -258,7 +258,6 @@ void World::DestroyNow(SceneObject& obj) {
     if (c->m_TaskCount > 0) m_Scheduler.StopAllOwnedBy(c.get());
     if (c->m_Created) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
   }
-  if (onObjectDestroyed) onObjectDestroyed(obj);
   obj.GetTransform().DetachFromParentList();
   obj.m_Dead = true;
   for (auto& c : obj.m_Components) {

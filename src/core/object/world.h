@@ -130,18 +130,18 @@ class World {
   }
   void ReportEntryPointError(const Component& c, const char* entryPoint, const char* what);
 
-  // Bookkeeping called by SceneObject.
+  size_t ComponentCount() const { return m_Components.size(); }
+
+ private:
+  // Bookkeeping called by SceneObject and Component only.
+  friend class SceneObject;
+  friend class Component;
   void OnComponentAdded(SceneObject& obj, Component& c);
   void QueueStart(Component& c);
   void OnTagChanged(SceneObject& obj, const std::string& oldTag);
   void SetHierarchyActive(SceneObject& obj, bool active);
   uint64_t NextSerial() { return ++m_Serial; }
-  size_t ComponentCount() const { return m_Components.size(); }
 
-  // Hooks the engine's subsystems use to hear about objects going away.
-  std::function<void(SceneObject&)> onObjectDestroyed;
-
- private:
   void CreateAndEnable(Component& c);
   void Disable(Component& c);
   void DestroyNow(SceneObject& obj);

@@ -15,8 +15,11 @@
 
 namespace pf {
 
-struct NativeBody2D;   // engine-private
-struct NativeShape2D;  // engine-private
+struct NativeBody2D;
+struct NativeShape2D;
+namespace detail {
+struct NativeLink;  // the engine's way to the records behind physics components
+}  // namespace detail
 
 enum class BodyType2D : int32_t { Dynamic, Kinematic, Static };
 enum class Interpolation2D : int32_t { None, Interpolate, Extrapolate };
@@ -81,7 +84,11 @@ class Rigidbody2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  NativeBody2D* native = nullptr;  // engine-private
+ private:
+  // The engine's record of this body; only the engine reaches it, through
+  // detail::NativeLink (engine/physics/native_records.h).
+  friend struct detail::NativeLink;
+  NativeBody2D* native = nullptr;
 };
 
 class Collider2D : public Component {
@@ -100,7 +107,9 @@ class Collider2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  NativeShape2D* native = nullptr;  // engine-private
+ private:
+  friend struct detail::NativeLink;  // the engine's record of this collider
+  NativeShape2D* native = nullptr;
 };
 
 class CircleCollider2D : public Collider2D {

@@ -10,9 +10,12 @@
 
 namespace pf {
 
-struct NativeBody3D;      // engine-private
-struct NativeCollider3D;  // engine-private
-struct NativeJoint3D;     // engine-private
+struct NativeBody3D;
+struct NativeCollider3D;
+struct NativeJoint3D;
+namespace detail {
+struct NativeLink;  // the engine's way to the records behind physics components
+}  // namespace detail
 
 enum class ForceMode : int32_t { Force, Acceleration, Impulse, VelocityChange };
 
@@ -53,6 +56,8 @@ class Rigidbody : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+ private:
+  friend struct detail::NativeLink;  // the engine's record of this component
   NativeBody3D* native = nullptr;
 };
 
@@ -70,6 +75,8 @@ class Collider : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+ private:
+  friend struct detail::NativeLink;  // the engine's record of this component
   NativeCollider3D* native = nullptr;
 };
 
@@ -182,6 +189,9 @@ class ConfigurableJoint : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend struct detail::NativeLink;  // the engine's record of this component
   NativeJoint3D* native = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/class_state.h"
 #include "core/log.h"
 
 namespace pf {
@@ -92,3 +93,11 @@ void Haptics::Play(HapticPattern pattern) {
 const std::string& Application::DataPath() { return GetServices().dataPath; }
 
 }  // namespace pf
+
+namespace pf {
+namespace {
+// The analytics client is initialised once a run.
+void ResetServices() { GetServices().analyticsInitialized = false; }
+}  // namespace
+}  // namespace pf
+PF_REGISTER_STATE_RESET(Services, &::pf::ResetServices)

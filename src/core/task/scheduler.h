@@ -7,10 +7,10 @@
 // until control comes back to the scheduler (a task that stops itself, or
 // deactivates its own object, is destroyed right after it suspends).
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
+#include "core/task/coroutine.h"
 #include "core/task/task.h"
 
 namespace pf {

@@ -16,9 +16,10 @@
 // Coroutine frames come from a recycling pool, so starting tasks in steady
 // play does not touch the heap.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
+
+#include "core/task/coroutine.h"
 
 namespace pf {
 

@@ -124,6 +124,8 @@ class Tween {
   static void AdvanceAll(float scaledDt);
   static void AdvanceAll(float scaledDt, float realDt);
   static void CancelAll();
+  // No tween running, as a fresh run finds it (core/class_state.h).
+  static void ResetClassState() { CancelAll(); }
 };
 
 }  // namespace pf

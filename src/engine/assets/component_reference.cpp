@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "core/fields/type_info.h"
 #include "core/object/component.h"
 #include "engine/assets/scene_saver.h"
+#include "engine/runtime/float_chars.h"
 
 namespace pf {
 namespace {
@@ -70,9 +75,7 @@ std::string Cell(std::string text) {
 // form (0.03, not the double nearest to the float nearest to 0.03).
 std::string ValueText(const nlohmann::json& v) {
   if (v.is_number_float()) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.get<double>()));
-    std::string text(buf, ec == std::errc() ? end : buf);
+    std::string text = ShortestFloatText(static_cast<float>(v.get<double>()));
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;
   }
@@ -88,6 +91,86 @@ std::string ValueText(const nlohmann::json& v) {
     return out + (v.is_array() ? ']' : '}');
   }
   return v.dump();
+}
+
+// The comment each field carries at its declaration, by class and field
+// name: the comment at the end of the declaring line, else the comment
+// lines right above it. Read from the headers of the source tree (the page
+// is written where the sources are); empty without them.
+using FieldComments = std::map<std::string, std::map<std::string, std::string>>;
+
+#ifdef PF_SOURCE_TREE
+std::string Trimmed(const std::string& text) {
+  size_t a = text.find_first_not_of(" \t");
+  size_t b = text.find_last_not_of(" \t");
+  return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+}
+
+void ReadHeaderComments(const std::filesystem::path& header, FieldComments& out) {
+  std::ifstream in(header);
+  static const std::regex classStart(R"(^\s*(?:class|struct)\s+(\w+)\b[^;]*$)");
+  static const std::regex member(
+      R"(^\s*(?:static\s+)?[\w:<>,\s\*&]*[\w>\*&]\s+(\w+)\s*(?:=[^;]*|\{[^;]*\})?;\s*(?://\s*(.*))?$)");
+  struct Open {
+    std::string name;
+    int depth;  // brace depth of the class body
+  };
+  std::vector<Open> classes;
+  std::vector<std::string> above;  // comment lines right above the current line
+  int depth = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string code = line.substr(0, line.find("//"));
+    std::smatch m;
+    const std::string trimmed = Trimmed(line);
+    if (trimmed.rfind("//", 0) == 0) {
+      above.push_back(Trimmed(trimmed.substr(2)));
+    } else {
+      if (std::regex_match(line, m, classStart)) classes.push_back({m[1].str(), depth + 1});
+      if (!classes.empty() && depth == classes.back().depth && code.find('(') == std::string::npos &&
+          std::regex_match(line, m, member)) {
+        std::string comment = m[2].matched ? Trimmed(m[2].str()) : std::string();
+        if (comment.empty())
+          for (const std::string& a : above) comment += (comment.empty() ? "" : " ") + a;
+        if (!comment.empty()) out[classes.back().name][m[1].str()] = comment;
+      }
+      above.clear();
+    }
+    for (char c : code) {
+      if (c == '{') ++depth;
+      if (c == '}') {
+        --depth;
+        if (!classes.empty() && depth < classes.back().depth) classes.pop_back();
+      }
+    }
+  }
+}
+
+#endif
+
+FieldComments ReadFieldComments() {
+  FieldComments comments;
+#ifdef PF_SOURCE_TREE
+  std::error_code ec;
+  std::vector<std::filesystem::path> headers;
+  for (auto it = std::filesystem::recursive_directory_iterator(PF_SOURCE_TREE, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".h") headers.push_back(it->path());
+  std::sort(headers.begin(), headers.end());
+  for (const auto& h : headers) ReadHeaderComments(h, comments);
+#endif
+  return comments;
+}
+
+// The field's comment on its own class or the nearest base that declares it.
+std::string CommentOf(const FieldComments& comments, const TypeInfo* type, const std::string& field) {
+  for (const TypeInfo* t = type; t; t = t->base) {
+    auto c = comments.find(t->name);
+    if (c == comments.end()) continue;
+    auto f = c->second.find(field);
+    if (f != c->second.end()) return f->second;
+  }
+  return "";
 }
 
 void WriteRecordFields(std::ostringstream& md, const StructInfo& record) {
@@ -108,9 +191,14 @@ std::string ComponentReferenceMarkdown() {
   std::ostringstream md;
   md << "# Component reference\n\n"
         "Every component type a scene or template file can place, with its fields\n"
-        "(name, kind, default) and the operations an event binding may call. This\n"
-        "page is written by `pearlfall --components > docs/components.md` from the\n"
-        "declarations the loader itself reads; do not edit it by hand.\n";
+        "(name, kind with its range, default, and the comment at its declaration:\n"
+        "what it does, in which unit) and the operations an event binding may\n"
+        "call. This page is written by `pearlfall --components > docs/components.md`\n"
+        "from the declarations the loader itself reads and the comments in the\n"
+        "headers; do not edit it by hand. An int field registered with\n"
+        "`PF_FIELD_RANGE(field, min, max)` shows its range (\"int 1 to 12\"), and the\n"
+        "loader and `--validate` refuse a value outside it.\n";
+  const FieldComments comments = ReadFieldComments();
   for (const TypeInfo* t : types) {
     if (t->name == "Component") continue;
     md << "\n## " << t->name << "\n";
@@ -125,12 +213,13 @@ std::string ComponentReferenceMarkdown() {
     if (fields.empty()) {
       md << "\nNo fields.\n";
     } else {
-      md << "\n| Field | Kind | Default |\n|---|---|---|\n";
+      md << "\n| Field | Kind | Default | About |\n|---|---|---|---|\n";
       for (const FieldInfo* f : fields) {
         std::string def = "—";
         if (defaults)
           def = "`" + ValueText(FieldValueJson(*f, f->access(static_cast<void*>(defaults.get())))) + "`";
-        md << "| `" << f->name << "` | " << Cell(KindText(*f)) << " | " << Cell(def) << " |\n";
+        md << "| `" << f->name << "` | " << Cell(KindText(*f)) << " | " << Cell(def) << " | "
+           << Cell(CommentOf(comments, t, f->name)) << " |\n";
       }
       for (const FieldInfo* f : fields)
         if (f->structInfo) WriteRecordFields(md, *f->structInfo);

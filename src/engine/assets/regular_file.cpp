@@ -118,8 +118,10 @@ std::string NotRegularFile(const std::string& path) {
       // Absent (its folder is judged on its own), or a symbolic link to nothing (which a write would follow
       // into wherever it points).
       struct stat link {};
-      if (::lstat(path.c_str(), &link) == 0) return "a symbolic link to nothing";
-      return {};
+      if (::lstat(path.c_str(), &link) != 0) return {};
+      if (S_ISLNK(link.st_mode)) return "a symbolic link to nothing";
+      // Made by another process between the two looks: judged as it is now.
+      return S_ISREG(link.st_mode) ? std::string() : std::string(KindOf(link.st_mode));
     }
     return std::strerror(errno);
   }

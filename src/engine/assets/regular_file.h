@@ -33,7 +33,7 @@ int OpenRegularFileForUpdate(const std::string& path, std::string& why);
 std::string NotRegularFile(const std::string& path);
 
 // The one check of every file the game writes whole (reports, captures,
-// balance pages, input scripts, screenshots): empty when `path` may be
+// balance pages, input scripts, screenshots, recorded sound): empty when `path` may be
 // written, else why not: it is not a regular file (or absent), or its folder
 // is missing, not a folder, or cannot be written by this process.
 std::string OutputPathTrouble(const std::string& path);

@@ -10,6 +10,7 @@
 #include "core/text_excerpt.h"
 #include "engine/assets/regular_file.h"
 #include "engine/input/scripted_input.h"
+#include "engine/runtime/float_chars.h"
 
 namespace pf {
 namespace {
@@ -32,8 +33,7 @@ bool ParseFrame(std::string_view word, int64_t& out) {
 }
 
 bool ParseCoordinate(std::string_view word, float& out) {
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+  return ParseFloatText(word, out) && std::isfinite(out);
 }
 
 // The line from its first word to its last, as a message quotes it: a

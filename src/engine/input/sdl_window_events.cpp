@@ -11,8 +11,15 @@ bool ApplyWindowEvent(const SDL_Event& event, Engine* engine) {
     return true;
   }
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    if (event.window.data1 > 0 && event.window.data2 > 0)
-      Screen::SetSize(event.window.data1, event.window.data2);
+    // The screen is the drawable, in pixels: on a high-density display (a
+    // phone's browser) the window's size is in points, fewer than that.
+    int width = event.window.data1, height = event.window.data2;
+    if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID)) {
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      if (w > 0 && h > 0) width = w, height = h;
+    }
+    if (width > 0 && height > 0) Screen::SetSize(width, height);
     return true;
   }
   return false;

@@ -11,21 +11,39 @@
 
 namespace pf {
 
+namespace detail {
+// The records behind physics components are the engine's alone: the
+// components keep the pointer private and befriend this, which only engine
+// code can include.
+struct NativeLink {
+  template <class Component>
+  static auto& Of(Component& component) {
+    return component.native;
+  }
+};
+}  // namespace detail
+
+// The record pointer of a physics component (null before its first enable).
+template <class Component>
+auto& NativeOf(Component& component) {
+  return detail::NativeLink::Of(component);
+}
+
 template <class Native, int Native::*Slot, class Component>
 Native& MakeRecord(OwnedSlots<Native, Slot>& records, Component& component) {
-  assert(!component.native && "a component has one record");
+  assert(!NativeOf(component) && "a component has one record");
   Native& record = records.Make();
   record.component = &component;
   record.object = &component.Owner();
-  component.native = &record;
+  NativeOf(component) = &record;
   return record;
 }
 
 template <class Native, int Native::*Slot, class Component>
 void FreeRecord(OwnedSlots<Native, Slot>& records, Component& component) {
-  Native* record = component.native;
+  Native* record = NativeOf(component);
   assert(record && record->component == &component && "a record and its component point at each other");
-  component.native = nullptr;
+  NativeOf(component) = nullptr;
   records.Destroy(*record);
 }
 
@@ -33,7 +51,7 @@ void FreeRecord(OwnedSlots<Native, Slot>& records, Component& component) {
 // their links makes their later OnDisable / OnDestroy find nothing to do.
 template <class Native, int Native::*Slot>
 void CutComponentLinks(OwnedSlots<Native, Slot>& records) {
-  for (auto& record : records) record->component->native = nullptr;
+  for (auto& record : records) NativeOf(*record->component) = nullptr;
 }
 
 }  // namespace pf

@@ -15,7 +15,7 @@ void DeliverToLiveComponents(SceneObject& object, const char* hook, F&& call) {
   const auto& components = object.Components();
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i].get();
-    if (c->IsLive()) world.Guard(*c, hook, [&] { call(*c); });
+    if (detail::Lifecycle::IsLive(*c)) world.Guard(*c, hook, [&] { call(*c); });
   }
 }
 

@@ -110,7 +110,7 @@ void Physics2DSystem::ReleaseWorld() {
 
 void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
   if (!m_World) return;
-  NativeBody2D* nb = rb.native;
+  NativeBody2D* nb = NativeOf(rb);
   if (!nb) {
     nb = &MakeRecord(m_AllBodies, rb);
     nb->restProxies.reserve(2);  // a pearl coming to rest mid-play allocates nothing
@@ -137,15 +137,15 @@ void Physics2DSystem::BodyEnabled(Rigidbody2D& rb) {
   // Colliders that entered the world before this body existed (a body added
   // at run time) now ride on it.
   ForEachColliderBelow<Collider2D>(*nb->object, [&](Collider2D& col) {
-    if (col.native && col.native->inWorld && !col.native->body && FindBodyFor(col) == &rb) {
-      DetachShape(*col.native);
-      AttachShape(*col.native);
+    if (NativeOf(col) && NativeOf(col)->inWorld && !NativeOf(col)->body && FindBodyFor(col) == &rb) {
+      DetachShape(*NativeOf(col));
+      AttachShape(*NativeOf(col));
     }
   });
 }
 
 void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
-  NativeBody2D* nb = rb.native;
+  NativeBody2D* nb = NativeOf(rb);
   if (!nb || !nb->inWorld) return;
   assert(m_Bodies.Contains(*nb) && "a body in the world is listed as simulated");
   // A resting body has no contacts for Box2D to end: its held areas end here.
@@ -162,7 +162,7 @@ void Physics2DSystem::BodyDisabled(Rigidbody2D& rb) {
 }
 
 void Physics2DSystem::BodyDestroyed(Rigidbody2D& rb) {
-  NativeBody2D* nb = rb.native;
+  NativeBody2D* nb = NativeOf(rb);
   if (!nb) return;
   BodyDisabled(rb);
   // Last first: each detach takes its shape out of the body's list.
@@ -247,10 +247,10 @@ void Physics2DSystem::ApplyMass(NativeBody2D& nb) {
 
 void Physics2DSystem::ColliderEnabled(Collider2D& c) {
   if (!m_World) return;
-  NativeShape2D* ns = c.native;
+  NativeShape2D* ns = NativeOf(c);
   if (!ns) {
     ns = &MakeRecord(m_AllShapes, c);
-    ns->serial = c.CreationSerial();
+    ns->serial = detail::Lifecycle::CreationSerial(c);
     ns->pairs.reserve(4);
   }
   if (ns->inWorld) return;
@@ -258,11 +258,11 @@ void Physics2DSystem::ColliderEnabled(Collider2D& c) {
 }
 
 void Physics2DSystem::ColliderDisabled(Collider2D& c) {
-  if (c.native && c.native->inWorld) DetachShape(*c.native);
+  if (NativeOf(c) && NativeOf(c)->inWorld) DetachShape(*NativeOf(c));
 }
 
 void Physics2DSystem::ColliderDestroyed(Collider2D& c) {
-  NativeShape2D* ns = c.native;
+  NativeShape2D* ns = NativeOf(c);
   if (!ns) return;
   if (ns->inWorld) DetachShape(*ns);
   m_Triggers.FlushShape(ns);
@@ -277,8 +277,8 @@ void Physics2DSystem::AttachShape(NativeShape2D& ns) {
   Vec2 scale = PlanarScale(*ns.object);
   Rigidbody2D* rb = FindBodyFor(c);
   if (rb) BodyEnabled(*rb);
-  if (rb && rb->native) {
-    NativeBody2D& nb = *rb->native;
+  if (rb && NativeOf(*rb)) {
+    NativeBody2D& nb = *NativeOf(*rb);
     ns.body = &nb;
     nb.shapes.Add(&ns);
     host = nb.body;
@@ -346,7 +346,8 @@ void Physics2DSystem::DetachShape(NativeShape2D& ns) {
     UpdateSweepRadius(*nb);
     // A body that a collider brought into the world before its own
     // component was enabled leaves with its last collider.
-    if (nb->inWorld && !nb->component->IsLive() && nb->shapes.empty()) BodyDisabled(*nb->component);
+    if (nb->inWorld && !detail::Lifecycle::IsLive(*nb->component) && nb->shapes.empty())
+      BodyDisabled(*nb->component);
   }
 }
 

@@ -104,7 +104,7 @@ int Physics2DSystem::OverlapCircleAll(Vec2 center, float radius, LayerMask mask,
   OverlapCallback callback(circle, mask, ++m_QueryStamp, out);
   m_World->QueryAABB(&callback, box);
   std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
-    return a->CreationSerial() < b->CreationSerial();
+    return detail::Lifecycle::CreationSerial(*a) < detail::Lifecycle::CreationSerial(*b);
   });
   return static_cast<int>(out.size());
 }

@@ -3,6 +3,7 @@
 
 #include "core/fields/type_builder.h"
 #include "core/physics/physics2d.h"
+#include "engine/physics/native_records.h"
 #include "engine/physics2d/physics2d_system.h"
 #include "engine/physics2d/planar_pose2d.h"
 
@@ -94,9 +95,9 @@ void Rigidbody2D::Wake() { WakeForChange(*this, native); }
 bool Rigidbody2D::IsResting() const { return native && native->resting; }
 
 bool Rigidbody2D::IsInsideArea(const Collider2D& area) const {
-  if (!native || !native->inWorld || !area.native) return false;
+  if (!native || !native->inWorld || !NativeOf(area)) return false;
   auto* sys = Physics2DSystem::For(Owner().GetWorld());
-  return sys && sys->IsInsideArea(*native, *area.native);
+  return sys && sys->IsInsideArea(*native, *NativeOf(area));
 }
 
 bool Rigidbody2D::IsHeldUp() const {

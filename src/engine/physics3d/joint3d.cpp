@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/math/mathf.h"
 #include "core/physics/physics3d.h"
+#include "engine/physics/native_records.h"
 #include "engine/physics3d/bt_convert.h"
 #include "engine/physics3d/physics3d_system.h"
 
@@ -137,7 +138,7 @@ Quat ConfigurableJoint::LocalFrame() const {
 }
 
 void Physics3DSystem::JointEnabled(ConfigurableJoint& j) {
-  if (!m_World || j.native) return;
+  if (!m_World || NativeOf(j)) return;
   Rigidbody* rb = j.Owner().GetComponent<Rigidbody>();
   if (!rb || !rb->Enabled()) {
     ReportError("ConfigurableJoint on " + j.Owner().Name() +
@@ -145,12 +146,12 @@ void Physics3DSystem::JointEnabled(ConfigurableJoint& j) {
     return;
   }
   BodyEnabled(*rb);
-  if (!rb->native) return;
+  if (!NativeOf(*rb)) return;
   NativeJoint3D* nj = &m_Joints.Make();
   nj->component = &j;
-  nj->body = rb->native;
-  j.native = nj;
-  NativeBody3D* other = j.connectedBody.Get() ? j.connectedBody.Get()->native : nullptr;
+  nj->body = NativeOf(*rb);
+  NativeOf(j) = nj;
+  NativeBody3D* other = j.connectedBody.Get() ? NativeOf(*j.connectedBody.Get()) : nullptr;
   if (other == nj->body) other = nullptr;
   btQuaternion start = RotationOf(*nj->body);
   if (other) start = RotationOf(*other).inverse() * start;
@@ -183,7 +184,7 @@ void Physics3DSystem::MakeAnchor(NativeJoint3D& nj) {
     c->setFrames(a, b);
     for (int i = 0; i < 3; ++i) c->setLimit(i, 1, -1);  // free to move: only the angles are held
   } else {
-    NativeBody3D* other = j.connectedBody.Get() ? j.connectedBody.Get()->native : nullptr;
+    NativeBody3D* other = j.connectedBody.Get() ? NativeOf(*j.connectedBody.Get()) : nullptr;
     // A connected body that went away frees the body for good.
     if (!other || other == nj.body || !other->inWorld) return;
     FramesFor(nj, other, a, b);
@@ -205,10 +206,10 @@ void Physics3DSystem::MakeAnchor(NativeJoint3D& nj) {
 }
 
 void Physics3DSystem::JointDisabled(ConfigurableJoint& j) {
-  NativeJoint3D* nj = j.native;
+  NativeJoint3D* nj = NativeOf(j);
   if (!nj) return;
   if (nj->anchor && m_World) m_World->removeConstraint(nj->anchor.get());
-  j.native = nullptr;
+  NativeOf(j) = nullptr;
   m_Joints.Destroy(*nj);
 }
 
@@ -229,7 +230,7 @@ void Physics3DSystem::DriveJoints() {
     const ConfigurableJoint& j = *nj->component;
     NativeBody3D& nb = *nj->body;
     if (!nb.inWorld || !j.IsActiveAndEnabled()) continue;
-    NativeBody3D* other = j.connectedBody.Get() ? j.connectedBody.Get()->native : nullptr;
+    NativeBody3D* other = j.connectedBody.Get() ? NativeOf(*j.connectedBody.Get()) : nullptr;
     if (other && !other->inWorld) other = nullptr;
     if (!nj->anchor) {
       MakeAnchor(*nj);

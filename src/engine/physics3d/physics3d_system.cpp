@@ -122,7 +122,7 @@ void Physics3DSystem::ReleaseWorld() {
 
 void Physics3DSystem::BodyEnabled(Rigidbody& rb) {
   if (!m_World) return;
-  NativeBody3D* nb = rb.native;
+  NativeBody3D* nb = NativeOf(rb);
   if (!nb) {
     nb = &MakeRecord(m_AllBodies, rb);
     nb->compound = std::make_unique<btCompoundShape>(false, 4);
@@ -141,15 +141,15 @@ void Physics3DSystem::BodyEnabled(Rigidbody& rb) {
   // Colliders that entered the world before this body (a body added at run
   // time, or enabled after its colliders) now ride on it.
   ForEachColliderBelow<Collider>(*nb->object, [&](Collider& col) {
-    if (col.native && col.native->inWorld && !col.native->body && FindBodyFor(col) == &rb) {
-      DetachCollider(*col.native);
-      AttachCollider(*col.native);
+    if (NativeOf(col) && NativeOf(col)->inWorld && !NativeOf(col)->body && FindBodyFor(col) == &rb) {
+      DetachCollider(*NativeOf(col));
+      AttachCollider(*NativeOf(col));
     }
   });
 }
 
 void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
-  NativeBody3D* nb = rb.native;
+  NativeBody3D* nb = NativeOf(rb);
   if (!nb || !nb->inWorld) return;
   RemoveBody(*nb);
   // The body's colliders leave with it, unless only the body component was
@@ -164,7 +164,8 @@ void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
             [](const NativeCollider3D* a, const NativeCollider3D* b) { return a->serial < b->serial; });
   for (NativeCollider3D* nc : riders) {
     m_Reports.Forget(nc);
-    if (nc->component->IsLive() && nc->object->ActiveInHierarchy() && nb->object->ActiveInHierarchy()) {
+    if (detail::Lifecycle::IsLive(*nc->component) && nc->object->ActiveInHierarchy() &&
+        nb->object->ActiveInHierarchy()) {
       DetachCollider(*nc);
       AttachCollider(*nc);
     }
@@ -174,7 +175,7 @@ void Physics3DSystem::BodyDisabled(Rigidbody& rb) {
 }
 
 void Physics3DSystem::BodyDestroyed(Rigidbody& rb) {
-  NativeBody3D* nb = rb.native;
+  NativeBody3D* nb = NativeOf(rb);
   if (!nb) return;
   BodyDisabled(rb);
   // Last first: each detach takes its collider out of the body's riders.
@@ -236,21 +237,21 @@ void Physics3DSystem::TeleportBody(NativeBody3D& nb) {
 
 void Physics3DSystem::ColliderEnabled(Collider& c) {
   if (!m_World) return;
-  NativeCollider3D* nc = c.native;
+  NativeCollider3D* nc = NativeOf(c);
   if (!nc) {
     nc = &MakeRecord(m_AllColliders, c);
-    nc->serial = c.CreationSerial();
+    nc->serial = detail::Lifecycle::CreationSerial(c);
   }
   if (nc->inWorld) return;
   AttachCollider(*nc);
 }
 
 void Physics3DSystem::ColliderDisabled(Collider& c) {
-  if (c.native && c.native->inWorld) DetachCollider(*c.native);
+  if (NativeOf(c) && NativeOf(c)->inWorld) DetachCollider(*NativeOf(c));
 }
 
 void Physics3DSystem::ColliderDestroyed(Collider& c) {
-  NativeCollider3D* nc = c.native;
+  NativeCollider3D* nc = NativeOf(c);
   if (!nc) return;
   if (nc->inWorld) DetachCollider(*nc);
   m_Reports.Forget(nc);
@@ -271,7 +272,7 @@ void Physics3DSystem::AttachCollider(NativeCollider3D& nc) {
 
   Rigidbody* rb = FindBodyFor(c);
   if (rb) BodyEnabled(*rb);
-  nc.body = rb ? rb->native : nullptr;
+  nc.body = rb ? NativeOf(*rb) : nullptr;
   if (nc.body) {
     nc.body->riders.Add(&nc);
     nc.inBody = PoseOf(*nc.body->object).inverse() * PoseOf(*nc.object) * nc.local;
@@ -328,7 +329,8 @@ void Physics3DSystem::DetachCollider(NativeCollider3D& nc) {
     }
     // A body that a collider brought into the world before its own
     // component was enabled leaves with its last collider.
-    if (nb->inWorld && !nb->component->IsLive() && !nb->component->Enabled()) BodyDisabled(*nb->component);
+    if (nb->inWorld && !detail::Lifecycle::IsLive(*nb->component) && !nb->component->Enabled())
+      BodyDisabled(*nb->component);
   }
   nc.shape.reset();
 }

@@ -126,8 +126,9 @@ int Physics3DSystem::OverlapSphere(Vec3 center, float radius, LayerMask mask, st
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCallback callback(probe, mask, HitsTriggers(triggers), ++m_QueryStamp, out);
   m_World->contactTest(&probe, callback);
-  std::sort(out.begin(), out.end(),
-            [](const Collider* a, const Collider* b) { return a->CreationSerial() < b->CreationSerial(); });
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) {
+    return detail::Lifecycle::CreationSerial(*a) < detail::Lifecycle::CreationSerial(*b);
+  });
   return static_cast<int>(out.size());
 }
 

@@ -56,8 +56,10 @@ Camera* Camera::Main() {
   if (!registry) return nullptr;
   for (Camera* c : registry->cameras) {
     if (!c->IsActiveAndEnabled()) continue;
-    if (!first || c->CreationSerial() < first->CreationSerial()) first = c;
-    if (c->Owner().CompareTag("MainCamera") && (!tagged || c->CreationSerial() < tagged->CreationSerial()))
+    if (!first || detail::Lifecycle::CreationSerial(*c) < detail::Lifecycle::CreationSerial(*first))
+      first = c;
+    if (c->Owner().CompareTag("MainCamera") &&
+        (!tagged || detail::Lifecycle::CreationSerial(*c) < detail::Lifecycle::CreationSerial(*tagged)))
       tagged = c;
   }
   return tagged ? tagged : first;

@@ -1,6 +1,24 @@
-// epoxy must come before EGL's own header (its loader replaces the prototypes).
 #include "engine/render/egl_context.h"
 
+#if defined(__EMSCRIPTEN__)
+
+// The browser has no context without a page's canvas: the web build draws
+// only through its window, and a headless run (node) draws nothing.
+namespace pf {
+EglContext::~EglContext() = default;
+bool EglContext::Create(std::string& error) {
+  error = "no offscreen OpenGL context in the browser build";
+  return false;
+}
+void EglContext::Destroy() {
+  m_Display = nullptr;
+  m_Context = nullptr;
+}
+}  // namespace pf
+
+#else
+
+// epoxy must come before EGL's own header (its loader replaces the prototypes).
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -72,3 +90,5 @@ void EglContext::Destroy() {
 }
 
 }  // namespace pf
+
+#endif

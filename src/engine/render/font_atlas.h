@@ -3,12 +3,12 @@
 // on first use as signed-distance images into one atlas texture, so that a
 // glyph stays sharp at any size and can carry an outline.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/render/gl_api.h"
 
 namespace pf {
 

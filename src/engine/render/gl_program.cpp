@@ -7,7 +7,9 @@ namespace pf {
 namespace {
 GLuint Compile(const char* name, GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  // The version line (and, on OpenGL ES, the precisions) come first.
+  const char* parts[] = {kShaderHeader, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

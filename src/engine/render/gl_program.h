@@ -1,9 +1,9 @@
 #pragma once
 // A linked GLSL program with its uniform locations looked up once.
 
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "engine/render/gl_api.h"
 
 namespace pf {
 

@@ -5,12 +5,11 @@
 // of each draw in the frame's figures, and the depth and blend states they
 // draw with.
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <vector>
 
 #include "core/math/color.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/view_state.h"
 
 namespace pf {

@@ -4,11 +4,10 @@
 // on. The sprite and UI passes both draw this way; only the corners and the
 // per-instance record differ.
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gpu_instances.h"
 
 namespace pf {

@@ -14,8 +14,7 @@ namespace pf {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
+const char* kMeshVertex = R"(layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec4 a_Model0;
 layout(location = 3) in vec4 a_Model1;
@@ -41,8 +40,7 @@ void main() {
   gl_Position = u_ViewProjection * world;
 })";
 
-const char* kMeshFragment = R"(#version 330 core
-uniform vec3 u_LightDir;
+const char* kMeshFragment = R"(uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 uniform vec3 u_CameraPos;

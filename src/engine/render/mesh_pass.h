@@ -5,11 +5,10 @@
 // with a rim of the material's "_FresnelColor"; flat materials show "_Color"
 // as it is.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/view_state.h"

@@ -6,8 +6,7 @@ namespace pf {
 
 namespace {
 // a_Corner.x: 0 at the line's start, 1 at its end; a_Corner.y: the side.
-const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_Corner;
+const char* kLineVertex = R"(layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_From;
 layout(location = 2) in vec4 a_To;
 layout(location = 3) in vec4 a_Color;
@@ -30,8 +29,7 @@ void main() {
   v_Color = a_Color;
 })";
 
-const char* kLineFragment = R"(#version 330 core
-in vec4 v_Color;
+const char* kLineFragment = R"(in vec4 v_Color;
 out vec4 o_Color;
 void main() { o_Color = v_Color; })";
 }  // namespace

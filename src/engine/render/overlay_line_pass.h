@@ -4,10 +4,9 @@
 // a few pixels wide, widened on the screen (GL core profiles draw lines one
 // pixel wide only, too thin to read on a phone-sized window).
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/instanced_quad.h"
 #include "engine/render/physics_overlay.h"

@@ -7,8 +7,7 @@
 namespace pf {
 
 namespace {
-const char* kBlitVertex = R"(#version 330 core
-uniform vec4 u_ScaleOffset;
+const char* kBlitVertex = R"(uniform vec4 u_ScaleOffset;
 out vec2 v_Uv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -16,8 +15,7 @@ void main() {
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-const char* kBlitFragment = R"(#version 330 core
-uniform sampler2D u_Source;
+const char* kBlitFragment = R"(uniform sampler2D u_Source;
 in vec2 v_Uv;
 out vec4 o_Color;
 void main() { o_Color = texture(u_Source, v_Uv); })";

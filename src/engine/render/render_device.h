@@ -6,11 +6,10 @@
 // the render system's world; a world without one (headless without offscreen
 // drawing) has none, and the capture functions then fail with a clear error.
 
-#include <epoxy/gl.h>
-
 #include <memory>
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 
 namespace pf {

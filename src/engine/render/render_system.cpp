@@ -1,7 +1,5 @@
 #include "engine/render/render_system.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -13,6 +11,7 @@
 #include "core/render/particles.h"
 #include "core/render/renderer.h"
 #include "engine/render/egl_context.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/mesh_pass.h"
 #include "engine/render/overlay_line_pass.h"
 #include "engine/render/render_device.h"
@@ -220,7 +219,7 @@ void RenderSystem::CollectParticleSystems(const World& world) {
       m_ParticleSystems.push_back(static_cast<const ParticleSystem*>(c));
   std::sort(m_ParticleSystems.begin(), m_ParticleSystems.end(), [](const Component* a, const Component* b) {
     uint64_t oa = a->Owner().CreationSerial(), ob = b->Owner().CreationSerial();
-    return oa != ob ? oa < ob : a->CreationSerial() < b->CreationSerial();
+    return oa != ob ? oa < ob : detail::Lifecycle::CreationSerial(*a) < detail::Lifecycle::CreationSerial(*b);
   });
 }
 

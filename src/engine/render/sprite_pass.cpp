@@ -14,8 +14,7 @@ namespace pf {
 
 namespace {
 
-const char* kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_Corner;
+const char* kSpriteVertex = R"(layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_Row0;
 layout(location = 2) in vec4 a_Row1;
 layout(location = 3) in vec4 a_Row2;
@@ -36,8 +35,7 @@ void main() {
 
 // Shapes as signed distances in the unit square (-0.5..0.5), smoothed over
 // one pixel.
-const char* kSpriteFragment = R"(#version 330 core
-in vec2 v_Local;
+const char* kSpriteFragment = R"(in vec2 v_Local;
 in vec4 v_Color;
 in vec4 v_Params;
 out vec4 o_Color;

@@ -3,12 +3,11 @@
 // (discs, squares, rings, splats; glossy discs get a highlight, as the
 // pearls do) and particles (soft discs facing the camera).
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include "core/math/color.h"
 #include "core/math/vector.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/instanced_quad.h"
 #include "engine/render/view_state.h"

@@ -17,8 +17,7 @@ namespace {
 const char* kFontFile = "DejaVuSans.ttf";
 const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
 
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_Corner;
+const char* kUiVertex = R"(layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_Origin;
 layout(location = 2) in vec4 a_EdgeX;
 layout(location = 3) in vec4 a_EdgeY;
@@ -48,8 +47,7 @@ void main() {
 // Image shapes are signed distances in the element's own units (the shape
 // functions are in ui_pass_shapes.h); glyphs are read from the atlas's
 // distance field.
-const char* kUiFragmentHead = R"(#version 330 core
-uniform sampler2D u_Atlas;
+const char* kUiFragmentHead = R"(uniform sampler2D u_Atlas;
 in vec2 v_Local;
 in vec2 v_Uv;
 flat in vec4 v_Shape;

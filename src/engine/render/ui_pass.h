@@ -5,13 +5,12 @@
 // go on top of the frame in one batch; world-space canvases are drawn inside
 // each camera's pass, depth-tested against the scene.
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include "core/math/color.h"
 #include "core/math/vector.h"
 #include "engine/render/font_atlas.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/instanced_quad.h"
 #include "engine/render/view_state.h"

@@ -78,7 +78,7 @@ void CollectDrawingCameras(const RenderRegistry& registry, std::vector<Camera*>&
     if (c->IsActiveAndEnabled()) out.push_back(c);
   std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
-    return a->CreationSerial() < b->CreationSerial();
+    return detail::Lifecycle::CreationSerial(*a) < detail::Lifecycle::CreationSerial(*b);
   });
 }
 

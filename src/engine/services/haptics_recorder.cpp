@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "core/time.h"
+#include "engine/services/browser_seams.h"
 
 namespace pf {
 
 HapticsRecorder::HapticsRecorder(std::string path) : m_File(std::move(path)) { m_Requests.reserve(256); }
 
 void HapticsRecorder::Play(HapticPattern p) {
+  VibrateInBrowser(p);
   HapticRequest r{p, Time::FrameCount(), Time::GameTime(), Time::RealTime()};
   m_Requests.push_back(r);
   char line[96];

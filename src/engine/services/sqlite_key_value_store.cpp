@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/text_excerpt.h"
 #include "engine/assets/regular_file.h"
+#include "engine/services/browser_seams.h"
 
 namespace pf {
 namespace {
@@ -318,6 +319,21 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenAndLoad(std::string& re
 }
 
 SqliteKeyValueStore::OpenResult SqliteKeyValueStore::JudgeAndLoad(bool& fresh, std::string& reason) {
+  // One read transaction for every statement of the judgement: the rows and
+  // their checksum are read from the same state of the file, even while
+  // another game commits a flush between two of them.
+  std::string error;
+  if (!Exec("BEGIN", error)) {
+    reason = error;
+    return IsEnvironmentTrouble(m_LastError & 0xff) ? OpenResult::Unavailable : OpenResult::Unreadable;
+  }
+  OpenResult result = JudgeAndLoadInOneRead(fresh, reason);
+  std::string ignored;
+  if (!sqlite3_get_autocommit(m_Db)) Exec("COMMIT", ignored);
+  return result;
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::JudgeAndLoadInOneRead(bool& fresh, std::string& reason) {
   m_Values.clear();
   // Fails while the file is being judged. The statements of that phase are
   // fixed and read only, so only trouble reaching the file leaves it alone;
@@ -645,6 +661,7 @@ bool SqliteKeyValueStore::TryFlush(int waitMs) {
     m_HeldByOther = false;
     ReportError("save store: wrote the kept changes to " + m_Path + " once the other program let go of it");
   }
+  SyncDataFolderToBrowser();  // in the browser the file is durable once copied
   return true;
 }
 

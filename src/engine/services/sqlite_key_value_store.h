@@ -86,6 +86,7 @@ class SqliteKeyValueStore final : public KeyValueBackend {
   // Judges the open m_Db and reads its values; `fresh` tells a file with no
   // store in it yet. Leaves the handle open either way.
   OpenResult JudgeAndLoad(bool& fresh, std::string& reason);
+  OpenResult JudgeAndLoadInOneRead(bool& fresh, std::string& reason);
   // Reads the stored values without writing anything, then closes the file;
   // `writeTrouble` says why it cannot be written. Reports the outcome.
   void LoadReadOnly(const std::string& writeTrouble);

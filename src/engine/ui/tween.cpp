@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_state.h"
 #include "core/log.h"
 #include "core/object/scene_object.h"
 #include "core/time.h"
@@ -270,5 +271,6 @@ void Tween::CancelAll() {
   Pool& p = GetPool();
   while (!p.active.empty()) Release(p.active.back());
 }
+PF_REGISTER_CLASS_STATE(Tween)
 
 }  // namespace pf

@@ -13,13 +13,26 @@ bool SdlWindow::Open(const std::string& title, int width, int height, bool vsync
     return false;
   }
   m_OwnsVideo = true;
+#if defined(__EMSCRIPTEN__)
+  // In the browser: an OpenGL ES 3.0 (WebGL 2) context on the page's canvas,
+  // whose size the page sets; the drawable follows it at the screen's pixel
+  // ratio, so a 3x phone gets three pixels per CSS pixel.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  const Uint32 platformFlags = SDL_WINDOW_ALLOW_HIGHDPI;
+  const char* contextName = "OpenGL ES 3.0 (WebGL 2)";
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const Uint32 platformFlags = 0;
+  const char* contextName = "OpenGL 3.3 core";
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | platformFlags);
   if (!m_Window) {
     error = std::string("the window could not be made: ") + SDL_GetError();
     Close();
@@ -27,21 +40,27 @@ bool SdlWindow::Open(const std::string& title, int width, int height, bool vsync
   }
   m_Context = SDL_GL_CreateContext(m_Window);
   if (!m_Context) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("no ") + contextName + " context: " + SDL_GetError();
     Close();
     return false;
   }
   SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Context));
   // Vsync is a wish: some drivers (Xvfb's) refuse it, and the game runs on,
   // paced by the swap itself.
-  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
   m_PacingPeriod = 0;
   m_NextSwap = 0;
+#if defined(__EMSCRIPTEN__)
+  // The browser paces the frames itself: each is one call of its frame
+  // callback, at the display's rate.
+  (void)vsync;
+#else
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
   if (vsync && SDL_GL_GetSwapInterval() == 0) {
     SDL_DisplayMode mode{};
     int hz = SDL_GetWindowDisplayMode(m_Window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     m_PacingPeriod = 1.0 / hz;
   }
+#endif
   return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context (through
-// libepoxy). The render system owns it; the input system polls SDL events.
+// libepoxy), or in the browser the page's canvas with an OpenGL ES 3.0
+// (WebGL 2) context. The render system owns it; the input system polls SDL
+// events.
 
 #include <cstdint>
 #include <string>

@@ -60,7 +60,7 @@ TEST_F(LifecycleTest, ObjectsInactiveAtLoadAreCreatedAtTheirFirstActivation) {
   for (SceneObject* o : game.GetWorld().Objects())
     if (o->Name() == "C") c = o;
   ASSERT_NE(c, nullptr);
-  EXPECT_FALSE(c->GetComponent<Probe>()->IsCreated());
+  EXPECT_FALSE(detail::Lifecycle::IsCreated(*c->GetComponent<Probe>()));
   c->SetActive(true);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"C.OnCreate", "C.OnEnable"}));
   game.RunFrames(1);
@@ -122,10 +122,10 @@ TEST_F(LifecycleTest, AComponentCreatedDuringUpdatesStartsAndUpdatesFromTheNextF
   game.Activate(s);
   game.RunFrames(1);
   ASSERT_NE(spawner.spawned, nullptr);
-  EXPECT_FALSE(spawner.spawned->IsStarted());
+  EXPECT_FALSE(detail::Lifecycle::IsStarted(*spawner.spawned));
   EXPECT_EQ(spawner.spawned->updates, 0);
   game.RunFrames(1);
-  EXPECT_TRUE(spawner.spawned->IsStarted());
+  EXPECT_TRUE(detail::Lifecycle::IsStarted(*spawner.spawned));
   EXPECT_EQ(spawner.spawned->updates, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -372,8 +373,11 @@ TEST_F(KeyValueStoreTest, StoresMadeAtOnceByManyProcessesAreOneStore) {
         // Waiting for one another is fine; a refusal or a lost value is not.
         bool refused = false;
         AddErrorSink([&refused](const std::string& line) {
-          for (const char* bad : {"cannot", "not saved", "already exists"})
-            refused = refused || line.find(bad) != std::string::npos;
+          for (const char* bad : {"cannot", "not saved", "already exists"}) {
+            if (line.find(bad) == std::string::npos) continue;
+            refused = true;
+            std::fprintf(stderr, "%s\n", line.c_str());  // into the test's output, for the failure
+          }
         });
         SetErrorConsoleOutput(false);
         SqliteKeyValueStore store(path);
