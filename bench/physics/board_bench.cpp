@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/alloc_counter.h"
+#include "common/quiet_run.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -242,33 +243,11 @@ void Register() {
           benchmark::kMillisecond);
 }
 
-class QuietReporter final : public benchmark::BenchmarkReporter {
- public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>&) override {}
-};
-
 }  // namespace
 }  // namespace pf::bench
 
 int main(int argc, char** argv) {
-  bool verbose = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--verbose") == 0)
-      verbose = true;
-    else
-      args.push_back(argv[i]);
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  pf::bench::Register();
-  if (verbose) {
-    benchmark::RunSpecifiedBenchmarks();
-  } else {
-    pf::bench::QuietReporter quiet;
-    benchmark::RunSpecifiedBenchmarks(&quiet);
-  }
+  pf::bench::RunBenchmarksQuietly(argc, argv, pf::bench::Register);
   for (const auto& [key, r] : pf::bench::Results()) {
     if (r.engineMs == 0 || r.rawMs == 0) continue;
     std::printf(
