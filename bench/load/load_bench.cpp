@@ -68,12 +68,10 @@ std::unique_ptr<Engine> StandardEngine(bool drawn = false) {
   return engine;
 }
 
-// Compile and build a scene of N objects, then its first frame (where the
-// physics world takes in the new bodies). Tearing down is not timed.
-void LoadScene(benchmark::State& state, Contents contents) {
-  logging::SetEnabled(false);
-  const int n = static_cast<int>(state.range(0));
-  const std::string text = GeneratedScene(n, contents);
+// Compiles and builds the scene text, then its first frame (where the
+// physics world takes in the new bodies), once an iteration. Tearing down is
+// not timed.
+void TimeSceneLoads(benchmark::State& state, const char* name, const std::string& text, int64_t n) {
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = StandardEngine();
@@ -81,8 +79,8 @@ void LoadScene(benchmark::State& state, Contents contents) {
     db->Install(engine->GetWorld());
     state.ResumeTiming();
     AssetErrors errors;
-    db->CompileSceneText("Generated", text, errors);
-    if (!engine->GetWorld().LoadSceneNow("Generated")) state.SkipWithError("the scene did not load");
+    db->CompileSceneText(name, text, errors);
+    if (!engine->GetWorld().LoadSceneNow(name)) state.SkipWithError("the scene did not load");
     engine->RunFrame();
     benchmark::DoNotOptimize(engine->GetWorld().Objects().size());
     state.PauseTiming();
@@ -91,6 +89,13 @@ void LoadScene(benchmark::State& state, Contents contents) {
     state.ResumeTiming();
   }
   state.SetComplexityN(n);
+}
+
+// A scene of N objects.
+void LoadScene(benchmark::State& state, Contents contents) {
+  logging::SetEnabled(false);
+  const int n = static_cast<int>(state.range(0));
+  TimeSceneLoads(state, "Generated", GeneratedScene(n, contents), n);
 }
 
 void BM_LoadScene(benchmark::State& state) { LoadScene(state, Contents::Empty); }
@@ -139,24 +144,7 @@ std::string LevelWithCups(int cups) {
 void BM_LoadLevelWithCups(benchmark::State& state) {
   logging::SetEnabled(false);
   const int cups = static_cast<int>(state.range(0));
-  const std::string text = LevelWithCups(cups);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto engine = StandardEngine();
-    auto db = std::make_unique<AssetDatabase>(PF_SOURCE_ASSETS);
-    db->Install(engine->GetWorld());
-    state.ResumeTiming();
-    AssetErrors errors;
-    db->CompileSceneText("Cups", text, errors);
-    if (!engine->GetWorld().LoadSceneNow("Cups")) state.SkipWithError("the scene did not load");
-    engine->RunFrame();
-    benchmark::DoNotOptimize(engine->GetWorld().Objects().size());
-    state.PauseTiming();
-    engine.reset();
-    db.reset();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(cups);
+  TimeSceneLoads(state, "Cups", LevelWithCups(cups), cups);
 }
 BENCHMARK(BM_LoadLevelWithCups)
     ->Arg(500)

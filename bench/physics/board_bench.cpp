@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "common/alloc_counter.h"
+#include "common/container_walls.h"
 #include "common/quiet_run.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
@@ -64,12 +66,7 @@ constexpr float kSpacing = 0.24f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-struct Box {
-  float x, y, w, h;
-};
-const Box kContainer[3] = {{0, -kWallThick / 2, kWidth + 2 * kWallThick, kWallThick},
-                           {-(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight},
-                           {(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight}};
+const std::array<Box, 3> kContainer = ContainerWalls(kWidth, kWallThick, kWallHeight);
 
 b2Vec2 PearlPosition(int i) {
   int perRow = static_cast<int>((kWidth - 2 * kRadius) / kSpacing);

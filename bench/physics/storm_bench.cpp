@@ -21,6 +21,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,7 @@
 
 #include "board/pearl_rest.h"
 #include "common/alloc_counter.h"
+#include "common/container_walls.h"
 #include "common/quiet_run.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -64,12 +66,7 @@ constexpr float kPourSpeed = 8;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-struct Box {
-  float x, y, w, h;
-};
-const Box kWalls[3] = {{0, -kWallThick / 2, kWidth + 2 * kWallThick, kWallThick},
-                       {-(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight},
-                       {(kWidth + kWallThick) / 2, kWallHeight / 2, kWallThick, kWallHeight}};
+const std::array<Box, 3> kWalls = ContainerWalls(kWidth, kWallThick, kWallHeight);
 
 // Where pearl i appears: rows of a spawn band, one row a step, each pearl
 // a fixed pseudo-random way off its column (a stream out of gates is never
