@@ -30,11 +30,11 @@ struct Case {
 
 TEST(FieldComments, TakesEachFieldsOwnComment) {
   const Case cases[] = {
-      {"at the end of the line", "class A {\n public:\n  float speed = 1;  // units per second\n};\n", "speed",
-       "units per second"},
+      {"at the end of the line", "class A {\n public:\n  float speed = 1;  // units per second\n};\n",
+       "speed", "units per second"},
       {"the lines above, joined",
-       "class A {\n public:\n  // How far the hand moves,\n  // in world units.\n  float reach = 2;\n};\n", "reach",
-       "How far the hand moves, in world units."},
+       "class A {\n public:\n  // How far the hand moves,\n  // in world units.\n  float reach = 2;\n};\n",
+       "reach", "How far the hand moves, in world units."},
       {"the line's own comment before the one above",
        "class A {\n public:\n  // Configurable.\n  int count = 3;  // pearls per shot\n};\n", "count",
        "pearls per shot"},
@@ -51,19 +51,19 @@ TEST(FieldComments, TakesEachFieldsOwnComment) {
        "                                 \"LevelBadge\"};  // hidden while the scene lasts\n};\n",
        "names", "hidden while the scene lasts"},
       {"the field after a declaration over several lines",
-       "class A {\n public:\n  std::vector<int> a{1,\n                     2};\n  // below a\n  int b = 0;\n};\n", "b",
-       "below a"},
+       "class A {\n public:\n  std::vector<int> a{1,\n                     2};\n  // below a\n  int b = "
+       "0;\n};\n",
+       "b", "below a"},
       {"a blank line ends the comment above",
        "class A {\n public:\n  // Something about the class.\n\n  int plain = 0;\n};\n", "plain", ""},
       {"a method's comment is no field's",
        "class A {\n public:\n  // Starts the slide.\n  void Move();\n  int after = 0;\n};\n", "after", ""},
       {"three slashes", "struct A {\n  bool tear = false;  /// a drop under the left eye\n};\n", "tear",
        "a drop under the left eye"},
-      {"pipes and commas stay as written", "class A {\n public:\n  int band = 0;  // 0 | 1 | 2, by count\n};\n",
-       "band", "0 | 1 | 2, by count"},
+      {"pipes and commas stay as written",
+       "class A {\n public:\n  int band = 0;  // 0 | 1 | 2, by count\n};\n", "band", "0 | 1 | 2, by count"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CommentOf(c.header, "A", c.field), c.comment) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(CommentOf(c.header, "A", c.field), c.comment) << c.what;
 }
 
 TEST(FieldComments, KeepsFieldsOfNestedAndFollowingClassesApart) {
