@@ -27,19 +27,19 @@ class EmotionBubble : public Component {
   Ref<SceneObject> c_Help;           // help: a call for help at start, shown without the bubble
   Ref<SceneObject> c_Hot;            // hot: a wild start emotion
   Ref<SceneObject> c_Downcast;       // downcast: a wild start emotion
-  Ref<SceneObject> c_CloudWithRain;  // rainCloud
-  Ref<SceneObject> c_StarStruck;     // starStruck: a soak reaction
-  Ref<SceneObject> c_BlowKiss;       // blowKiss: a soak reaction
-  Ref<SceneObject> c_HeartEyes;      // heartEyes: a soak reaction
+  Ref<SceneObject> c_CloudWithRain;  // rainCloud (no reaction of the bubble shows it)
+  Ref<SceneObject> c_StarStruck;     // starStruck: a soak reaction (nothing starts one yet)
+  Ref<SceneObject> c_BlowKiss;       // blowKiss: a soak reaction (nothing starts one yet)
+  Ref<SceneObject> c_HeartEyes;      // heartEyes: a soak reaction (nothing starts one yet)
   Ref<SceneObject> c_Happy;          // happy: a new follower's reaction
   Ref<SceneObject> c_Party;          // party: a new follower's reaction
-  Ref<SceneObject> c_Angry;          // angry
-  Ref<SceneObject> c_Anxious;        // anxious
-  Ref<SceneObject> c_Crying;         // cryBig
-  Ref<SceneObject> c_Terror;         // terror
-  Ref<SceneObject> c_Confounded;     // confounded
-  Ref<SceneObject> c_Rainbow;        // rainbowPowerup
-  Ref<SceneObject> c_Lightning;      // lightningPowerup
+  Ref<SceneObject> c_Angry;          // angry (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Anxious;        // anxious (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Crying;         // cryBig (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Terror;         // terror (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Confounded;     // confounded (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Rainbow;        // rainbowPowerup (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Lightning;      // lightningPowerup (no reaction of the bubble shows it)
   Ref<SceneObject> c_Death;          // shown by no emotion: only ever hidden
   Ref<Utility> util;                 // the game root's, found at start
   Ref<SceneObject> c_Player;

@@ -17,7 +17,7 @@ class ObjectMove : public Component {
   // Configurable.
   float c_Speed = 0;                 // sweeps per second (1 = one full sweep per second)
   Ref<SceneObject> c_GateToRotate;   // what spins in spin mode
-  Ref<SceneObject> c_CounterRotate;  // may be empty
+  Ref<SceneObject> c_CounterRotate;  // spins the other way in spin mode (may be empty)
   bool c_MoveUp = false;             // vertical mode, first sweep upward
   bool c_MoveDown = false;           // vertical mode, first sweep downward
   float c_MaxHeight = 0;  // upper limit, a fraction (0 to 1) of world y from c_MinY (2.6) to c_MaxY (15.2)

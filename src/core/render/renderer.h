@@ -75,7 +75,7 @@ class SpriteRenderer : public Renderer {
   Color color{1, 1, 1, 1};                // fill colour and opacity
   Vec2 size{1, 1};                        // local units
   float shine = 0.5f;                     // highlight strength for glossy discs
-  int sortingOrder = 0;                   // higher draws later (on top); equal orders keep scene order
+  int sortingOrder = 0;                   // higher draws later (on top)
   void LocalBounds(Vec3& center, Vec3& halfExtents) const override;
 };
 
