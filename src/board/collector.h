@@ -44,12 +44,12 @@ class Collector : public Component {
   Ref<SceneObject> c_Face1;              // middle band
   Ref<SceneObject> c_Face2;              // top band
   std::vector<Ref<pf::Emote>> c_Emotes;  // one per band; entries 0, 1, 2 are read
-  Ref<ParticleSystem> c_WinConfetti;
-  Ref<ParticleSystem> c_LevelUp;
-  Color c_LowColor{};
-  Color c_MidColor{};
-  Color c_PassColor{};
-  Ref<Overflow> c_OverflowMid;  // its pearls do not count toward a win with pearls remaining
+  Ref<ParticleSystem> c_WinConfetti;  // played when a pearl lands at or over the target (then a 0.33 s rest)
+  Ref<ParticleSystem> c_LevelUp;      // played when the count reaches a new band
+  Color c_LowColor{};                 // the count's colour in the low band
+  Color c_MidColor{};                 // the count's colour in the middle band
+  Color c_PassColor{};                // the count's colour from the target on
+  Ref<Overflow> c_OverflowMid;        // its pearls do not count toward a win with pearls remaining
 
   // The band bounds for the default target; with another target they scale
   // with it.

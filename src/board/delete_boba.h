@@ -13,8 +13,8 @@ class DeleteBoba : public Component {
   PF_COMPONENT(DeleteBoba)
  public:
   // Configurable.
-  Ref<Overflow> c_OverflowTop;
-  Ref<Overflow> c_OverflowMid;
+  Ref<Overflow> c_OverflowTop;  // the top overflow area: full with 4 pearls or more
+  Ref<Overflow> c_OverflowMid;  // the middle overflow area: full with 10 pearls or more
 
   static constexpr int c_MinCountTop = 4;
   static constexpr int c_MinCountMid = 10;

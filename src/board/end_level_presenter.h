@@ -30,10 +30,11 @@ class Collector;
 class EndLevelPresenter : public Component, public OutcomePresenter {
   PF_COMPONENT(EndLevelPresenter)
  public:
-  float c_StillSpeed = BoardMotion::kStillSpeed;  // units per second
-  float c_SettleTime = 0.2f;                      // still this long: settled (scaled seconds)
-  float c_LoseAfterSettle = 1.0f;                 // from the first still frame (scaled seconds)
-  float c_MaxWait = 8;                            // from the level's end (scaled seconds)
+  float c_StillSpeed =
+      BoardMotion::kStillSpeed;    // a pearl or cup slower than this is still, units per second
+  float c_SettleTime = 0.2f;       // still this long: settled (scaled seconds)
+  float c_LoseAfterSettle = 1.0f;  // from the first still frame (scaled seconds)
+  float c_MaxWait = 8;             // from the level's end (scaled seconds)
 
   void Update() override;
 

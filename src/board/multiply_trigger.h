@@ -19,7 +19,7 @@ class MultiplyTrigger : public Component {
   PF_COMPONENT(MultiplyTrigger)
  public:
   // Configurable.
-  int c_Multiply = 0;
+  int c_Multiply = 0;        // pearls each pearl leaves as (itself and c_Multiply - 1 copies)
   Ref<AnimatedText> c_Text;  // the gate's label
 
   static constexpr float c_RandForce = 5;

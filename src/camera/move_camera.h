@@ -72,8 +72,8 @@ class MoveCamera : public Component {
 class MatchWidth : public Component {
   PF_COMPONENT(MatchWidth)
  public:
-  float sceneWidth = 10;
-  Ref<Camera> _camera;  // found at start
+  float sceneWidth = 10;  // world units across the screen's width
+  Ref<Camera> _camera;    // found at start
 
   void OnStart() override;
   void Update() override;

@@ -13,9 +13,9 @@ class SceneObject;
 class CloudFaces : public Component {
   PF_COMPONENT(CloudFaces)
  public:
-  Ref<SceneObject> c_NormalFace;
-  Ref<SceneObject> c_LightningFace;
-  Ref<SceneObject> c_SoakFace;
+  Ref<SceneObject> c_NormalFace;     // the cloud's calm face
+  Ref<SceneObject> c_LightningFace;  // the face while lightning strikes
+  Ref<SceneObject> c_SoakFace;       // the face while it rains (soaks)
 
   // Sets the active flag of the face's object; any other number does nothing.
   void SwitchFace(CloudFace face, bool flag);

@@ -23,10 +23,25 @@ class EmotionBubble : public Component {
  public:
   EmotionState m_EmotionState = EmotionState::normal;  // set at start, not read
   Ref<SceneObject> c_Bubble;                           // the bubble panel (with a TweenUI)
-  // The display objects, each with a TweenUI.
-  Ref<SceneObject> c_Help, c_Hot, c_Downcast, c_CloudWithRain, c_StarStruck, c_BlowKiss, c_HeartEyes, c_Happy,
-      c_Party, c_Angry, c_Anxious, c_Crying, c_Terror, c_Confounded, c_Rainbow, c_Lightning, c_Death;
-  Ref<Utility> util;  // the game root's, found at start
+  // The display objects, each with a TweenUI, by the emotion that shows it.
+  Ref<SceneObject> c_Help;           // help: a call for help at start, shown without the bubble
+  Ref<SceneObject> c_Hot;            // hot: a wild start emotion
+  Ref<SceneObject> c_Downcast;       // downcast: a wild start emotion
+  Ref<SceneObject> c_CloudWithRain;  // rainCloud (no reaction of the bubble shows it)
+  Ref<SceneObject> c_StarStruck;     // starStruck: a soak reaction (nothing starts one yet)
+  Ref<SceneObject> c_BlowKiss;       // blowKiss: a soak reaction (nothing starts one yet)
+  Ref<SceneObject> c_HeartEyes;      // heartEyes: a soak reaction (nothing starts one yet)
+  Ref<SceneObject> c_Happy;          // happy: a new follower's reaction
+  Ref<SceneObject> c_Party;          // party: a new follower's reaction
+  Ref<SceneObject> c_Angry;          // angry (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Anxious;        // anxious (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Crying;         // cryBig (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Terror;         // terror (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Confounded;     // confounded (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Rainbow;        // rainbowPowerup (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Lightning;      // lightningPowerup (no reaction of the bubble shows it)
+  Ref<SceneObject> c_Death;          // shown by no emotion: only ever hidden
+  Ref<Utility> util;                 // the game root's, found at start
   Ref<SceneObject> c_Player;
   int m_SoakCount = 0;
   bool m_SoakCoolDown = false;
@@ -34,9 +49,9 @@ class EmotionBubble : public Component {
   Vec3 m_MoverDestination{};
   float m_AnimationDuration = 0;
   // Configurable: any of them makes the start emotion help.
-  bool m_OnRoof = false;
-  bool m_IdleEmergency = false;
-  bool m_OnFire = false;
+  bool m_OnRoof = false;         // on a roof: the start emotion is help
+  bool m_IdleEmergency = false;  // in an emergency: the start emotion is help
+  bool m_OnFire = false;         // on fire (also set by SetPersonOnFire): the start emotion is help
 
   static constexpr float c_SoakCoolTime = 5;
   static constexpr float c_SoakEmotionTime = 2;  // seconds a reaction stays before the bubble clears

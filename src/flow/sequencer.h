@@ -22,12 +22,12 @@ class StructBuilder;
 
 struct SequencerCue {
   enum class When : int32_t { Time, Key, Channel };
-  When when = When::Time;
-  float seconds = 0;    // Time: after the start (0 or more); with repeat, again every `seconds` (above 0)
-  std::string key;      // Key: a key name ("3", "R", "Space")
-  std::string channel;  // Channel: "Type.Channel", e.g. "FailTrigger.OnPassBasket"
-  bool repeat = false;  // every period, press or raise; otherwise the first only
-  EventBinding calls;
+  When when = When::Time;  // what fires the cue: a time, a key going down or a channel raised
+  float seconds = 0;       // Time: after the start (0 or more); with repeat, again every `seconds` (above 0)
+  std::string key;         // Key: a key name ("3", "R", "Space")
+  std::string channel;     // Channel: "Type.Channel", e.g. "FailTrigger.OnPassBasket"
+  bool repeat = false;     // every period, press or raise; otherwise the first only
+  EventBinding calls;      // the scene's calls the cue fires
 
   static constexpr const char* kStructName = "SequencerCue";
   static void DescribeFields(StructBuilder<SequencerCue>& b);
@@ -37,7 +37,7 @@ PF_ENUM_NAMES(SequencerCue::When, "Time", "Key", "Channel")
 class Sequencer : public Component {
   PF_COMPONENT(Sequencer)
  public:
-  std::vector<SequencerCue> cues;
+  std::vector<SequencerCue> cues;  // each fires its calls at a time, on a key or on a channel
 
   void OnCreate() override;
   void OnEnable() override;

@@ -33,11 +33,12 @@ class ShowcaseScene : public Component {
  public:
   // Configurable: names of the root's children hidden while the scene lasts.
   std::vector<std::string> c_HiddenHud{"ShotBadge", "ShotCaption", "LevelBadge", "LevelCaption"};
-  std::vector<std::string> c_ShownHud;
-  bool c_PutStartPanelAway = true;
-  bool c_KeepModeChoice = false;
-  std::string c_StartTitle;  // empty: the root's own
-  std::string c_StartBody;
+  std::vector<std::string>
+      c_ShownHud;                   // root children (hidden in the cup levels) shown while the scene lasts
+  bool c_PutStartPanelAway = true;  // put the start panel away at once; off: the first touch starts play
+  bool c_KeepModeChoice = false;    // keep the row of mode buttons up while the scene lasts
+  std::string c_StartTitle;         // the start panel's title while the scene lasts; empty: the root's own
+  std::string c_StartBody;          // the start panel's body while the scene lasts; empty: the root's own
 
   // Where the start panel's words live below the root.
   static constexpr const char* kStartTitlePath = "StartPanel/StartPanelTitle";

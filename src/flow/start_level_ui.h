@@ -15,10 +15,10 @@ class Text;
 class StartLevelUI : public Component {
   PF_COMPONENT(StartLevelUI)
  public:
-  Ref<SceneObject> tapToStartMenu;
-  Ref<SceneObject> countDownMenu;
-  Ref<Text> countDownText;
-  Ref<Text> nameField;  // not read by any operation
+  Ref<SceneObject> tapToStartMenu;  // the tap-to-start panel
+  Ref<SceneObject> countDownMenu;   // the countdown panel
+  Ref<Text> countDownText;          // the countdown's number
+  Ref<Text> nameField;              // not read by any operation
 
   void InitCountDownMenu();
   void SetCountDownText(const std::string& text);

@@ -18,8 +18,8 @@ class Text;
 class StartPanelIntro : public Component {
   PF_COMPONENT(StartPanelIntro)
  public:
-  Ref<Text> c_HintText;
-  Ref<SceneObject> c_Hand;
+  Ref<Text> c_HintText;     // the panel's hint; the level's own line replaces its words
+  Ref<SceneObject> c_Hand;  // the tutorial hand, shown only where the level asks for it
 
   void Apply();
 

@@ -35,18 +35,18 @@ class UIManager : public Component {
   static void ResetClassState();
 
   // Panels in the root's hierarchy (switched by their own active flag).
-  Ref<SceneObject> c_EndLevelWin;
-  Ref<SceneObject> c_EndLevelLose;
-  Ref<SceneObject> c_GameOver;
-  Ref<SceneObject> c_StartTutorial;
-  Ref<SceneObject> c_Loading;
+  Ref<SceneObject> c_EndLevelWin;    // the win panel
+  Ref<SceneObject> c_EndLevelLose;   // the lose panel
+  Ref<SceneObject> c_GameOver;       // the game-over panel
+  Ref<SceneObject> c_StartTutorial;  // the start panel, up from a level load until the level starts
+  Ref<SceneObject> c_Loading;        // the loading panel, up while the next scene loads
   // Score display.
-  Ref<AnimatedText> c_ScoreText;
-  Ref<Image> c_ScoreImage;
-  Color c_ScoreGreen{0, 0, 0, 0};
-  Color c_ScoreRed{0, 0, 0, 0};
-  Ref<Text> c_EndLevelScoreUI;
-  Ref<Text> c_EndLevelHighScoreUI;
+  Ref<AnimatedText> c_ScoreText;    // shows the score, digits grouped by threes
+  Ref<Image> c_ScoreImage;          // behind the score; flashes for 0.33 s when the score changes
+  Color c_ScoreGreen{0, 0, 0, 0};   // the score image while the score is 0 or more
+  Color c_ScoreRed{0, 0, 0, 0};     // the score image while the score is below 0
+  Ref<Text> c_EndLevelScoreUI;      // not read
+  Ref<Text> c_EndLevelHighScoreUI;  // not read
 
   // Run-time state.
   TaskHandle m_TextCo;

@@ -21,8 +21,8 @@ class FeedbackManager;
 class GoodShotPraise : public Component {
   PF_COMPONENT(GoodShotPraise)
  public:
-  int c_MinCups = 1;
-  Ref<FeedbackManager> c_FeedbackManager;
+  int c_MinCups = 1;                       // cups not hit before one shot must knock to be praised
+  Ref<FeedbackManager> c_FeedbackManager;  // the praise manager; empty: the game root's
 
   void OnStart() override;
   void Update() override;

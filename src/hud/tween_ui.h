@@ -20,13 +20,13 @@ enum class UIAnimation : int32_t { move = 0, scale = 1 };
 class TweenUI : public Component {
   PF_COMPONENT(TweenUI)
  public:
-  UIAnimation ui_animation = UIAnimation::move;
-  Ease easeType = Ease::NotSet;  // none chosen plays as linear
-  float duration = 0;
-  float delay = 0;
+  UIAnimation ui_animation = UIAnimation::move;  // which pair plays: a move or a scale, in and out
+  Ease easeType = Ease::NotSet;                  // none chosen plays as linear
+  float duration = 0;                // each tween's length (scaled s); the exit deactivates after it
+  float delay = 0;                   // scaled seconds before each tween starts moving
   bool startPositionOffset = false;  // scale only: start the entry from `from`
-  Vec3 from{};
-  Vec3 to{};
+  Vec3 from{};  // move: start of the entry, end of the exit (anchored position); scale: entry's start
+  Vec3 to{};    // move: end of the entry (anchored position); scale: the entry's end scale
 
   TweenHandle _tweenObject;  // the tween started last
 
@@ -47,7 +47,7 @@ class TweenUI : public Component {
 class SelfDestruct : public Component {
   PF_COMPONENT(SelfDestruct)
  public:
-  Ref<TweenUI> c_TweenUI;
+  Ref<TweenUI> c_TweenUI;  // the tween whose exit plays 0.5 scaled seconds after each activation
 
   void OnEnable() override;
 

@@ -15,23 +15,23 @@ class ObjectMove : public Component {
   PF_COMPONENT(ObjectMove)
  public:
   // Configurable.
-  float c_Speed = 0;  // sweeps per second (1 = one full sweep per second)
-  Ref<SceneObject> c_GateToRotate;
-  Ref<SceneObject> c_CounterRotate;  // may be empty
-  bool c_MoveUp = false;
-  bool c_MoveDown = false;
-  float c_MaxHeight = 0;
-  float c_MinHeight = 0;
+  float c_Speed = 0;                 // sweeps per second (1 = one full sweep per second)
+  Ref<SceneObject> c_GateToRotate;   // what spins in spin mode
+  Ref<SceneObject> c_CounterRotate;  // spins the other way in spin mode (may be empty)
+  bool c_MoveUp = false;             // vertical mode, first sweep upward
+  bool c_MoveDown = false;           // vertical mode, first sweep downward
+  float c_MaxHeight = 0;  // upper limit, a fraction (0 to 1) of world y from c_MinY (2.6) to c_MaxY (15.2)
+  float c_MinHeight = 0;  // lower limit, a fraction (0 to 1) of the same span
   static constexpr float c_MaxY = 15.2f;
   static constexpr float c_MinY = 2.6f;
-  bool c_MoveRight = false;
-  bool c_MoveLeft = false;
-  float c_MaxRight = 0;
-  float c_MinRight = 0;
+  bool c_MoveRight = false;  // horizontal mode, first sweep toward +x
+  bool c_MoveLeft = false;   // horizontal mode, first sweep toward -x
+  float c_MaxRight = 0;      // right limit, a fraction (0 to 1) of world x from c_MinX (-7.2) to c_MaxX (6.3)
+  float c_MinRight = 0;      // left limit, a fraction (0 to 1) of the same span
   static constexpr float c_MaxX = 6.3f;
   static constexpr float c_MinX = -7.2f;
-  bool c_SpinRight = false;
-  bool c_SpinLeft = false;
+  bool c_SpinRight = false;      // spin mode, turning the other way (c_RotationSpeed negated)
+  bool c_SpinLeft = false;       // spin mode, turning at c_RotationSpeed as it stands
   float c_RotationSpeed = -250;  // degrees per second
 
   // Run-time.

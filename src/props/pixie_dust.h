@@ -18,8 +18,8 @@ class PixieDust : public Component {
   PF_COMPONENT(PixieDust)
  public:
   // Configurable; all three (and a main camera) are needed.
-  Ref<SceneObject> target;  // the attractor that is moved
-  Ref<ParticleSystem> fairyDust;
+  Ref<SceneObject> target;        // the attractor that is moved
+  Ref<ParticleSystem> fairyDust;  // the dust; its attractor is `target`
   // Run-time.
   Vec2 targetPos{};  // the last attractor position
 

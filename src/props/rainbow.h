@@ -23,7 +23,7 @@ class RainbowColor : public Component {
  public:
   // Configurable.
   Ref<Renderer> c_MeshRenderer;  // its material is the one recoloured
-  bool m_IsRainbow = false;      // the rainbow flag
+  bool m_IsRainbow = false;      // on: the colour cycles through the rainbow
 
   // Run-time.
   Ref<Material> m_Material;  // the material written each frame

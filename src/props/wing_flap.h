@@ -10,8 +10,8 @@ class WingFlap : public Component {
   PF_COMPONENT(WingFlap)
  public:
   // Configurable; both are needed.
-  Ref<SceneObject> leftWing;
-  Ref<SceneObject> rightWing;
+  Ref<SceneObject> leftWing;                 // swings up to +20 degrees
+  Ref<SceneObject> rightWing;                // swings up to -20 degrees, mirroring the left
   static constexpr float leftMaxRot = 20;    // degrees
   static constexpr float rightMaxRot = -20;  // degrees
   static constexpr float speed = 30;         // radians per second of game time

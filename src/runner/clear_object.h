@@ -10,7 +10,7 @@ namespace pf {
 class ClearObject : public Component {
   PF_COMPONENT(ClearObject)
  public:
-  int m_BasketNumber = 0;
+  int m_BasketNumber = 0;     // the basket's number, announced by its gate
   bool m_ClearRight = false;  // slide toward +x; otherwise toward -x
 
   static constexpr int interpolationFramesCount = 100;

@@ -14,9 +14,9 @@ namespace pf {
 class CourseTrigger : public Component {
   PF_COMPONENT(CourseTrigger)
  public:
-  std::string c_Tag = "Player";
-  bool c_Once = true;
-  EventBinding onEnter;
+  std::string c_Tag = "Player";  // only objects with this tag fire it; empty: any object
+  bool c_Once = true;            // fire for the first object only, once in the area's life
+  EventBinding onEnter;          // the scene's calls when the runner passes (a dunk, a jump, a cheer)
 
   bool m_Fired = false;
 

@@ -23,12 +23,12 @@ class UIManager;
 class FillBar : public Component {
   PF_COMPONENT(FillBar)
  public:
-  Ref<Image> c_FillBar;
-  Color c_red{0, 0, 0, 0};
-  Color c_orange{0, 0, 0, 0};
-  Color c_blue{0, 0, 0, 0};
-  Color c_green{0, 0, 0, 0};
-  std::vector<Ref<SceneObject>> c_StatusLabels;  // one per stage, by stage number
+  Ref<Image> c_FillBar;        // the bar; its fill amount (0 to 1) is the progress the outfit follows
+  Color c_red{0, 0, 0, 0};     // bar colour below the Level2 fill
+  Color c_orange{0, 0, 0, 0};  // bar colour from the Level2 fill
+  Color c_blue{0, 0, 0, 0};    // bar colour from the Level3 fill
+  Color c_green{0, 0, 0, 0};   // bar colour from the Level4 fill
+  std::vector<Ref<SceneObject>> c_StatusLabels;  // one label per stage, by stage number (four)
 
   static constexpr float c_MinFill = 0;
   static constexpr float c_MaxFill = 1500000;

@@ -16,8 +16,8 @@ class UIManager;
 class FinishLevel : public Component {
   PF_COMPONENT(FinishLevel)
  public:
-  Ref<ParticleSystem> c_Confetti;
-  Ref<SceneObject> c_PlayerPosition;  // the finish spot
+  Ref<ParticleSystem> c_Confetti;     // played when the runner reaches the line
+  Ref<SceneObject> c_PlayerPosition;  // the finish spot the runner glides to
   Ref<UIManager> c_UIManager;         // found at start
 
   static constexpr int interpolationFramesCount = 35;

@@ -13,11 +13,11 @@ class PlayerController : public Component {
   PF_COMPONENT(PlayerController)
  public:
   // Configurable; only UpForce is read.
-  float speed = 0;
-  float strafeSpeed = 0;
-  float jumpForce = 0;
-  bool isGrounded = false;
-  float UpForce = 100;
+  float speed = 0;          // not read
+  float strafeSpeed = 0;    // not read
+  float jumpForce = 0;      // not read
+  bool isGrounded = false;  // not read
+  float UpForce = 100;  // upward push on every physics step: a force (mass × units per second²); 0: none
 
   Ref<Rigidbody> c_Rb;  // the body on this object, taken at start
 

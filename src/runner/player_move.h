@@ -23,8 +23,8 @@ class PlayerMove : public Component {
   // Puts the class-level state back as a fresh run finds it (core/class_state.h).
   static void ResetClassState();
 
-  float ForwardSpeed = 0;
-  float RotateSpeed = 0;
+  float ForwardSpeed = 0;  // sent with every steering sample: the runner's forward speed, units per second
+  float RotateSpeed = 0;   // sent with every steering sample: world units a full-width drag steers
 
   Vec2 m_LastMoveAmount{};
   Vec3 m_LastPosition{};  // pointer position of the last held frame; zero: none

@@ -24,9 +24,9 @@ class PlayerState : public Component {
 
   static constexpr float c_KnockbackSeconds = 0.5f;
 
-  bool m_IsGrounded = false;
-  bool m_IsDunking = false;
-  bool m_Knockback = false;  // true while the knockback cool-down runs
+  bool m_IsGrounded = false;  // the runner stands on the floor (the last SetGrounded)
+  bool m_IsDunking = false;   // the runner is dunking (the last SetDunking; a basket gate clears it)
+  bool m_Knockback = false;   // true while the knockback cool-down runs
 
   void OnStart() override;
 

@@ -18,7 +18,8 @@ class ClearObject;
 class RunnerCourse : public Component {
   PF_COMPONENT(RunnerCourse)
  public:
-  std::vector<Ref<ClearObject>> c_Baskets;
+  std::vector<Ref<ClearObject>>
+      c_Baskets;  // the course's baskets; a passed gate slides those of its number away
 
   int m_Pickups = 0;  // pickups collected in this course
   int m_BasketsPassed = 0;

@@ -30,14 +30,14 @@ class RunnerMover : public Component {
   PF_COMPONENT(RunnerMover)
  public:
   // Configurable.
-  float c_TrackCenterX = 0;
-  float c_TrackHalfWidth = 3;          // the steered x stays within this of the centre
+  float c_TrackCenterX = 0;            // world x of the track's middle
+  float c_TrackHalfWidth = 3;          // the steered x stays within this of the centre, units
   float c_MaxSideSpeed = 14;           // units per second toward the steered x
-  float c_KnockbackSpeed = 7;          // backward speed a barrier gives
-  float c_HopSpeed = 6;                // upward speed of a hop
-  float c_BarrierClearSeconds = 1.5f;  // after a knock, barriers only stop the runner this long
+  float c_KnockbackSpeed = 7;          // backward speed a barrier gives, units per second
+  float c_HopSpeed = 6;                // upward speed of a hop, units per second
+  float c_BarrierClearSeconds = 1.5f;  // after a knock, barriers only stop the runner this long (s)
   LayerMask c_BarrierLayers{};         // objects that knock the runner back
-  EventBinding onKnockback;
+  EventBinding onKnockback;            // the scene's own reaction to a knock (a score loss, a buzz)
 
   Ref<Rigidbody> c_Body;  // the body on this object, taken at start
 

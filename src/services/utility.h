@@ -25,7 +25,7 @@ class Utility : public Component {
   bool c_Debug_Invincible = false;    // the hub never shows its game-over panel
   bool debug_sphereTracking = false;  // enables DebugSphere
   bool setLevel = false;              // start the run at setLevelTo (stored when the root is made)
-  int setLevelTo = 1;
+  int setLevelTo = 1;                 // the level the run starts at when setLevel is on
 
   static constexpr float c_SetHapticCoolTimer = 0.5f;  // haptic cool-down, scaled seconds
 

@@ -13,7 +13,7 @@ class ShotUI : public Component {
   PF_COMPONENT(ShotUI)
  public:
   // Configurable.
-  Ref<AnimatedText> c_ShotText;
+  Ref<AnimatedText> c_ShotText;  // shows the shots left
 
   // Shows the plain decimal count with the display's entry animation.
   void UpdateShots(int count);

@@ -27,11 +27,11 @@ class Tutorial : public Component {
   PF_COMPONENT(Tutorial)
  public:
   // Configurable.
-  TutorialType c_TutorialType = TutorialType::joystick;
-  Ref<RectTransform> c_Hand;
-  float speed = 1;
-  float xScale = 1;  // figure-eight amplitudes, world position units
-  float yScale = 1;
+  TutorialType c_TutorialType = TutorialType::joystick;  // the hand's path: figure-eight, slide or still
+  Ref<RectTransform> c_Hand;                             // the pointing-hand image that is moved
+  float speed = 1;   // figure-eight: radians per second of the up-down swing; slide: sweeps per second
+  float xScale = 1;  // figure-eight half-width, world units
+  float yScale = 1;  // figure-eight half-height, world units
 
   // The slide's ends (local x in the hand's parent); swapped at every turn.
   float minimum = -265;

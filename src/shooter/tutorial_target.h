@@ -13,7 +13,7 @@ namespace pf {
 class TutorialTarget : public Component {
   PF_COMPONENT(TutorialTarget)
  public:
-  Vec2 c_Offset{0, -20};
+  Vec2 c_Offset{0, -20};  // the fingertip's shift from the object on screen, canvas units
 
   void OnStart() override;
 };

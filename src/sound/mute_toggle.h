@@ -20,10 +20,10 @@ class Text;
 class MuteToggle : public Component {
   PF_COMPONENT(MuteToggle)
  public:
-  Ref<Text> c_Icon;            // the note, coloured by the state
-  Ref<SceneObject> c_OffMark;  // shown while the sound is off
-  Color c_OnColor{1, 0.435f, 0.612f, 1};
-  Color c_OffColor{0.6f, 0.55f, 0.57f, 1};
+  Ref<Text> c_Icon;                         // the note, coloured by the state
+  Ref<SceneObject> c_OffMark;               // shown while the sound is off
+  Color c_OnColor{1, 0.435f, 0.612f, 1};    // the note while the sound is on
+  Color c_OffColor{0.6f, 0.55f, 0.57f, 1};  // the note while the sound is off
 
   void OnStart() override;
   void LateUpdate() override;

@@ -39,11 +39,11 @@ class SoundCues : public Component {
   static constexpr const char* kMutedKey = "SoundMuted";
 
   // Configurable per object.
-  std::string c_Music = "Music";
-  float c_MusicVolume = 0.3f;     // 0–1
-  float c_EffectsVolume = 0.8f;   // 0–1, on every effect
-  float c_PearlInterval = 0.07f;  // real seconds between two clinks
-  float c_GateInterval = 0.09f;   // real seconds between two gate sparkles
+  std::string c_Music = "Music";  // the music loop, by its sound name
+  float c_MusicVolume = 0.3f;     // the music's loudness, 0 to 1
+  float c_EffectsVolume = 0.8f;   // every effect's loudness, 0 to 1
+  float c_PearlInterval = 0.07f;  // real seconds between two clinks, 0 to 10
+  float c_GateInterval = 0.09f;   // real seconds between two gate sparkles, 0 to 10
   int c_PearlSteps = 12;          // semitones the clink climbs up to the target
 
   // The one in play, or empty.

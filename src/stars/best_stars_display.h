@@ -19,10 +19,10 @@ class SceneObject;
 class BestStarsDisplay : public Component {
   PF_COMPONENT(BestStarsDisplay)
  public:
-  std::vector<Ref<Image>> c_Stars;  // left to right
-  Ref<SceneObject> c_Caption;       // "BEST" (optional)
-  Color c_EarnedColor{1.0f, 0.83f, 0.31f, 1};
-  Color c_EmptyColor{0.85f, 0.8f, 0.78f, 1};
+  std::vector<Ref<Image>> c_Stars;             // left to right
+  Ref<SceneObject> c_Caption;                  // "BEST" (optional)
+  Color c_EarnedColor{1.0f, 0.83f, 0.31f, 1};  // a star the best has earned
+  Color c_EmptyColor{0.85f, 0.8f, 0.78f, 1};   // a star not earned yet
 
   // The stars shown as earned (0 to 3), or -1 while the row is hidden.
   int ShownBest() const { return m_Shown; }

@@ -19,9 +19,9 @@ class LevelStars : public Component {
  public:
   // Configurable per level: the spare needed for two and for three stars,
   // and what a shot left over is worth, in pearls.
-  int c_TwoStars = 30;
-  int c_ThreeStars = 60;
-  int c_PearlsPerShot = 15;
+  int c_TwoStars = 30;       // spare pearls a win needs for two stars
+  int c_ThreeStars = 60;     // spare pearls a win needs for three stars
+  int c_PearlsPerShot = 15;  // pearls each shot not fired adds to the spare
 
   static constexpr int kMaxStars = 3;
   static constexpr const char* c_StarsKeyPrefix = "starsKey";

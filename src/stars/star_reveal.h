@@ -28,9 +28,9 @@ class StarReveal : public Component {
   Ref<SceneObject> c_NewBest;               // "NEW BEST!" (optional)
   float c_FirstDelay = 0.35f;               // seconds from the panel showing to the first star
   float c_Interval = 0.3f;                  // seconds between two stars
-  float c_PopSeconds = 0.4f;
-  float c_PopScale = 1.45f;
-  float c_RingSeconds = 0.5f;
+  float c_PopSeconds = 0.4f;                // real seconds a star takes to swell and settle
+  float c_PopScale = 1.45f;                 // the largest a star swells to, times its size
+  float c_RingSeconds = 0.5f;               // real seconds a ring takes to burst out and fade
 
   // Stars popped in since the panel showed.
   int Shown() const { return m_Shown; }

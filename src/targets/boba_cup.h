@@ -21,7 +21,7 @@ class BobaCup : public Component {
   PF_COMPONENT(BobaCup)
  public:
   // Configurable.
-  Ref<CupContents> c_CupContents;
+  Ref<CupContents> c_CupContents;    // what the cup holds, let go at its first hit
   MaterialRef c_CupMat;              // the normal material, put back after a flash
   MaterialRef c_FlashColor;          // shown during a flash
   Ref<MeshRenderer> c_MeshRenderer;  // its visibility tells the collector the cup is on screen

@@ -13,7 +13,7 @@ class CupContents : public Component {
   PF_COMPONENT(CupContents)
  public:
   // Configurable.
-  std::vector<Ref<SceneObject>> c_Contents;
+  std::vector<Ref<SceneObject>> c_Contents;  // the pearls and tea drops the cup lets go at its first hit
 
   // Factor of the impulse given to released contents (none: they fall from
   // where they were with the velocity they had).

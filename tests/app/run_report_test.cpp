@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/ui/ui.h"
 #include "flow/ui_manager.h"
+#include "harness/game_root.h"
 #include "harness/test_game.h"
 
 namespace pf {
@@ -32,13 +33,20 @@ test::TestGameOptions TinyGame() {
   return o;
 }
 
-// A hub with its two end panels, as the game root carries them.
-const char* kHubScene = R"({"objects": [
-  {"name": "Root", "tag": "Canvas", "components": [
-     {"type": "UIManager", "c_EndLevelWin": {"ref": "win"}, "c_EndLevelLose": {"ref": "lose"}}],
-   "children": [{"id": "win", "name": "WinPanel", "active": false},
-                {"id": "lose", "name": "LosePanel", "active": false}]},
-  {"name": "Collector", "tag": "Collector"}]})";
+// The game root with its hub alone (no services, no pool), and a collector
+// with the given components.
+json HubRoot() {
+  test::GameRootOptions o;
+  o.utility.reset();
+  o.pools.reset();
+  return test::GameRootJson(o);
+}
+std::string HubScene(json collectorComponents = json::array(), json more = json::array()) {
+  json objects = json::array(
+      {HubRoot(), {{"name", "Collector"}, {"tag", "Collector"}, {"components", collectorComponents}}});
+  for (json& o : more) objects.push_back(std::move(o));
+  return test::SceneText(std::move(objects));
+}
 
 class RunReportTest : public ::testing::Test {
  protected:
@@ -174,10 +182,10 @@ TEST_F(RunReportTest, WriteToAFolderThatDoesNotExistFails) {
 
 TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   test::TestGame game(TinyGame());
-  ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4")) << game.LoadErrors().front();
+  ASSERT_TRUE(game.LoadSceneJson(HubScene(), "Scene4")) << game.LoadErrors().front();
   RunReport report;
   LevelEndWatch watch(report);
-  UIManager* hub = game.FindComponent<UIManager>("Root");
+  UIManager* hub = game.FindComponent<UIManager>(test::kGameRoot);
   ASSERT_NE(hub, nullptr);
 
   watch.Poll(1);  // level running: nothing
@@ -197,9 +205,9 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
   EXPECT_EQ(report.LevelEnds()[1].frame, 4);
 
   // The same level loaded again (a retry) and won: a new entry.
-  ASSERT_TRUE(game.LoadSceneJson(kHubScene, "Scene4"));
+  ASSERT_TRUE(game.LoadSceneJson(HubScene(), "Scene4"));
   UIManager::s_IsLevelOver = false;  // what the level load does
-  game.FindComponent<UIManager>("Root")->EndLevel(true);
+  game.FindComponent<UIManager>(test::kGameRoot)->EndLevel(true);
   watch.Poll(9);
   ASSERT_EQ(report.LevelEnds().size(), 3u);
   EXPECT_TRUE(report.LevelEnds()[2].win);
@@ -211,15 +219,14 @@ TEST_F(RunReportTest, LevelEndWatchNotesEachEndAndALateWinOnce) {
 // pearls land after the end; a lost one earns none.
 TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
   test::TestGame game(TinyGame());
-  json scene = json::parse(kHubScene);
-  scene["objects"][1]["components"] = json::parse(R"([{"type": "Collector"}])");
-  scene["objects"].push_back(json::parse(
-      R"({"name": "Card", "components": [{"type": "LevelStars", "c_TwoStars": 30, "c_ThreeStars": 60}]})"));
-  ASSERT_TRUE(game.LoadSceneJson(scene.dump(), "Scene4"));
+  ASSERT_TRUE(game.LoadSceneJson(
+      HubScene(json::parse(R"([{"type": "Collector"}])"), json::parse(R"([{"name": "Card", "components": [
+                 {"type": "LevelStars", "c_TwoStars": 30, "c_ThreeStars": 60}]}])")),
+      "Scene4"));
   game.RunFrames(1);
   RunReport report;
   LevelEndWatch watch(report);
-  UIManager* hub = game.FindComponent<UIManager>("Root");
+  UIManager* hub = game.FindComponent<UIManager>(test::kGameRoot);
   Collector* collector = game.FindComponent<Collector>("Collector");
   ASSERT_TRUE(hub && collector);
 
@@ -242,14 +249,11 @@ TEST_F(RunReportTest, LevelEndsCarryTheStarsTheLevelEarned) {
 // while shown and at least partly inside it.
 TEST_F(RunReportTest, LosePanelCountsAsVisibleOnlyWhenShownOnTheScreen) {
   test::TestGame game(TinyGame());
-  ASSERT_TRUE(game.LoadSceneJson(R"({"objects": [
-    {"name": "Root", "tag": "Canvas", "components": [
-       {"type": "Canvas", "referenceResolution": [1080, 1920]},
-       {"type": "UIManager", "c_EndLevelLose": {"ref": "lose"}}],
-     "children": [{"id": "lose", "name": "LosePanel", "active": false, "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]}]}]})"))
-      << game.LoadErrors().front();
-  SceneObject* lose = game.Find("Root")->GetComponent<UIManager>()->c_EndLevelLose.Get();
+  json root = HubRoot();  // its panels cover the screen, as the boot scene's do
+  root["components"].insert(root["components"].begin(),
+                            json{{"type", "Canvas"}, {"referenceResolution", {1080, 1920}}});
+  ASSERT_TRUE(game.LoadSceneJson(test::SceneText(json::array({root})))) << game.LoadErrors().front();
+  SceneObject* lose = game.Find(test::kGameRoot)->GetComponent<UIManager>()->c_EndLevelLose.Get();
   ASSERT_NE(lose, nullptr);
   RectTransform* rect = lose->GetComponent<RectTransform>();
   struct Case {

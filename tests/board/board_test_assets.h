@@ -1,8 +1,8 @@
 #pragma once
 // A tiny assets folder for the shooter, target and board tests: project
 // settings with the game's tags and layers, the pooled templates a level
-// needs (markers, projectile, pearls, tea), and the game root as a scene
-// object the tests put in front of their own objects.
+// needs (markers, projectile, pearls, tea), and the harness's game root
+// with their pool, as a scene object the tests put in front of their own.
 //
 //   BoardAssets assets;
 //   TestGame game(assets.Options());
@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "core/object/world.h"
 #include "flow/ui_manager.h"
+#include "harness/game_root.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
 
@@ -81,45 +82,34 @@ class BoardAssets {
   std::string m_Dir;
 };
 
-// The game root as a level scene's first object: hub with its panels, the
-// game-feel services, the pool with every key the board and shooter spawn,
-// and the shot display.
+// The game root as a level scene's first object: the harness's root (hub
+// with its panels, the game-feel services) with a pool of every key the
+// board and shooter spawn, and the shot display.
+inline GameRootOptions BoardRootOptions(int pearlPoolSize = 40, int projectilePoolSize = 6) {
+  GameRootOptions o;
+  o.shotDisplay = true;
+  auto pool = [](const char* tag, const char* templateName, int size) {
+    return nlohmann::json{{"tag", tag}, {"templateObject", {{"template", templateName}}}, {"size", size}};
+  };
+  o.pools = nlohmann::json::array({pool("Tap", "Marker", 3), pool("BobaHit", "Marker", 3),
+                                   pool("Splat1", "Marker", 2), pool("Splat2", "Marker", 2),
+                                   pool("Splat3", "Marker", 2), pool("Impact", "Marker", 3),
+                                   pool("BobaProjectile", "Projectile", projectilePoolSize),
+                                   pool("BobaPearl", "Pearl", pearlPoolSize), pool("Tea", "Tea", 4)});
+  return o;
+}
 inline std::string RootObjectJson(int pearlPoolSize = 40, int projectilePoolSize = 6) {
-  std::string pearls = std::to_string(pearlPoolSize);
-  std::string shots = std::to_string(projectilePoolSize);
-  return R"({"id": "root", "name": "Root", "tag": "Canvas", "components": [
-      {"type": "UIManager", "c_EndLevelWin": {"ref": "win"}, "c_EndLevelLose": {"ref": "lose"},
-       "c_GameOver": {"ref": "over"}, "c_StartTutorial": {"ref": "start"}, "c_Loading": {"ref": "loading"},
-       "c_ScoreText": {"ref": "score"}, "c_ScoreImage": {"ref": "score"}},
-      {"type": "Utility"},
-      {"type": "ObjectPool", "pools": [
-        {"tag": "Tap", "templateObject": {"template": "Marker"}, "size": 3},
-        {"tag": "BobaHit", "templateObject": {"template": "Marker"}, "size": 3},
-        {"tag": "Splat1", "templateObject": {"template": "Marker"}, "size": 2},
-        {"tag": "Splat2", "templateObject": {"template": "Marker"}, "size": 2},
-        {"tag": "Splat3", "templateObject": {"template": "Marker"}, "size": 2},
-        {"tag": "Impact", "templateObject": {"template": "Marker"}, "size": 3},
-        {"tag": "BobaProjectile", "templateObject": {"template": "Projectile"}, "size": )" +
-         shots + R"(},
-        {"tag": "BobaPearl", "templateObject": {"template": "Pearl"}, "size": )" +
-         pearls + R"(},
-        {"tag": "Tea", "templateObject": {"template": "Tea"}, "size": 4}]},
-      {"type": "ShotUI", "c_ShotText": {"ref": "shots"}}],
-    "children": [
-      {"id": "win", "name": "Win", "active": false},
-      {"id": "lose", "name": "Lose", "active": false},
-      {"id": "over", "name": "GameOver", "active": false},
-      {"id": "start", "name": "Start", "active": false},
-      {"id": "loading", "name": "Loading", "active": false},
-      {"id": "score", "name": "Score", "components": [{"type": "Text"}, {"type": "AnimatedText"}, {"type": "Image"}]},
-      {"id": "shots", "name": "Shots", "components": [{"type": "Text"}, {"type": "AnimatedText"}]}]})";
+  return GameRootJson(BoardRootOptions(pearlPoolSize, projectilePoolSize)).dump();
 }
 
 // A scene file: the root, then the given objects.
-inline std::string Level(const std::vector<std::string>& objects, int pearlPoolSize = 40) {
-  std::string json = R"({"objects": [)" + RootObjectJson(pearlPoolSize);
+inline std::string Level(const nlohmann::json& root, const std::vector<std::string>& objects) {
+  std::string json = R"({"objects": [)" + root.dump();
   for (const std::string& o : objects) json += ",\n" + o;
   return json + "]}";
+}
+inline std::string Level(const std::vector<std::string>& objects, int pearlPoolSize = 40) {
+  return Level(GameRootJson(BoardRootOptions(pearlPoolSize)), objects);
 }
 
 // The pieces of a board around its cups, as objects of a level scene: the

@@ -310,7 +310,7 @@ TEST_F(CollectorTest, NoCupsTheFirstPearlEndsTheLevelTwiceWhileShotsRemain) {
   EXPECT_TRUE(UIManager::s_IsLevelOver);
   EXPECT_EQ(game.Logs().Count("All Cups Hit: True"), 1);
   EXPECT_EQ(EndCalls(false), 2);  // off screen, then all hit (1 + 1 - 0 < 100)
-  EXPECT_TRUE(Shown("Lose"));
+  EXPECT_TRUE(Shown(kLosePanel));
 }
 
 TEST_F(CollectorTest, NoShotsLeftSkipsTheAllCupsHitTest) {
@@ -319,7 +319,7 @@ TEST_F(CollectorTest, NoShotsLeftSkipsTheAllCupsHitTest) {
   Enter();
   EXPECT_EQ(game.Logs().Count("All Cups Hit: True"), 0);
   EXPECT_TRUE(UIManager::s_IsLevelOver);  // ended by the cups off screen alone
-  EXPECT_TRUE(Shown("Lose"));
+  EXPECT_TRUE(Shown(kLosePanel));
 }
 
 TEST_F(CollectorTest, ALostLevelTurnsIntoAWinWhenTheCountReachesTheTarget) {
@@ -328,8 +328,8 @@ TEST_F(CollectorTest, ALostLevelTurnsIntoAWinWhenTheCountReachesTheTarget) {
   collector->m_Counter = 99;
   Enter();
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_TRUE(Shown("Win"));
-  EXPECT_FALSE(Shown("Lose"));
+  EXPECT_TRUE(Shown(kWinPanel));
+  EXPECT_FALSE(Shown(kLosePanel));
 }
 
 TEST_F(CollectorTest, ReachingTheTargetWhilePlayingDoesNotEndTheLevel) {
@@ -348,7 +348,7 @@ TEST_F(CollectorTest, AllCupsHitBelowTheTargetEndsOnlyAtTheNextPearl) {
   EXPECT_FALSE(UIManager::s_IsLevelOver);
   Enter();
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_TRUE(Shown("Lose"));
+  EXPECT_TRUE(Shown(kLosePanel));
 }
 
 TEST_F(CollectorTest, ACupNeverHitButOffScreenCountsAsDone) {
@@ -369,8 +369,8 @@ TEST_F(CollectorTest, AtTheTargetTheWatchEndsTheLevelOnceTheCupsLeaveTheScreen) 
   game.Find("SeenCup0")->GetTransform().SetPosition({500, 0, 0});
   game.RunFrames(2);  // drawn off screen, then the watch sees it
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_TRUE(Shown("Win"));
-  EXPECT_FALSE(Shown("Lose"));
+  EXPECT_TRUE(Shown(kWinPanel));
+  EXPECT_FALSE(Shown(kLosePanel));
 }
 
 TEST_F(CollectorTest, WinWithPearlsRemainingCountsActivePearlsLessTheMiddleOverflow) {

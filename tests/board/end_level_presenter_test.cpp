@@ -18,11 +18,10 @@ namespace pf::test {
 namespace {
 
 // The game root with a presenter beside its hub.
-std::string RootWithPresenter() {
-  std::string root = RootObjectJson();
-  const std::string hub = R"({"type": "Utility"},)";
-  root.replace(root.find(hub), hub.size(), hub + R"( {"type": "EndLevelPresenter"},)");
-  return root;
+nlohmann::json RootWithPresenter() {
+  GameRootOptions o = BoardRootOptions();
+  o.extraComponents.push_back({{"type", "EndLevelPresenter"}});
+  return GameRootJson(o);
 }
 
 // A board reduced to what the end needs: the collector with its displays,
@@ -39,9 +38,7 @@ std::string BoardScene(bool withCollector) {
           {"type": "CircleCollider2D", "radius": 0.1}]})",
   };
   if (withCollector) objects.push_back(kCollectorJson);
-  std::string json = R"({"objects": [)" + RootWithPresenter();
-  for (const std::string& o : objects) json += ",\n" + o;
-  return json + "]}";
+  return Level(RootWithPresenter(), objects);
 }
 
 class EndLevelPresenterTest : public ::testing::Test {

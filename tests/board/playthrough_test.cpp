@@ -88,7 +88,7 @@ TEST(PlaythroughTest, AShotAtACupSendsItsPearlsThroughAGateIntoTheCollector) {
   // Every cup hit with shots left: the first pearl in ended the level, lost
   // (8 counted and 8 in play fall short of 100).
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_TRUE(game.Find("Lose"));
+  EXPECT_TRUE(game.Find(kLosePanel));
 }
 
 }  // namespace

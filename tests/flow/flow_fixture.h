@@ -1,6 +1,7 @@
 #pragma once
-// Tiny scenes for the level-flow, services and HUD tests: a game root like
-// the boot scene's (hub panels, score display, end-panel buttons), twelve
+// Tiny scenes for the level-flow, services and HUD tests: the harness's game
+// root as the boot scene has it (hub panels, score display, end-panel
+// buttons, the level flow's managers), twelve
 // one-object level scenes, and a throw-away assets folder with the project's
 // tags and a few pool templates.
 
@@ -18,6 +19,7 @@
 #include "engine/assets/asset_database.h"
 #include "flow/event_manager.h"
 #include "flow/ui_manager.h"
+#include "harness/game_root.h"
 #include "harness/test_game.h"
 #include "services/object_pool.h"
 
@@ -68,77 +70,12 @@ class TempAssets {
 // Screen point of the centre of the screen: every button of the root sits there.
 inline Vec2 ScreenCentre() { return {540, 960}; }
 
-inline json Panel(const std::string& id, const std::string& name, json children = json::array()) {
-  return json{{"id", id},
-              {"name", name},
-              {"active", false},
-              {"components", {{{"type", "RectTransform"}}}},
-              {"children", std::move(children)}};
-}
-
-inline json ButtonObject(const std::string& name, json extraComponent) {
-  return json{{"name", name},
-              {"components",
-               {{{"type", "RectTransform"}, {"sizeDelta", {400, 200}}},
-                {{"type", "Image"}},
-                {{"type", "Button"}},
-                std::move(extraComponent)}}};
-}
-
-struct RootOptions {
-  bool levelManager = true;
-  json utility = json{{"type", "Utility"}};
-  json pools = json::array();
+// The boot scene's root: the harness's game root with the level flow's
+// managers and the panels' buttons.
+struct RootOptions : GameRootOptions {
+  RootOptions() { bootManagers = true; }
 };
-
-// The game root: tagged "Canvas", persistent, carrying the managers, with the
-// five hub panels, the score display and the end-panel buttons as children.
-inline json GameRoot(const RootOptions& o = {}) {
-  json components = json::array();
-  components.push_back({{"type", "Canvas"}});
-  components.push_back({{"type", "DontDestroy"}, {"tag", "Canvas"}});
-  if (o.levelManager) components.push_back({{"type", "LevelManager"}});
-  components.push_back({{"type", "Save"}});
-  components.push_back({{"type", "UIManager"},
-                        {"c_EndLevelWin", {{"ref", "win"}}},
-                        {"c_EndLevelLose", {{"ref", "lose"}}},
-                        {"c_GameOver", {{"ref", "gameOver"}}},
-                        {"c_StartTutorial", {{"ref", "start"}}},
-                        {"c_Loading", {{"ref", "loading"}}},
-                        {"c_ScoreText", {{"ref", "score"}}},
-                        {"c_ScoreImage", {{"ref", "scoreImage"}}},
-                        {"c_ScoreGreen", "#00ff00"},
-                        {"c_ScoreRed", "#ff0000"}});
-  components.push_back({{"type", "EventManager"}});
-  components.push_back(o.utility);
-  components.push_back({{"type", "ObjectPool"}, {"pools", o.pools}});
-
-  json children = json::array();
-  children.push_back(Panel(
-      "win", "WinPanel", {ButtonObject("NextButton", {{"type", "PlayAgainButton"}, {"isGameOver", false}})}));
-  children.push_back(
-      Panel("lose", "LosePanel",
-            {ButtonObject("RetryButton", {{"type", "PlayAgainButton"}, {"isGameOver", true}})}));
-  children.push_back(Panel("gameOver", "GameOverPanel"));
-  children.push_back(Panel("start", "StartPanel", {ButtonObject("PlayButton", {{"type", "PlayButton"}})}));
-  children.push_back(Panel("loading", "LoadingPanel"));
-  children.push_back(
-      {{"id", "score"},
-       {"name", "Score"},
-       {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}, {{"type", "AnimatedText"}}}}});
-  children.push_back(
-      {{"id", "scoreImage"},
-       {"name", "ScoreImage"},
-       {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"color", "#123456"}}}}});
-  return json{{"id", "root"},
-              {"name", "GameRoot"},
-              {"tag", "Canvas"},
-              {"layer", "UI"},
-              {"components", std::move(components)},
-              {"children", std::move(children)}};
-}
-
-inline std::string SceneText(json objects) { return json{{"objects", std::move(objects)}}.dump(); }
+inline json GameRoot(const RootOptions& o = {}) { return GameRootJson(o); }
 
 // A level scene: one marker object named after the scene, and optionally a
 // collector (its own start fails for want of a shooter; tests set its count).

@@ -76,7 +76,9 @@ TEST_F(LevelNumberTextTest, AWinShowsTheNextLevelAndARetryTheSame) {
 }
 
 TEST_F(LevelNumberTextTest, WithoutAStoredLevelTheSceneNumberShows) {
-  json root = GameRoot(RootOptions{.levelManager = false});
+  RootOptions o;
+  o.levelManager = false;
+  json root = GameRoot(o);
   root["children"].push_back(LevelLabel("HudLevel", "L"));
   ASSERT_TRUE(game->LoadSceneJson(SceneText(json::array({root})), "Scene0"));
   RunFramesLogging(1);

@@ -32,23 +32,12 @@ inline const char* kRunnerPools = R"([
     {"tag": "Collect", "templateObject": {"template": "Marker"}, "size": 4},
     {"tag": "PlusOne", "templateObject": {"template": "PlusOne"}, "size": 1}])";
 
-// The game root with the hub (and its panels), the services and a pool of
-// the given entries (a JSON list).
+// The harness's game root (the hub with its panels, the services) with a
+// pool of the given entries (a JSON list).
 inline std::string RunnerRootJson(const std::string& pools = kRunnerPools) {
-  return R"({"id": "root", "name": "Root", "tag": "Canvas", "components": [
-      {"type": "UIManager", "c_EndLevelWin": {"ref": "win"}, "c_EndLevelLose": {"ref": "lose"},
-       "c_GameOver": {"ref": "over"}, "c_StartTutorial": {"ref": "start"}, "c_Loading": {"ref": "loading"},
-       "c_ScoreText": {"ref": "score"}, "c_ScoreImage": {"ref": "score"}},
-      {"type": "Utility"},
-      {"type": "ObjectPool", "pools": )" +
-         pools + R"(}],
-    "children": [
-      {"id": "win", "name": "Win", "active": false},
-      {"id": "lose", "name": "Lose", "active": false},
-      {"id": "over", "name": "GameOver", "active": false},
-      {"id": "start", "name": "Start", "active": false},
-      {"id": "loading", "name": "Loading", "active": false},
-      {"id": "score", "name": "Score", "components": [{"type": "Text"}, {"type": "AnimatedText"}, {"type": "Image"}]}]})";
+  GameRootOptions o;
+  o.pools = nlohmann::json::parse(pools);
+  return GameRootJson(o).dump();
 }
 
 inline std::string RunnerLevel(const std::vector<std::string>& objects,

@@ -168,7 +168,7 @@ TEST_F(ControllerTest, TheLastShotIsAWinWhenTheCollectorReachedTheTarget) {
   shooter->m_ShotCount = 1;
   shooter->InitFire(kCentre);
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_TRUE(game.Find("Win"));
+  EXPECT_TRUE(game.Find(kWinPanel));
 }
 
 TEST_F(ControllerTest, ATapOnEmptySkyFiresAtThePreviousTargetWithoutAMarker) {
@@ -328,30 +328,25 @@ TEST_F(ControllerTest, WithoutATapMarkerTheShotStillFlies) {
 // boot scene's do; the start panel's button (PLAY) covers the lower 40 % of
 // the screen only, and a HUD badge with a shot shield sits in the top band.
 std::string LevelWithPanelButtons() {
-  std::string level = Level({kCamera, kBoard, kCollector, kController});
-  auto panel = [](const char* id, const char* name, const char* buttonAnchorMax) {
-    return std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "active": false,
-      "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
-      "children": [{"name": ")" +
-           name + R"(Button", "components": [{"type": "RectTransform",
-        "anchorMin": [0, 0], "anchorMax": )" +
-           buttonAnchorMax + R"(, "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "Button"}]}]})";
+  using nlohmann::json;
+  json root = GameRootJson(BoardRootOptions());
+  root["components"].insert(root["components"].begin(), json{{"type", "Canvas"}});
+  auto rect = [](json anchorMin, json anchorMax) {
+    return json{
+        {"type", "RectTransform"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", {0, 0}}};
   };
-  auto replace = [&](const std::string& from, const std::string& to) {
-    level.replace(level.find(from), from.size(), to);
+  auto addButton = [&](const char* panel, json anchorMax) {
+    RootChild(root, panel)["children"].push_back(
+        {{"name", std::string(panel) + "Button"},
+         {"components", {rect({0, 0}, anchorMax), {{"type", "Image"}}, {{"type", "Button"}}}}});
   };
-  replace(R"({"id": "win", "name": "Win", "active": false})", panel("win", "Win", "[1, 1]"));
-  replace(R"({"id": "lose", "name": "Lose", "active": false})", panel("lose", "Lose", "[1, 1]"));
-  replace(R"({"id": "start", "name": "Start", "active": false})", panel("start", "Start", "[1, 0.4]"));
-  replace(R"({"id": "shots", "name": "Shots",)",
-          R"({"name": "Badge", "components": [{"type": "RectTransform", "anchorMin": [0, 0.95],
-      "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}, {"type": "ShotShield"}]},
-    {"id": "shots", "name": "Shots",)");
-  replace(R"("components": [
-      {"type": "UIManager")",
-          R"("components": [{"type": "Canvas"},
-      {"type": "UIManager")");
-  return level;
+  addButton(kWinPanel, {1, 1});
+  addButton(kLosePanel, {1, 1});
+  addButton(kStartPanel, {1, 0.4});
+  root["children"].push_back(
+      {{"name", "Badge"},
+       {"components", {rect({0, 0.95}, {1, 1}), {{"type", "Image"}}, {{"type", "ShotShield"}}}}});
+  return Level(root, {kCamera, kBoard, kCollector, kController});
 }
 
 const Vec2 kOnPlay{540, 300};    // the start panel's button
@@ -406,7 +401,7 @@ TEST_F(ControllerTest, APressOnAnEndPanelButtonStillClicksIt) {
   StartLevel(game);
   Hub(game).EndLevel(true);
   int clicks = 0;
-  game.FindComponent<Button>("WinButton")->AddClickHandler([&] { ++clicks; });
+  game.FindComponent<Button>("WinPanelButton")->AddClickHandler([&] { ++clicks; });
   game.RunFrames(1);
   game.Tap(kCentre);
   game.RunFrames(3);

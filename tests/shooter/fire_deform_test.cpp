@@ -70,7 +70,7 @@ TEST(ShotUITest, ShowsTheCountAsPlainDigits) {
   TestGame game(assets.Options());
   ASSERT_TRUE(game.LoadSceneJson(Level({})));
   StartLevel(game);
-  ShotUI& ui = *game.FindComponent<ShotUI>("Root");
+  ShotUI& ui = *game.FindComponent<ShotUI>(kGameRoot);
   for (int count : {6, 0, 12, 5}) {
     ui.UpdateShots(count);
     EXPECT_EQ(game.FindComponent<AnimatedText>("Shots")->CurrentText(), std::to_string(count));

@@ -31,18 +31,18 @@ class Rigidbody2D : public Component {
   PF_COMPONENT(Rigidbody2D)
  public:
   // Configurable.
-  BodyType2D bodyType = BodyType2D::Dynamic;
-  float mass = 1;
-  float gravityScale = 1;
-  float linearDrag = 0;
-  float angularDrag = 0.05f;
-  bool fixedRotation = false;
+  BodyType2D bodyType = BodyType2D::Dynamic;  // moved by forces, by its own velocity only, or never
+  float mass = 1;                             // mass units (kg), whatever the colliders' density
+  float gravityScale = 1;                     // times the world's gravity; 0: floats
+  float linearDrag = 0;                       // how fast it loses speed, per second (0: none)
+  float angularDrag = 0.05f;                  // how fast it loses spin, per second
+  bool fixedRotation = false;                 // never turns
   // Sweeps this body's path after every step against the solid colliders it
   // can hit, so that a fast body cannot pass through a thin wall (the world
   // itself runs without continuous collision; see docs/physics.md).
   bool bullet = false;
-  Interpolation2D interpolation = Interpolation2D::None;
-  Vec2 initialVelocity{};
+  Interpolation2D interpolation = Interpolation2D::None;  // how it is drawn between physics steps
+  Vec2 initialVelocity{};  // its velocity as it enters the world, units per second
 
   Vec2 Velocity() const;
   void SetVelocity(Vec2 v);
@@ -94,11 +94,11 @@ class Rigidbody2D : public Component {
 class Collider2D : public Component {
   PF_COMPONENT(Collider2D)
  public:
-  Vec2 offset{};
-  float friction = 0.4f;
-  float bounciness = 0;
-  float density = 1;  // only shares out inertia: a body's mass is its own `mass`
-  bool isTrigger = false;
+  Vec2 offset{};           // the shape's centre in the object's x-y, local units
+  float friction = 0.4f;   // 0: slides freely
+  float bounciness = 0;    // 0: no bounce; 1: bounces back at full speed
+  float density = 1;       // only shares out inertia: a body's mass is its own `mass`
+  bool isTrigger = false;  // an area that reports what enters, stays and leaves, pushing nothing
 
   // The body this collider moves with (own object's or a parent's), or null.
   Rigidbody2D* AttachedBody() const;
@@ -115,13 +115,13 @@ class Collider2D : public Component {
 class CircleCollider2D : public Collider2D {
   PF_COMPONENT(CircleCollider2D)
  public:
-  float radius = 0.5f;
+  float radius = 0.5f;  // local units
 };
 
 class BoxCollider2D : public Collider2D {
   PF_COMPONENT(BoxCollider2D)
  public:
-  Vec2 size{1, 1};
+  Vec2 size{1, 1};  // full width and height, local units
 };
 
 class PolygonCollider2D : public Collider2D {

@@ -24,13 +24,13 @@ class Collider;
 class Rigidbody : public Component {
   PF_COMPONENT(Rigidbody)
  public:
-  float mass = 1;
-  float drag = 0;
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;
-  Vec3 centerOfMass{};  // local; used when set (non-zero) instead of the shape's centre
-  bool freezeRotation = false;
+  float mass = 1;             // mass units (kg); forces are divided by it
+  float drag = 0;             // how fast it loses speed, per second (0: none)
+  float angularDrag = 0.05f;  // how fast it loses spin, per second
+  bool useGravity = true;     // falls under the world's gravity
+  bool isKinematic = false;   // moved only by its transform and MovePosition, never by forces; pushes others
+  Vec3 centerOfMass{};        // local; used when set (non-zero) instead of the shape's centre
+  bool freezeRotation = false;  // never turns, however it is hit
 
   Vec3 Velocity() const;
   void SetVelocity(Vec3 v);
@@ -64,10 +64,10 @@ class Rigidbody : public Component {
 class Collider : public Component {
   PF_COMPONENT(Collider)
  public:
-  Vec3 center{};
-  bool isTrigger = false;
-  float friction = 0.6f;
-  float bounciness = 0;
+  Vec3 center{};           // the shape's centre in the object's space, local units
+  bool isTrigger = false;  // an area that reports what enters and leaves, pushing nothing
+  float friction = 0.6f;   // 0: slides freely; on a body, its first collider's counts
+  float bounciness = 0;    // 0: no bounce to 1: full; on a body, its first collider's counts
 
   Rigidbody* AttachedBody() const;
 
@@ -83,25 +83,25 @@ class Collider : public Component {
 class BoxCollider : public Collider {
   PF_COMPONENT(BoxCollider)
  public:
-  Vec3 size{1, 1, 1};
+  Vec3 size{1, 1, 1};  // full width, height and depth, local units
 };
 class SphereCollider : public Collider {
   PF_COMPONENT(SphereCollider)
  public:
-  float radius = 0.5f;
+  float radius = 0.5f;  // local units (the largest scale)
 };
 class CapsuleCollider : public Collider {
   PF_COMPONENT(CapsuleCollider)
  public:
-  float radius = 0.5f;
-  float height = 2;
-  int direction = 1;  // 0 = x, 1 = y, 2 = z
+  float radius = 0.5f;  // local units
+  float height = 2;     // end to end, both caps included, local units
+  int direction = 1;    // the axis it lies along: 0 = x, 1 = y, 2 = z
 };
 class CylinderCollider : public Collider {
   PF_COMPONENT(CylinderCollider)
  public:
-  float radius = 0.5f;
-  float height = 2;  // along local y
+  float radius = 0.5f;  // local units
+  float height = 2;     // along local y, local units
 };
 
 struct ContactPoint {
@@ -168,20 +168,20 @@ enum class JointMotion : int32_t { Free, Limited, Locked };
 class ConfigurableJoint : public Component {
   PF_COMPONENT(ConfigurableJoint)
  public:
-  Ref<Rigidbody> connectedBody;
-  Vec3 axis{1, 0, 0};
-  Vec3 secondaryAxis{0, 1, 0};
-  Quat targetRotation{};
-  bool configuredInWorldSpace = false;
-  float spring = 500;
-  float damper = 10;
-  JointMotion angularXMotion = JointMotion::Free;
-  JointMotion angularYMotion = JointMotion::Free;
-  JointMotion angularZMotion = JointMotion::Free;
-  float lowAngularXLimit = -45;
-  float highAngularXLimit = 45;
-  float angularYLimit = 45;
-  float angularZLimit = 45;
+  Ref<Rigidbody> connectedBody;         // the body it is held to; empty: the world
+  Vec3 axis{1, 0, 0};                   // the joint frame's x
+  Vec3 secondaryAxis{0, 1, 0};          // with axis, gives the frame's y and z
+  Quat targetRotation{};                // the turn away from the rest pose the spring drives toward
+  bool configuredInWorldSpace = false;  // the axes are world directions (taken as it is enabled)
+  float spring = 500;                   // drive stiffness: turn acceleration per radian off target (1/s²)
+  float damper = 10;                    // drive damping: acceleration per radian per second of spin (1/s)
+  JointMotion angularXMotion = JointMotion::Free;  // the turn about x: free, within its limits, or none
+  JointMotion angularYMotion = JointMotion::Free;  // the turn about y
+  JointMotion angularZMotion = JointMotion::Free;  // the turn about z
+  float lowAngularXLimit = -45;                    // degrees, -180 to highAngularXLimit
+  float highAngularXLimit = 45;                    // degrees, lowAngularXLimit to 180
+  float angularYLimit = 45;                        // ± degrees, 0 to 89
+  float angularZLimit = 45;                        // ± degrees, 0 to 180
 
   // The joint frame in the body's local space, as the joint uses it (axes
   // given in world space are turned into the body's space when enabled).

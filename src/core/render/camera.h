@@ -16,15 +16,16 @@ enum class Projection : int32_t { Perspective, Orthographic };
 class Camera : public Component {
   PF_COMPONENT(Camera)
  public:
-  Projection projection = Projection::Perspective;
-  float fieldOfView = 60;      // vertical, degrees
-  float orthographicSize = 5;  // half the visible height, world units
-  float nearClip = 0.3f;
-  float farClip = 1000;
-  Color clearColor{0.19f, 0.30f, 0.47f, 1};
-  bool clearDepthOnly = false;             // draw over cameras of lower depth
-  int depth = 0;                           // lower draws first
-  RenderTexture* targetTexture = nullptr;  // null: the screen
+  Projection projection =
+      Projection::Perspective;               // perspective uses fieldOfView, orthographic orthographicSize
+  float fieldOfView = 60;                    // vertical, degrees
+  float orthographicSize = 5;                // half the visible height, world units
+  float nearClip = 0.3f;                     // nearest drawn distance along +z, world units
+  float farClip = 1000;                      // farthest drawn distance along +z, world units
+  Color clearColor{0.19f, 0.30f, 0.47f, 1};  // the background it clears to first
+  bool clearDepthOnly = false;               // draw over cameras of lower depth
+  int depth = 0;                             // lower draws first
+  RenderTexture* targetTexture = nullptr;    // null: the screen
 
   // The main camera: the first enabled camera whose object is tagged
   // "MainCamera", else the first enabled camera.
@@ -56,9 +57,9 @@ class Screen {
 class Light : public Component {
   PF_COMPONENT(Light)
  public:
-  Color color{1, 1, 1, 1};
-  float intensity = 1;
-  Color ambient{0.35f, 0.35f, 0.4f, 1};
+  Color color{1, 1, 1, 1};               // the light's colour
+  float intensity = 1;                   // multiplies the colour; 0: dark
+  Color ambient{0.35f, 0.35f, 0.4f, 1};  // the light every lit surface gets from all sides
 
   // The light shines along its object's +z.
   Vec3 Direction() const;

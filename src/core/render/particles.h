@@ -45,24 +45,27 @@ struct Particle {
 class ParticleSystem : public Component {
   PF_COMPONENT(ParticleSystem)
  public:
-  bool playOnAwake = false;  // plays whenever the object is enabled
-  bool looping = false;
-  float duration = 1;
-  float startLifetimeMin = 0.5f, startLifetimeMax = 1;
-  float startSpeedMin = 1, startSpeedMax = 3;
-  float startSizeMin = 0.1f, startSizeMax = 0.2f;
-  float endSizeFactor = 0;  // size multiplier at the end of life
-  Color startColor{1, 1, 1, 1};
-  Color endColor{1, 1, 1, 0};
-  float gravity = 0;       // world units per second squared, downwards
-  float drag = 0;          // fraction of velocity lost per second
-  float rateOverTime = 0;  // particles per second while playing
-  int burstCount = 10;     // emitted at Play
-  int maxParticles = 200;
-  ParticleShape shapeKind = ParticleShape::Sphere;
-  float shapeRadius = 0.1f;
-  float coneAngle = 25;  // degrees, around the object's +y
-  bool worldSpace = true;
+  bool playOnAwake = false;       // plays whenever the object is enabled
+  bool looping = false;           // emit until Stop; otherwise for `duration`
+  float duration = 1;             // seconds of emission after Play (not looping)
+  float startLifetimeMin = 0.5f;  // a particle lives at least this long, seconds
+  float startLifetimeMax = 1;     // and at most this long, seconds
+  float startSpeedMin = 1;        // slowest start speed, world units per second
+  float startSpeedMax = 3;        // fastest start speed, world units per second
+  float startSizeMin = 0.1f;      // smallest start diameter, world units
+  float startSizeMax = 0.2f;      // largest start diameter, world units
+  float endSizeFactor = 0;        // size multiplier at the end of life
+  Color startColor{1, 1, 1, 1};   // colour at birth
+  Color endColor{1, 1, 1, 0};     // colour at the end of life (blended over it)
+  float gravity = 0;              // world units per second squared, downwards
+  float drag = 0;                 // fraction of velocity lost per second
+  float rateOverTime = 0;         // particles per second while playing
+  int burstCount = 10;            // emitted at Play
+  int maxParticles = 200;         // live particles at most (up to 100000); more are not emitted
+  ParticleShape shapeKind = ParticleShape::Sphere;  // where particles start and which way they fly
+  float shapeRadius = 0.1f;  // radius of the ball or disc, half-size of the cube, world units
+  float coneAngle = 25;      // degrees, around the object's +y
+  bool worldSpace = true;    // live particles stay put when the object moves; off: they move with it
   bool useRealTime = false;  // simulate on real time (ignores the time scale)
   // Optional attractor: particles accelerate toward its world position
   // (pixie dust following the finger). Within `attractorRange` of it (0: at
@@ -70,9 +73,9 @@ class ParticleSystem : public Component {
   // units per second squared toward it; `attractorDamping` (fraction of velocity lost per second, inside the
   // range only) lets them gather there instead of swinging through it forever.
   Ref<SceneObject> attractor;
-  float attractorStrength = 0;
-  float attractorRange = 0;
-  float attractorDamping = 0;
+  float attractorStrength = 0;  // pull toward the attractor, world units per second²
+  float attractorRange = 0;     // the pull reaches this far, world units; 0: any distance
+  float attractorDamping = 0;   // fraction of velocity lost per second within the range
 
   // Starts (or restarts) emission: the burst is emitted now, particles alive
   // from earlier keep living. Does nothing while the object is inactive.

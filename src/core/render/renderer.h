@@ -15,8 +15,8 @@ enum class PrimitiveMesh : int32_t { Box, Sphere, Cylinder, Capsule, Quad, Disc,
 class Renderer : public Component {
   PF_COMPONENT(Renderer)
  public:
-  MaterialRef material;
-  bool castShadows = false;
+  MaterialRef material;      // a mesh's surface (shared until a change makes its own copy); sprites ignore it
+  bool castShadows = false;  // not read: no shadows are drawn
 
   bool IsVisible() const { return m_Visible; }
   Material* GetMaterial() const;         // the material drawn now (shared or own)
@@ -59,7 +59,7 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
   PF_COMPONENT(MeshRenderer)
  public:
-  PrimitiveMesh mesh = PrimitiveMesh::Box;
+  PrimitiveMesh mesh = PrimitiveMesh::Box;  // the built-in shape drawn, sized by the object's scale
   void LocalBounds(Vec3& center, Vec3& halfExtents) const override;
 };
 
@@ -71,11 +71,11 @@ enum class SpriteShape : int32_t { Disc, Square, RoundedSquare, Ring, Splat };
 class SpriteRenderer : public Renderer {
   PF_COMPONENT(SpriteRenderer)
  public:
-  SpriteShape shape = SpriteShape::Disc;
-  Color color{1, 1, 1, 1};
-  Vec2 size{1, 1};     // local units
-  float shine = 0.5f;  // highlight strength for glossy discs
-  int sortingOrder = 0;
+  SpriteShape shape = SpriteShape::Disc;  // the flat shape drawn
+  Color color{1, 1, 1, 1};                // fill colour and opacity
+  Vec2 size{1, 1};                        // local units
+  float shine = 0.5f;                     // highlight strength for glossy discs
+  int sortingOrder = 0;                   // higher draws later (on top)
   void LocalBounds(Vec3& center, Vec3& halfExtents) const override;
 };
 

@@ -33,9 +33,9 @@ enum class CanvasMode : int32_t { ScreenSpace, WorldSpace };
 class Canvas : public Component {
   PF_COMPONENT(Canvas)
  public:
-  CanvasMode renderMode = CanvasMode::ScreenSpace;
-  Vec2 referenceResolution{1080, 1920};
-  int sortOrder = 0;  // higher draws later (on top) and takes the pointer first
+  CanvasMode renderMode = CanvasMode::ScreenSpace;  // over the screen, or a panel placed in the world
+  Vec2 referenceResolution{1080, 1920};             // the canvas's width and height in canvas units
+  int sortOrder = 0;                                // higher draws later (on top) and takes the pointer first
   // Screen space: the canvas covers the screen; screen pixels per canvas unit
   // match width and height halfway (the geometric mean of the two ratios).
   // World space: the canvas is `referenceResolution` units big (or the size
@@ -65,11 +65,11 @@ class Canvas : public Component {
 class RectTransform : public Component {
   PF_COMPONENT(RectTransform)
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec3 anchoredPosition{};  // x, y in canvas units; z the anchored depth
-  Vec2 sizeDelta{100, 100};
+  Vec2 anchorMin{0.5f, 0.5f};  // lower-left anchor, a fraction (0 to 1) of the parent's rect
+  Vec2 anchorMax{0.5f, 0.5f};  // upper-right anchor, a fraction of the parent's rect
+  Vec2 pivot{0.5f, 0.5f};      // the point it is placed, scaled and turned by, a fraction of its own rect
+  Vec3 anchoredPosition{};     // x, y in canvas units; z the anchored depth
+  Vec2 sizeDelta{100, 100};    // its size beyond the anchors' span, canvas units (equal anchors: the size)
 
   // Reading through these (rather than the field) sees a move made through
   // the transform; setting the anchored position moves the transform at once.
@@ -122,12 +122,12 @@ struct FaceExpression {
   static constexpr const char* kStructName = "FaceExpression";
   static void DescribeFields(StructBuilder<FaceExpression>& b);
 
-  FaceEyes eyes = FaceEyes::Dot;
-  FaceMouth mouth = FaceMouth::Smile;
-  FaceBrows brows = FaceBrows::None;
-  bool tear = false;   // a drop under the left eye
-  bool sweat = false;  // a drop at the right temple
-  bool blush = false;  // pink cheeks
+  FaceEyes eyes = FaceEyes::Dot;       // how both eyes are drawn
+  FaceMouth mouth = FaceMouth::Smile;  // how the mouth is drawn
+  FaceBrows brows = FaceBrows::None;   // the brows' mood; None: no brows
+  bool tear = false;                   // a drop under the left eye
+  bool sweat = false;                  // a drop at the right temple
+  bool blush = false;                  // pink cheeks
 
   // The extras as bits, in the order tear, sweat, blush (what the drawing reads).
   int ExtraBits() const { return (tear ? 1 : 0) | (sweat ? 2 : 0) | (blush ? 4 : 0); }
@@ -137,13 +137,13 @@ enum class FillMethod : int32_t { None, Horizontal };
 class Image : public Component {
   PF_COMPONENT(Image)
  public:
-  Color color{1, 1, 1, 1};
-  ImageShape shape = ImageShape::Rect;
-  float cornerRadius = 24;  // canvas units, RoundedRect
-  FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1;  // 0..1, horizontal from the left
-  bool raycastTarget = true;
-  FaceExpression face;  // shape Face only
+  Color color{1, 1, 1, 1};                   // fill colour and opacity
+  ImageShape shape = ImageShape::Rect;       // the shape drawn in the rect
+  float cornerRadius = 24;                   // canvas units, RoundedRect
+  FillMethod fillMethod = FillMethod::None;  // Horizontal: draw only fillAmount of the width
+  float fillAmount = 1;                      // 0..1, horizontal from the left
+  bool raycastTarget = true;                 // not read: only buttons take the pointer
+  FaceExpression face;                       // shape Face only
 
   // The part of `rect` (x, y, w, h) that is drawn: with a horizontal fill the
   // left fillAmount of it (clamped to 0..1), otherwise all of it.
@@ -155,13 +155,13 @@ enum class TextAlign : int32_t { Left, Center, Right };
 class Text : public Component {
   PF_COMPONENT(Text)
  public:
-  std::string text;
-  Color color{1, 1, 1, 1};
-  float fontSize = 48;  // canvas units (line height)
-  TextAlign alignment = TextAlign::Center;
-  bool bold = false;
-  Color outlineColor{0, 0, 0, 0};
-  float outlineWidth = 0;
+  std::string text;                         // the words shown (UTF-8; "\n" breaks a line)
+  Color color{1, 1, 1, 1};                  // letter colour and opacity
+  float fontSize = 48;                      // canvas units (line height)
+  TextAlign alignment = TextAlign::Center;  // each line against the rect's left, middle or right
+  bool bold = false;                        // the bold face
+  Color outlineColor{0, 0, 0, 0};           // the outline around the letters; transparent: none
+  float outlineWidth = 0;                   // outline thickness, canvas units (0: none; a few pixels at most)
 };
 
 // Shows a string on the Text of its object with an entry animation: a new
@@ -177,8 +177,8 @@ class AnimatedText : public Component {
   PF_COMPONENT(AnimatedText)
  public:
   float characterDelay = 0.03f;  // seconds between characters
-  float popDuration = 0.18f;
-  float popScale = 1.6f;
+  float popDuration = 0.18f;     // real seconds a new character swells and settles back
+  float popScale = 1.6f;         // the largest a popping character grows, times its size
 
   void ShowText(const std::string& text);
   const std::string& CurrentText() const;
@@ -206,8 +206,8 @@ class AnimatedText : public Component {
 class Button : public Component {
   PF_COMPONENT(Button)
  public:
-  bool interactable = true;
-  EventBinding onClick;  // persistent calls from the scene
+  bool interactable = true;  // off: presses on it do nothing
+  EventBinding onClick;      // persistent calls from the scene
 
   // Room for a few run-time handlers, taken with the scene: a button whose
   // panel first shows at the end of a level registers its handler then

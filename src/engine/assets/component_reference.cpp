@@ -4,15 +4,14 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "core/fields/type_info.h"
 #include "core/object/component.h"
+#include "engine/assets/field_comments.h"
 #include "engine/assets/scene_saver.h"
 #include "engine/runtime/float_chars.h"
 
@@ -93,62 +92,10 @@ std::string ValueText(const nlohmann::json& v) {
   return v.dump();
 }
 
-// The comment each field carries at its declaration, by class and field
-// name: the comment at the end of the declaring line, else the comment
-// lines right above it. Read from the headers of the source tree (the page
-// is written where the sources are); empty without them.
-using FieldComments = std::map<std::string, std::map<std::string, std::string>>;
-
-#ifdef PF_SOURCE_TREE
-std::string Trimmed(const std::string& text) {
-  size_t a = text.find_first_not_of(" \t");
-  size_t b = text.find_last_not_of(" \t");
-  return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
-}
-
-void ReadHeaderComments(const std::filesystem::path& header, FieldComments& out) {
-  std::ifstream in(header);
-  static const std::regex classStart(R"(^\s*(?:class|struct)\s+(\w+)\b[^;]*$)");
-  static const std::regex member(
-      R"(^\s*(?:static\s+)?[\w:<>,\s\*&]*[\w>\*&]\s+(\w+)\s*(?:=[^;]*|\{[^;]*\})?;\s*(?://\s*(.*))?$)");
-  struct Open {
-    std::string name;
-    int depth;  // brace depth of the class body
-  };
-  std::vector<Open> classes;
-  std::vector<std::string> above;  // comment lines right above the current line
-  int depth = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string code = line.substr(0, line.find("//"));
-    std::smatch m;
-    const std::string trimmed = Trimmed(line);
-    if (trimmed.rfind("//", 0) == 0) {
-      above.push_back(Trimmed(trimmed.substr(2)));
-    } else {
-      if (std::regex_match(line, m, classStart)) classes.push_back({m[1].str(), depth + 1});
-      if (!classes.empty() && depth == classes.back().depth && code.find('(') == std::string::npos &&
-          std::regex_match(line, m, member)) {
-        std::string comment = m[2].matched ? Trimmed(m[2].str()) : std::string();
-        if (comment.empty())
-          for (const std::string& a : above) comment += (comment.empty() ? "" : " ") + a;
-        if (!comment.empty()) out[classes.back().name][m[1].str()] = comment;
-      }
-      above.clear();
-    }
-    for (char c : code) {
-      if (c == '{') ++depth;
-      if (c == '}') {
-        --depth;
-        if (!classes.empty() && depth < classes.back().depth) classes.pop_back();
-      }
-    }
-  }
-}
-
-#endif
-
-FieldComments ReadFieldComments() {
+// The comments fields carry at their declarations, read from the headers
+// of the source tree (the page is written where the sources are); empty
+// without them.
+FieldComments ReadSourceTreeComments() {
   FieldComments comments;
 #ifdef PF_SOURCE_TREE
   std::error_code ec;
@@ -157,7 +104,10 @@ FieldComments ReadFieldComments() {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     if (it->path().extension() == ".h") headers.push_back(it->path());
   std::sort(headers.begin(), headers.end());
-  for (const auto& h : headers) ReadHeaderComments(h, comments);
+  for (const auto& h : headers) {
+    std::ifstream in(h);
+    ReadFieldComments(in, comments);
+  }
 #endif
   return comments;
 }
@@ -173,11 +123,15 @@ std::string CommentOf(const FieldComments& comments, const TypeInfo* type, const
   return "";
 }
 
-void WriteRecordFields(std::ostringstream& md, const StructInfo& record) {
-  md << "\nRecord `" << record.name << "`: ";
-  for (size_t i = 0; i < record.fields.size(); ++i)
-    md << (i ? ", " : "") << "`" << record.fields[i].name << "` (" << KindText(record.fields[i]) << ")";
-  md << ".\n";
+// A record's fields, with the comments at the record's own declaration.
+void WriteRecordFields(std::ostringstream& md, const StructInfo& record, const FieldComments& comments) {
+  auto own = comments.find(record.name);
+  md << "\nRecord `" << record.name << "`:\n\n| Field | Kind | About |\n|---|---|---|\n";
+  for (const FieldInfo& f : record.fields) {
+    std::string about;
+    if (own != comments.end() && own->second.count(f.name)) about = own->second.at(f.name);
+    md << "| `" << f.name << "` | " << Cell(KindText(f)) << " | " << Cell(about) << " |\n";
+  }
 }
 
 }  // namespace
@@ -198,7 +152,7 @@ std::string ComponentReferenceMarkdown() {
         "headers; do not edit it by hand. An int field registered with\n"
         "`PF_FIELD_RANGE(field, min, max)` shows its range (\"int 1 to 12\"), and the\n"
         "loader and `--validate` refuse a value outside it.\n";
-  const FieldComments comments = ReadFieldComments();
+  const FieldComments comments = ReadSourceTreeComments();
   for (const TypeInfo* t : types) {
     if (t->name == "Component") continue;
     md << "\n## " << t->name << "\n";
@@ -222,7 +176,7 @@ std::string ComponentReferenceMarkdown() {
            << Cell(CommentOf(comments, t, f->name)) << " |\n";
       }
       for (const FieldInfo* f : fields)
-        if (f->structInfo) WriteRecordFields(md, *f->structInfo);
+        if (f->structInfo) WriteRecordFields(md, *f->structInfo, comments);
     }
     if (!t->methods.empty()) {
       md << "\nOperations: ";
