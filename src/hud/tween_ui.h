@@ -25,7 +25,7 @@ class TweenUI : public Component {
   float duration = 0;                // each tween's length (scaled s); the exit deactivates after it
   float delay = 0;                   // scaled seconds before each tween starts moving
   bool startPositionOffset = false;  // scale only: start the entry from `from`
-  Vec3 from{};  // move: start of the entry, end of the exit (anchored position); scale: entry's start
+  Vec3 from{};  // move: the entry's start, the exit's end (anchored); scale: the entry's start, if offset
   Vec3 to{};    // move: end of the entry (anchored position); scale: the entry's end scale
 
   TweenHandle _tweenObject;  // the tween started last

@@ -95,8 +95,8 @@ class Collider2D : public Component {
   PF_COMPONENT(Collider2D)
  public:
   Vec2 offset{};           // the shape's centre in the object's x-y, local units
-  float friction = 0.4f;   // 0: slides freely
-  float bounciness = 0;    // 0: no bounce; 1: bounces back at full speed
+  float friction = 0.4f;   // a coefficient, 0 (slides freely) or more
+  float bounciness = 0;    // 0 (no bounce) to 1 (bounces back at full speed)
   float density = 1;       // only shares out inertia: a body's mass is its own `mass`
   bool isTrigger = false;  // an area that reports what enters, stays and leaves, pushing nothing
 

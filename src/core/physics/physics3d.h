@@ -66,8 +66,8 @@ class Collider : public Component {
  public:
   Vec3 center{};           // the shape's centre in the object's space, local units
   bool isTrigger = false;  // an area that reports what enters and leaves, pushing nothing
-  float friction = 0.6f;   // 0: slides freely; on a body, its first collider's counts
-  float bounciness = 0;    // 0: no bounce to 1: full; on a body, its first collider's counts
+  float friction = 0.6f;   // a coefficient, 0 (slides freely) or more; on a body, the first collider's counts
+  float bounciness = 0;    // 0 (no bounce) to 1 (full); on a body, the first collider's counts
 
   Rigidbody* AttachedBody() const;
 
@@ -168,10 +168,10 @@ enum class JointMotion : int32_t { Free, Limited, Locked };
 class ConfigurableJoint : public Component {
   PF_COMPONENT(ConfigurableJoint)
  public:
-  Ref<Rigidbody> connectedBody;         // the body it is held to; empty: the world
-  Vec3 axis{1, 0, 0};                   // the joint frame's x
-  Vec3 secondaryAxis{0, 1, 0};          // with axis, gives the frame's y and z
-  Quat targetRotation{};                // the turn away from the rest pose the spring drives toward
+  Ref<Rigidbody> connectedBody;  // the body it is held to; empty: the world
+  Vec3 axis{1, 0, 0};            // the joint frame's x
+  Vec3 secondaryAxis{0, 1, 0};   // with axis, gives the frame's y and z
+  Quat targetRotation{};  // the pose the spring drives to: the turn from rest in the joint frame, inverted
   bool configuredInWorldSpace = false;  // the axes are world directions (taken as it is enabled)
   float spring = 500;                   // drive stiffness: turn acceleration per radian off target (1/s²)
   float damper = 10;                    // drive damping: acceleration per radian per second of spin (1/s)

@@ -74,7 +74,7 @@ class ParticleSystem : public Component {
   // range only) lets them gather there instead of swinging through it forever.
   Ref<SceneObject> attractor;
   float attractorStrength = 0;  // pull toward the attractor, world units per second²
-  float attractorRange = 0;     // the pull reaches this far, world units; 0: any distance
+  float attractorRange = 0;     // the pull reaches this far (in the space it simulates in); 0: any distance
   float attractorDamping = 0;   // fraction of velocity lost per second within the range
 
   // Starts (or restarts) emission: the burst is emitted now, particles alive
