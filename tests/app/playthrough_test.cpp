@@ -134,7 +134,6 @@ class Playthrough : public ::testing::Test {
 TEST_F(Playthrough, ACleanDataFolderBootsIntoLevelOne) {
   ASSERT_TRUE(game->LoadScene("Scene0"));
   EXPECT_EQ(ActiveScene(), "Scene0");
-  EXPECT_EQ(game->Logs().Count("Level Loaded: Scene0"), 1);
   game->RunUntil([&] { return ActiveScene() != "Scene0"; }, 10);
   EXPECT_EQ(ActiveScene(), "Scene1");
   ASSERT_FALSE(game->AnalyticsEvents().empty());

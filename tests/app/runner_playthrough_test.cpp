@@ -181,7 +181,6 @@ TEST_F(RunnerPlaythrough, AScriptedDragFinishesTheCourse) {
   // The first gate is passed dunking (its pad), the second without; both clear the flag.
   EXPECT_EQ(dunkingAtGate, (std::vector<bool>{true, false}));
   EXPECT_FALSE(state->m_IsDunking);
-  EXPECT_EQ(game->Logs().Count("SetDunking: False"), 2);
 
   // The bar filled through every stage, the clothes changing at each.
   EXPECT_EQ(stages, (std::vector<Status>{Status::Level1, Status::Level2, Status::Level3, Status::Level4}));

@@ -140,18 +140,19 @@ TEST_F(CollectorTest, StartsAtZeroInTheLowBand) {
   EXPECT_FALSE(Particles("LevelUp").IsPlaying());  // the low face was already showing
 }
 
-// The game root silences the logger as it starts, before the collector does,
-// so the start is run again with the logger on to read its lines. A low face
-// hidden in the scene is switched on with the level-up particles.
-TEST_F(CollectorTest, TheStartNamesTheCountDisplayAndShowsTheLowFace) {
+// The start run again: it binds the count display and resets the count, and a
+// low face hidden in the scene is switched on with the level-up particles.
+TEST_F(CollectorTest, TheStartBindsTheCountDisplayAndShowsTheLowFace) {
   Build({});
   game.Find("Face0")->SetActive(false);
+  collector->c_CountText = {};
+  collector->c_TextMeshCount = {};
   collector->m_Counter = 7;
   collector->OnStart();
   EXPECT_EQ(collector->m_Counter, 0);
+  EXPECT_EQ(collector->c_CountText.Get(), game.FindComponent<AnimatedText>("CountUI"));
+  EXPECT_EQ(collector->c_TextMeshCount.Get(), game.FindComponent<Text>("CountUI"));
   EXPECT_EQ(game.FindComponent<AnimatedText>("CountUI")->CurrentText(), "0");
-  EXPECT_TRUE(game.Logs().Contains("counterUI: CountUI (SceneObject)"));
-  EXPECT_TRUE(game.Logs().Contains("CountText: CountUI (AnimatedText) c_TextMeshCount: CountUI (Text)"));
   EXPECT_TRUE(Shown("Face0"));
   EXPECT_TRUE(Particles("LevelUp").IsPlaying());
 }
@@ -308,7 +309,6 @@ TEST_F(CollectorTest, NoCupsTheFirstPearlEndsTheLevelTwiceWhileShotsRemain) {
   Build({.pearls = 1});
   Enter();
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_EQ(game.Logs().Count("All Cups Hit: True"), 1);
   EXPECT_EQ(EndCalls(false), 2);  // off screen, then all hit (1 + 1 - 0 < 100)
   EXPECT_TRUE(Shown(kLosePanel));
 }
@@ -317,7 +317,7 @@ TEST_F(CollectorTest, NoShotsLeftSkipsTheAllCupsHitTest) {
   Build({.pearls = 1});
   Shooter().m_ShotCount = 0;
   Enter();
-  EXPECT_EQ(game.Logs().Count("All Cups Hit: True"), 0);
+  EXPECT_EQ(EndCalls(false), 1);          // the cup test, which would end it again, did not run
   EXPECT_TRUE(UIManager::s_IsLevelOver);  // ended by the cups off screen alone
   EXPECT_TRUE(Shown(kLosePanel));
 }
@@ -335,10 +335,8 @@ TEST_F(CollectorTest, ALostLevelTurnsIntoAWinWhenTheCountReachesTheTarget) {
 TEST_F(CollectorTest, ReachingTheTargetWhilePlayingDoesNotEndTheLevel) {
   Build({.visibleCups = 1});
   EnterUntil(100);
-  game.Logs().Clear();
   game.RunFrames(10);
   EXPECT_FALSE(UIManager::s_IsLevelOver);
-  EXPECT_EQ(game.Logs().Count("All Cups Hit: False SeenCup0"), 10);  // the watch tests every frame
 }
 
 TEST_F(CollectorTest, AllCupsHitBelowTheTargetEndsOnlyAtTheNextPearl) {
@@ -354,7 +352,6 @@ TEST_F(CollectorTest, AllCupsHitBelowTheTargetEndsOnlyAtTheNextPearl) {
 TEST_F(CollectorTest, ACupNeverHitButOffScreenCountsAsDone) {
   Build({.visibleCups = 1, .hiddenCups = 1});
   EXPECT_FALSE(collector->AllCupsHit());
-  EXPECT_TRUE(game.Logs().Contains("All Cups Hit: False SeenCup0"));
   game.FindComponent<BobaCup>("SeenCup0")->DirectHit();
   EXPECT_TRUE(collector->AllCupsHit());
   EXPECT_FALSE(collector->AllCupsOffScreen());
@@ -412,13 +409,15 @@ TEST_F(CollectorTest, TheWatchAloneNeverPlaysConfetti) {
 TEST_F(CollectorTest, TheBandCharacterEmotesAtMostOncePerPause) {
   Build({.visibleCups = 1});
   Enter();
-  EXPECT_TRUE(game.Logs().Contains("Emote: 0"));
-  EXPECT_EQ(game.Logs().Count("Emote"), 1);  // the character's own line
+  EXPECT_EQ(collector->m_ActiveEmoteIndex, 0);
+  ASSERT_TRUE(collector->m_ExpressionCoolCo);
+  const TaskHandle pause = collector->m_ExpressionCoolCo;
+  EXPECT_TRUE(game.FindComponent<Emote>("Emote0")->m_EmoteCo);  // the low band's character
   EXPECT_FALSE(Shown("Rest0"));
   EXPECT_TRUE(Shown("Joy0"));
   Enter();
   Enter();
-  EXPECT_EQ(game.Logs().Count("Emote: 0"), 1);
+  EXPECT_EQ(collector->m_ExpressionCoolCo, pause) << "no second emote in the pause";
   // The pause is at most 1.5 s and the face swap at most 0.8 s.
   game.RunSeconds(1.6f);
   EXPECT_TRUE(Shown("Rest0"));
@@ -426,15 +425,15 @@ TEST_F(CollectorTest, TheBandCharacterEmotesAtMostOncePerPause) {
   EXPECT_FALSE(collector->m_ExpressionCoolCo);
   collector->m_Counter = 49;
   Enter();
-  EXPECT_TRUE(game.Logs().Contains("Emote: 1"));
+  EXPECT_EQ(collector->m_ActiveEmoteIndex, 1);
+  EXPECT_TRUE(collector->m_ExpressionCoolCo);
   EXPECT_TRUE(Shown("Joy1"));
 }
 
 TEST_F(CollectorTest, ACharacterWithoutEmotionStaysStillWhileTheTaskRuns) {
   Build({.visibleCups = 1, .hasEmotion = false});
   Enter();
-  EXPECT_TRUE(game.Logs().Contains("Emote: 0"));
-  EXPECT_EQ(game.Logs().Count("Emote"), 0);
+  EXPECT_FALSE(game.FindComponent<Emote>("Emote0")->m_EmoteCo);
   EXPECT_TRUE(Shown("Rest0"));
   EXPECT_FALSE(Shown("Joy0"));
   EXPECT_TRUE(collector->m_ExpressionCoolCo);
@@ -450,12 +449,11 @@ TEST_F(CollectorTest, ABandWithoutAnEmoteEntryStillCounts) {
   Enter();
   EXPECT_EQ(collector->m_Counter, 50);
   EXPECT_EQ(collector->m_ActiveEmoteIndex, 1);
-  EXPECT_TRUE(game.Logs().Contains("Emote: 1"));
-  EXPECT_FALSE(game.Errors().empty());
+  ASSERT_EQ(game.Errors().size(), 1u) << "the emote task met the missing entry";
   EXPECT_FALSE(collector->m_ExpressionCoolCo);
   Enter();
   EXPECT_EQ(collector->m_Counter, 51);
-  EXPECT_EQ(game.Logs().Count("Emote: 1"), 2);
+  EXPECT_EQ(game.Errors().size(), 2u) << "the next pearl asked for an emote again";
 }
 
 TEST(EmoteTest, ASecondRequestWhileEmotingIsDropped) {
@@ -468,7 +466,6 @@ TEST(EmoteTest, ASecondRequestWhileEmotingIsDropped) {
   TaskHandle first = emote.m_EmoteCo;
   emote.InitEmote();
   EXPECT_EQ(emote.m_EmoteCo, first);
-  EXPECT_EQ(game.Logs().Count("Emote"), 1);
   ASSERT_TRUE(game.RunUntil([&] { return !emote.m_EmoteCo; }, 60));
   EXPECT_TRUE(game.Find("Rest0"));
   EXPECT_FALSE(game.Find("Joy0"));

@@ -133,14 +133,12 @@ TEST(MultiplyTriggerTest, WithoutALabelThePassStopsBeforeAnyCopy) {
 }
 
 // A level without the "BobaPearl" pool: the first copy finds nothing, so the
-// pass stops there (one warning, not one per copy) and the pearl keeps
-// falling recorded and unchanged.
+// pass stops there (the missing copy ends it) and the pearl keeps falling
+// recorded and unchanged.
 TEST(MultiplyTriggerTest, WithoutThePearlPoolThePassStopsAtTheFirstCopy) {
   Gate g(4);
   ObjectPool::Instance->poolDictionary.erase("BobaPearl");
-  g.game.Logs().Clear();
   EXPECT_THROW(g.gate->OnTriggerEnter2D(*g.pearl), MissingReference);
-  EXPECT_EQ(g.game.Logs().Warnings(), std::vector<std::string>{"Pool with tag BobaPearldoesn't exist."});
   EXPECT_EQ(g.gate->m_Boba.size(), 1u);
   EXPECT_EQ(g.Label(), "x4");
   EXPECT_EQ(g.pearl->Owner().GetComponent<Rigidbody2D>()->Velocity(), Vec2(0, 0));
@@ -184,7 +182,6 @@ TEST(MultiplyTriggerTest, DebugSphereMarksThePosition) {
   Gate g(2);
   int before = static_cast<int>(g.game.GetWorld().Objects().size());
   g.gate->DebugSpawnSphere({1, 2, 3});
-  EXPECT_TRUE(g.game.Logs().Contains("Target Position (1.00, 2.00, 3.00)"));
   EXPECT_EQ(static_cast<int>(g.game.GetWorld().Objects().size()), before + 1);
   EXPECT_EQ(g.game.GetWorld().Objects().back()->GetTransform().Position(), Vec3(1, 2, 3));
 }

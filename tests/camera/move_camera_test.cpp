@@ -128,10 +128,10 @@ TEST_F(CameraRigTest, TheLevelsEndStartsTheGlideOnce) {
   EXPECT_FLOAT_EQ(rigC->startTime, started);
 }
 
-TEST_F(CameraRigTest, FollowKeepsHeightAndOffsetAndLogsTheOffset) {
+TEST_F(CameraRigTest, FollowKeepsHeightAndTheOffsetMeasuredAtStart) {
   Build({{"c_Position", {0, 6, -4}}, {"c_ControllerTransform", {{"ref", "runner"}}}});
-  RunFramesLogging(1);
-  EXPECT_TRUE(game->Logs().Contains("camera offset " + ToString(Vec3{0, 6, -9})));
+  game->RunFrames(1);
+  EXPECT_TRUE(Near(rigC->offset, Vec3{0, 6, -9}));
   Transform& runner = game->Find("Runner")->GetTransform();
   runner.SetPosition({3, 2, 20});
   game->RunFrames(1);

@@ -119,12 +119,6 @@ TEST_F(CopyMotionComponent, MirroredModeIgnoresTheRestPoseAndTheAxes) {
   }
 }
 
-TEST_F(CopyMotionComponent, WithoutAJointNormalModeLogsItsCheckEveryFrame) {
-  Load(R"(, "c_TargetLimb": {"ref": "limb"})", "");
-  game->RunFrames(3);
-  EXPECT_EQ(game->Logs().Count("Configurable Joint Check: Arm"), 3);
-}
-
 TEST_F(CopyMotionComponent, WithoutAJointMirroredModeIsReportedOnceAndLogsNothing) {
   Load(R"(, "c_TargetLimb": {"ref": "limb"}, "c_MirrorRotation": true)", "");
   game->RunFrames(3);
@@ -136,7 +130,6 @@ TEST_F(CopyMotionComponent, WithoutAJointMirroredModeIsReportedOnceAndLogsNothin
 TEST_F(CopyMotionComponent, WithoutJointOrLimbTheJointCheckComesFirst) {
   Load("", "");
   game->RunFrames(2);
-  EXPECT_EQ(game->Logs().Count("Configurable Joint Check: Arm"), 2);
   EXPECT_TRUE(game->Errors().empty()) << "the limb is never read";
 }
 

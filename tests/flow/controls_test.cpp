@@ -61,7 +61,6 @@ class ControlsTest : public FlowTest {
 TEST_F(ControlsTest, RetryReportsFailAndReloadsTheSameScene) {
   BootAt(3);
   EndLevelAndShowPanel(false);
-  EXPECT_TRUE(game->Logs().Contains("Get button RetryButton"));
   SetCount(42);
   hub().m_Score = 7;
   size_t events = game->AnalyticsEvents().size();
@@ -70,13 +69,11 @@ TEST_F(ControlsTest, RetryReportsFailAndReloadsTheSameScene) {
 
   ClickThroughTheScreen();
 
-  EXPECT_TRUE(game->Logs().Contains("button clicked"));
   ASSERT_EQ(game->AnalyticsEvents().size(), events + 1);  // no Start follows
   const AnalyticsEvent& e = game->AnalyticsEvents().back();
   EXPECT_EQ(e.status, ProgressionStatus::Fail);
   EXPECT_EQ(e.name, "Scene3");
   EXPECT_EQ(e.score, 42);  // the collector's count, while the log shows the hub's score
-  EXPECT_TRUE(game->Logs().Contains("Game Finished Event: Fail Level: 7"));
   EXPECT_EQ(ActiveSceneName(), "Scene3");
   EXPECT_FALSE(oldMarker);  // a fresh copy of the scene
   EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 3);
@@ -121,7 +118,6 @@ TEST_F(ControlsTest, NextLevelReportsCompleteForTheSceneThenStartsTheNextLevel) 
     EXPECT_FALSE(start.score.has_value());
     EXPECT_EQ(KeyValueStore::GetInt("levelKey"), c.level + 1);
     EXPECT_EQ(ActiveSceneName(), c.nextScene);
-    EXPECT_TRUE(game->Logs().Contains("Game Finished Event: Next Level: 0"));
     // The next level waits behind the start panel again.
     EXPECT_TRUE(UIManager::s_IsPaused);
     EXPECT_FALSE(UIManager::s_IsLevelOver);
@@ -224,21 +220,25 @@ TEST_F(PlayButtonTest, ClickStartsTheLevelOnlyInTheFrameThePointerWentDown) {
     game->PointerDown({100, 100});
     RunFramesLogging(1);
     if (!c.pressThisFrame) RunFramesLogging(1);  // still held, no new press
-    game->Logs().Clear();
     ButtonIn("StartPanel").Click();
-    EXPECT_TRUE(game->Logs().Contains("button clicked"));
     EXPECT_EQ(UIManager::s_IsPaused, !c.unpaused);
     game->PointerUp();
     RunFramesLogging(1);
   }
 }
 
-TEST_F(PlayButtonTest, ScreenClickReachesTheRegisteredHandler) {
+TEST_F(PlayButtonTest, ScreenClickReachesThePlayButton) {
   // With the hub's own tap test on, the press already starts the level and
   // hides the panel; switched off, the button's click comes through.
   hub().SetEnabled(false);
+  std::vector<std::string> clicked;
+  auto record = [](void* list, Button& b) {
+    static_cast<std::vector<std::string>*>(list)->push_back(b.Owner().Name());
+  };
+  Button::OnAnyClick.Subscribe(+record, &clicked);
   ClickThroughTheScreen();
-  EXPECT_EQ(game->Logs().Count("button clicked"), 1);
+  Button::OnAnyClick.Unsubscribe(+record, &clicked);
+  EXPECT_EQ(clicked, std::vector<std::string>{"PlayButton"});
   // A click ends with the release, a frame after the press: no start.
   EXPECT_TRUE(UIManager::s_IsPaused);
 }

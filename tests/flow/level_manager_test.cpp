@@ -32,10 +32,9 @@ TEST_F(LevelManagerTest, BootLoadsTheStoredLevelAndAnnouncesIt) {
   // The boot scene's report arrives while the root is created: the store
   // has asked for the level scene, and no level hook has run yet.
   EXPECT_TRUE(Analytics::IsInitialized());
-  ASSERT_GE(game->Logs().Lines().size(), 1u);
-  EXPECT_EQ(game->Logs().Lines().front(), "Level Loaded: Scene0");
-  EXPECT_TRUE(game->Logs().Contains("Save: Load Level Data 3"));
-  EXPECT_FALSE(game->Logs().Contains("InitStartTutorial True, level over False"));
+  EXPECT_EQ(RootComponent<Save>().levelNum, 3);
+  EXPECT_TRUE(game->GetWorld().HasPendingSceneLoad());
+  EXPECT_FALSE(Child("StartPanel").ActiveSelf()) << "the hub's level hook ran for the boot scene";
   EXPECT_FALSE(ObjectPool::Instance);
   ASSERT_EQ(game->AnalyticsEvents().size(), 1u);
   EXPECT_EQ(game->AnalyticsEvents()[0].name, "Level 3");
@@ -68,14 +67,11 @@ TEST_F(LevelManagerTest, OnlyTheExactBootNameLoadsTheStoredLevel) {
     SCOPED_TRACE(c.name);
     UIManager::s_IsLevelOver = true;
     ObjectPool::Instance = {};
-    game->Logs().Clear();
+    Child("StartPanel").SetActive(false);
     size_t events = game->AnalyticsEvents().size();
     Scene scene;
     scene.name = c.name;
     RootComponent<LevelManager>().OnLevelFinishedLoading(scene, LoadSceneMode::Single);
-    ASSERT_FALSE(game->Logs().Lines().empty());
-    EXPECT_EQ(game->Logs().Lines().front(), std::string("Level Loaded: ") + c.name);
-    EXPECT_EQ(game->Logs().Count(std::string("Level Loaded: ") + c.name), 1);
     if (c.boot) {
       EXPECT_TRUE(game->GetWorld().HasPendingSceneLoad());
       EXPECT_EQ(game->AnalyticsEvents().size(), events + 1);
@@ -85,11 +81,11 @@ TEST_F(LevelManagerTest, OnlyTheExactBootNameLoadsTheStoredLevel) {
       EXPECT_FALSE(game->GetWorld().HasPendingSceneLoad());
       EXPECT_EQ(game->AnalyticsEvents().size(), events);
       EXPECT_FALSE(UIManager::s_IsLevelOver);
-      EXPECT_EQ(game->Logs().Lines().at(1), "InitStartTutorial True, level over False");
+      EXPECT_TRUE(UIManager::s_IsPaused);
+      EXPECT_TRUE(Child("StartPanel").ActiveSelf()) << "the level waits for its first tap";
       EXPECT_TRUE(ObjectPool::Instance);
     }
     game->RunFrames(1);  // apply the boot branch's load before the next case
-    logging::SetEnabled(true);
   }
 }
 
@@ -158,11 +154,10 @@ TEST_F(LevelManagerTest, MissingRootManagerStopsTheFanOutThereAndTheGameRunsOn) 
   }
 }
 
-TEST_F(LevelManagerTest, FirstRunBootWritesTheLevelFlowLinesInOrder) {
+TEST_F(LevelManagerTest, FirstRunBootStoresLevelOneAndAsksForItsScene) {
+  ASSERT_FALSE(KeyValueStore::HasKey("levelKey"));
   LoadRoot(RootWithPool());
-  // The root has not started yet, so the game's logger is still on.
-  EXPECT_EQ(game->Logs().Lines(),
-            (std::vector<std::string>{"Level Loaded: Scene0", "load level 1", "Load level 1"}));
+  EXPECT_TRUE(game->GetWorld().HasPendingSceneLoad());
   EXPECT_EQ(KeyValueStore::GetInt("levelKey", -1), 1);
   ASSERT_EQ(game->AnalyticsEvents().size(), 1u);
   EXPECT_EQ(game->AnalyticsEvents()[0].status, ProgressionStatus::Start);
@@ -171,28 +166,28 @@ TEST_F(LevelManagerTest, FirstRunBootWritesTheLevelFlowLinesInOrder) {
   EXPECT_EQ(ActiveSceneName(), "Scene1");
   // The root started in that frame and switched the game's logger off.
   EXPECT_FALSE(logging::Enabled());
-  EXPECT_FALSE(game->Logs().Contains("Level Loaded: Scene1"));
 }
 
 TEST_F(LevelManagerTest, DisabledManagerHearsNoSceneLoadsAndSubscribesOnceWhenEnabledAgain) {
   LoadRoot(RootWithPool());
   RunFramesLogging(1);
   auto& manager = RootComponent<LevelManager>();
+  const size_t listeners = SceneManager::SceneLoaded().SubscriberCount();
   manager.SetEnabled(false);
+  EXPECT_EQ(SceneManager::SceneLoaded().SubscriberCount(), listeners - 1);
   UIManager::s_IsLevelOver = true;
   SceneManager::LoadScene("Scene2");
   RunFramesLogging(1);
   EXPECT_EQ(ActiveSceneName(), "Scene2");
   EXPECT_TRUE(UIManager::s_IsLevelOver);
-  EXPECT_FALSE(game->Logs().Contains("Level Loaded: Scene2"));
 
   manager.SetEnabled(true);
   manager.SetEnabled(false);
   manager.SetEnabled(true);
+  EXPECT_EQ(SceneManager::SceneLoaded().SubscriberCount(), listeners) << "subscribed once";
   SceneManager::LoadScene("Scene3");
   RunFramesLogging(1);
   EXPECT_FALSE(UIManager::s_IsLevelOver);
-  EXPECT_EQ(game->Logs().Count("Level Loaded: Scene3"), 1);
 }
 
 // --- DontDestroy -----------------------------------------------------------
@@ -254,12 +249,11 @@ TEST_F(LevelManagerTest, SecondRootInALoadedSceneLeavesTheLevelToTheFirst) {
   objects[0]["name"] = "CopiedRoot";
   objects.push_back({{"name", "Level5Marker"}});
   Compile("Scene5", SceneText(objects));
-  game->Logs().Clear();
+  UIManager::s_IsLevelOver = true;
   SceneManager::LoadScene("Scene5");
   game->RunFrames(1);
-  logging::SetEnabled(true);
   EXPECT_EQ(ActiveSceneName(), "Scene5");
-  EXPECT_EQ(game->Logs().Count("Level Loaded: Scene5"), 1);
+  EXPECT_FALSE(UIManager::s_IsLevelOver) << "the level was announced";
   game->RunFrames(1);  // the copy goes at the end of the frame after its creation
   EXPECT_EQ(game->Find("CopiedRoot"), nullptr);
   EXPECT_EQ(game->Find("GameRoot"), root);

@@ -23,7 +23,6 @@ class SaveTest : public FlowTest {
     o.levelManager = false;  // the store is driven by hand here
     LoadRoot(o, "Boot");
     RunFramesLogging(1);
-    game->Logs().Clear();
   }
   Save& save() { return RootComponent<Save>(); }
   // Applies the pending scene load.
@@ -39,13 +38,10 @@ class SaveTest : public FlowTest {
 TEST_F(SaveTest, FirstRunStoresLevelOneAndLoadsItsScene) {
   ASSERT_FALSE(KeyValueStore::HasKey("levelKey"));
   save().OnStartLoadLevel();
-  EXPECT_TRUE(game->Logs().Contains("load level 1"));
-  EXPECT_FALSE(game->Logs().Contains("Save: Load Level Data 1"));
   EXPECT_EQ(KeyValueStore::GetInt("levelKey", -1), 1);
   ASSERT_EQ(StartEvents().size(), 1u);
   EXPECT_EQ(StartEvents()[0].name, "Level 1");
   EXPECT_FALSE(StartEvents()[0].score.has_value());
-  EXPECT_TRUE(game->Logs().Contains("Load level 1"));
   FinishLoad();
   EXPECT_EQ(ActiveSceneName(), "Scene1");
   EXPECT_EQ(save().levelNum, 1);
@@ -161,10 +157,7 @@ TEST_F(SaveTest, StoredLevelPicksSceneInTheCycleOfTwelve) {
     SCOPED_TRACE(c.stored);
     KeyValueStore::SetInt("levelKey", c.stored);
     size_t eventsBefore = game->AnalyticsEvents().size();
-    game->Logs().Clear();
     save().OnStartLoadLevel();
-    EXPECT_TRUE(game->Logs().Contains("Save: Load Level Data " + std::to_string(c.stored)));
-    EXPECT_FALSE(game->Logs().Contains("load level 1"));
     ASSERT_EQ(game->AnalyticsEvents().size(), eventsBefore + 1);
     EXPECT_EQ(game->AnalyticsEvents().back().name, c.startEvent);
     FinishLoad();

@@ -22,7 +22,6 @@ class UIManagerTest : public FlowTest {
     LoadRoot(o, "Hub");
     RunFramesLogging(1);
     hub().OnLoadLevel();
-    game->Logs().Clear();
   }
   UIManager& hub() { return RootComponent<UIManager>(); }
   bool Shown(const char* panel) { return Child(panel).ActiveSelf(); }
@@ -48,18 +47,17 @@ TEST_F(UIManagerTest, LevelLoadWaitsBehindTheStartPanel) {
   EXPECT_TRUE(Shown("StartPanel"));
   for (const char* p : {"WinPanel", "LosePanel", "GameOverPanel", "LoadingPanel"})
     EXPECT_FALSE(Shown(p)) << p;
-  ASSERT_FALSE(game->Logs().Lines().empty());
-  EXPECT_EQ(game->Logs().Lines().back(), "InitStartTutorial True, level over False");
   EXPECT_EQ(ScoreImageColor(), kGreen);
 }
 
-TEST_F(UIManagerTest, InitStartTutorialWhileLevelIsOverOnlyLogs) {
+TEST_F(UIManagerTest, InitStartTutorialWhileLevelIsOverChangesNothing) {
   hub().EndLevel(false);
-  game->Logs().Clear();
   hub().InitStartTutorial(false);
-  EXPECT_EQ(game->Logs().Lines(), std::vector<std::string>{"InitStartTutorial False, level over True"});
   EXPECT_TRUE(UIManager::s_IsPaused);
+  EXPECT_TRUE(UIManager::s_IsLevelOver);
+  EXPECT_TRUE(hub().levelNotStarted);
   EXPECT_TRUE(Shown("StartPanel"));
+  EXPECT_TRUE(Shown("LosePanel"));
 }
 
 TEST_F(UIManagerTest, FirstTapUnpausesOnceAndLaterTapsDoNothing) {
@@ -76,7 +74,6 @@ TEST_F(UIManagerTest, FirstTapUnpausesOnceAndLaterTapsDoNothing) {
   hub().InitGameOver();
   EXPECT_TRUE(UIManager::s_IsPaused);
   EXPECT_TRUE(Shown("GameOverPanel"));
-  EXPECT_TRUE(game->Logs().Contains("InitGameOver()"));
   TapFrame();
   ReleaseFrame();
   EXPECT_TRUE(UIManager::s_IsPaused);
@@ -119,7 +116,6 @@ TEST_F(UIManagerTest, GameOverIsSkippedWhenInvincible) {
   hub().InitGameOver();
   EXPECT_FALSE(UIManager::s_IsPaused);
   EXPECT_FALSE(Shown("GameOverPanel"));
-  EXPECT_FALSE(game->Logs().Contains("InitGameOver()"));
 }
 
 struct EndCase {
@@ -143,15 +139,11 @@ TEST_F(UIManagerTest, EndLevelShowsTheEndPanels) {
     TapFrame();  // playing
     bool pausedBefore = UIManager::s_IsPaused;
     hub().m_Score = 42;
-    game->Logs().Clear();
     for (bool w : c.calls) hub().EndLevel(w);
     EXPECT_TRUE(UIManager::s_IsLevelOver);
     EXPECT_EQ(UIManager::s_IsPaused, pausedBefore);
     EXPECT_EQ(Shown("WinPanel"), c.win);
     EXPECT_EQ(Shown("LosePanel"), c.lose);
-    ASSERT_EQ(game->Logs().Lines().size(), c.calls.size());
-    EXPECT_EQ(game->Logs().Lines().back(),
-              c.calls.back() ? "Finish Game: True: 42" : "Finish Game: False: 42");
     ReleaseFrame();
   }
 }

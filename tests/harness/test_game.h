@@ -9,7 +9,7 @@
 //   game.LoadSceneJson(R"({"objects": [...]})");
 //   game.Tap({540, 960});
 //   game.RunFrames(3);
-//   EXPECT_TRUE(game.Logs().Contains("button clicked"));
+//   EXPECT_FALSE(game.Find("StartPanel")->ActiveSelf());
 
 #include <memory>
 #include <string>
@@ -107,6 +107,8 @@ class TestGame {
   void Key(const char* keyName);
   ScriptedInput& Input() { return *m_Input; }
 
+  // The game's lines and warnings. Tests read the state a line speaks of;
+  // the texts themselves are pinned once, in tests/app/log_texts_test.cpp.
   LogCapture& Logs() { return *m_Logs; }
   const std::vector<std::string>& Errors() const { return m_Errors; }
   const std::vector<AnalyticsEvent>& AnalyticsEvents() const;

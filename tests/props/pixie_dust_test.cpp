@@ -91,10 +91,6 @@ TEST_F(PixieDustTest, PressesStartAndStopTheStreamInTurn) {
     EXPECT_EQ(stream->dustActive, emitting);
     EXPECT_FALSE(stream->dustChange);
   }
-  std::vector<std::string> toggles;
-  for (const std::string& line : game->Logs().Lines())
-    if (line == "start" || line == "stop") toggles.push_back(line);
-  EXPECT_EQ(toggles, (std::vector<std::string>{"start", "stop", "start"}));
 }
 
 struct PullCase {

@@ -48,13 +48,11 @@ TEST(FailTriggerTest, PassingAGateAnnouncesItsBasketAndClearsTheDunk) {
     state.SetDunking(dunking);
     ChannelRecorder<int> first(FailTrigger::OnPassBasket);
     ChannelRecorder<int> second(FailTrigger::OnPassBasket);
-    c.game.Logs().Clear();
     c.game.Find("Player")->GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
     c.game.RunSeconds(1.2f);
     EXPECT_EQ(first.Calls(), std::vector<std::tuple<int>>{{2}});
     EXPECT_EQ(second.Calls(), std::vector<std::tuple<int>>{{2}});
     EXPECT_FALSE(state.m_IsDunking);
-    EXPECT_EQ(c.game.Logs().Count("SetDunking: False"), 1);
   }
 }
 

@@ -53,13 +53,17 @@ TEST(CourseTriggerTest, FiresTheScenesCallsForTheTaggedRunner) {
     ASSERT_TRUE(game.LoadSceneJson(RunnerLevel({kState, Pad(k.once, k.tag), Body("Runner", k.bodyTag)})))
         << ::testing::PrintToString(game.LoadErrors());
     StartLevel(game);
-    game.Logs().Clear();
     Collider& runner = *game.FindComponent<Collider>("Runner");
+    PlayerState& state = *game.FindComponent<PlayerState>("State");
+    int fired = 0;
     for (int i = 0; i < k.passes; ++i) {
+      state.m_IsDunking = false;
       game.FindComponent<CourseTrigger>("Pad")->OnTriggerEnter(runner);
+      fired += state.m_IsDunking;
+      EXPECT_EQ(state.IsKnockbackCoolDown(), state.m_IsDunking) << "the scene's two calls go together";
       game.RunSeconds(0.6f);  // past the knockback cool-down, so each call shows
     }
-    EXPECT_EQ(game.Logs().Count("SetDunking: True"), k.fired);
+    EXPECT_EQ(fired, k.fired);
   }
 }
 

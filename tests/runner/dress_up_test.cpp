@@ -202,18 +202,26 @@ TEST(FillBarTest, ABelowZeroScoreEndsTheGameOnEveryChangeAndEmptiesTheBar) {
   Bar b;
   b.SetUp();
   b.ScoreTo(160000);
-  b.game.Logs().Clear();
+  UIManager& hub = Hub(b.game);
+  // Whether this change ended the game: the pause and the panel, put back
+  // after each look so that the next change has to end it anew.
+  auto endedTheGame = [&] {
+    const bool ended = UIManager::s_IsPaused && hub.c_GameOver->ActiveSelf();
+    UIManager::s_IsPaused = false;
+    hub.c_GameOver->SetActive(false);
+    return ended;
+  };
+  ASSERT_FALSE(endedTheGame());
   b.bar->UpdateScore(-160001);
   EXPECT_EQ(b.Score(), -1);
   EXPECT_EQ(b.Fill(), 0);
-  EXPECT_EQ(b.game.Logs().Count("InitGameOver()"), 1);
-  EXPECT_TRUE(UIManager::s_IsPaused);
+  EXPECT_TRUE(endedTheGame());
   // Still below zero: game-over again, and on an empty bar a loss costs a tenth.
   b.bar->UpdateScore(-1000);
   EXPECT_EQ(b.Score(), -101);
-  EXPECT_EQ(b.game.Logs().Count("InitGameOver()"), 2);
+  EXPECT_TRUE(endedTheGame());
   b.bar->UpdateScore(0);
-  EXPECT_EQ(b.game.Logs().Count("InitGameOver()"), 3);
+  EXPECT_TRUE(endedTheGame());
 }
 
 TEST(FillBarTest, RepeatingAZeroChangeOnlyRefreshesTheBar) {

@@ -53,10 +53,8 @@ struct Line {
 
 TEST(FinishLevelTest, TwoCollidersOfTheRunnerWinTwiceAndGlideOnce) {
   Line l;
-  l.game.Logs().Clear();
   l.RunInto();
-  EXPECT_EQ(l.game.Logs().Count("Finish Game: True: 0"), 2);
-  EXPECT_EQ(l.Confetti(), 20);  // two bursts
+  EXPECT_EQ(l.Confetti(), 20);  // two bursts, one per win
   EXPECT_TRUE(Hub(l.game).c_EndLevelWin->ActiveSelf());
   EXPECT_EQ(l.game.FindComponent<Animator>("Look")->CurrentState(), "Dance");
 
@@ -84,10 +82,10 @@ TEST(FinishLevelTest, TheGlideEndsOneStepShortOfTheSpot) {
 
   // A later entry wins and dances again, but the glide is spent.
   const Vec3 glided = l.At();
-  l.game.Logs().Clear();
+  Hub(l.game).c_EndLevelWin->SetActive(false);
   line.OnTriggerEnter(top);
   l.game.RunSeconds(1);
-  EXPECT_EQ(l.game.Logs().Count("Finish Game: True: 0"), 1);
+  EXPECT_TRUE(Hub(l.game).c_EndLevelWin->ActiveSelf()) << "won again";
   EXPECT_EQ(l.At(), glided);
 }
 

@@ -102,9 +102,7 @@ TEST(PlayerMoveTest, WhilePausedHoldingThePointerEndsThePauseAndSamplesFollowNex
   // A pause after the start: the hub's first-tap start does not end it, the
   // runner's touch does, and the samples come back a frame later.
   Hub(s.game).PauseGame(true);
-  s.game.Logs().Clear();
   EXPECT_FALSE(s.Frame(Act::None).has_value());  // the pointer is still held
-  EXPECT_EQ(s.game.Logs().Count("InitStartTutorial False, level over False"), 1);
   EXPECT_FALSE(UIManager::s_IsPaused);
   // The paused frames took no sample, so the travel counts from the last sampled one.
   EXPECT_EQ(s.Frame(Act::Move, {345, 300}), 45.0f);
@@ -117,12 +115,11 @@ TEST(PlayerMoveTest, TheGameOverPauseIsNotEndedByATouch) {
   Steering s;
   EXPECT_EQ(s.Frame(Act::Down, {300, 300}), 0.0f);
   Hub(s.game).InitGameOver();
-  s.game.Logs().Clear();
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(s.Frame(Act::Move, {300.0f + 10 * i, 300}).has_value());
   EXPECT_FALSE(s.Frame(Act::Up).has_value());
   EXPECT_FALSE(s.Frame(Act::Down, {500, 300}).has_value());
   EXPECT_TRUE(UIManager::s_IsPaused);
-  EXPECT_EQ(s.game.Logs().Count("InitStartTutorial False, level over False"), 0);
+  EXPECT_TRUE(Hub(s.game).c_GameOver->ActiveSelf());
 }
 
 TEST(PlayerMoveTest, WhileTheLevelIsOverAHeldPointerAsksForTheStartEveryFrame) {
@@ -155,13 +152,12 @@ TEST(PlayerMoveTest, WithoutAHubSteeringWorksAndOnlyThePausedTouchFails) {
   UIManager::s_IsPaused = false;
 }
 
-TEST(PlayerMoveTest, StopsClearTheLastMoveAmountAndLoadLogsTheScene) {
+TEST(PlayerMoveTest, StopsClearTheLastMoveAmountAndLoadFindsTheHub) {
   Steering s;
   PlayerMove& move = *s.game.FindComponent<PlayerMove>("Player");
-  s.game.Logs().Clear();
+  move.c_UIManager = {};
   move.OnLoadLevel();
-  EXPECT_TRUE(s.game.Logs().Contains("Load Player Move TestScene"));
-  EXPECT_TRUE(move.c_UIManager);
+  EXPECT_EQ(move.c_UIManager.Get(), &Hub(s.game));
   for (void (PlayerMove::*stop)() : {&PlayerMove::StopOnBarrier, &PlayerMove::StopMovement}) {
     move.m_LastMoveAmount = {3, 4};
     (move.*stop)();

@@ -38,7 +38,6 @@ TEST(PlayerStateTest, StartingPublishesTheInstance) {
 TEST(PlayerStateTest, OneKnockbackCoolDownRunsAtATimeForHalfAScaledSecond) {
   Runner r;
   PlayerState& state = r.State();
-  r.game.Logs().Clear();
   state.KnockbackTimer();
   EXPECT_TRUE(state.IsKnockbackCoolDown());
   r.game.RunSeconds(0.25f);
@@ -47,7 +46,13 @@ TEST(PlayerStateTest, OneKnockbackCoolDownRunsAtATimeForHalfAScaledSecond) {
   EXPECT_TRUE(state.IsKnockbackCoolDown());
   r.game.RunSeconds(0.1f);
   EXPECT_FALSE(state.IsKnockbackCoolDown());
-  EXPECT_EQ(r.game.Logs().Count("Set knockback: false ~~~~~~~~~~~~~~~~~~"), 1);
+  // The next one runs its full half second: a second cool-down from the
+  // refused call would have ended it at 0.75 s.
+  state.KnockbackTimer();
+  r.game.RunSeconds(0.4f);
+  EXPECT_TRUE(state.IsKnockbackCoolDown());
+  r.game.RunSeconds(0.2f);
+  EXPECT_FALSE(state.IsKnockbackCoolDown());
 
   // A frozen game holds the cool-down.
   state.KnockbackTimer();
@@ -59,7 +64,7 @@ TEST(PlayerStateTest, OneKnockbackCoolDownRunsAtATimeForHalfAScaledSecond) {
   EXPECT_FALSE(state.IsKnockbackCoolDown());
 }
 
-TEST(PlayerStateTest, GroundedChangesGoToOnJumpAndDunkingIsLogged) {
+TEST(PlayerStateTest, GroundedChangesGoToOnJumpAndDunkingSetsItsFlag) {
   Runner r;
   PlayerState& state = r.State();
   state.SetGrounded(true);  // nobody listens: only the flag
@@ -70,11 +75,9 @@ TEST(PlayerStateTest, GroundedChangesGoToOnJumpAndDunkingIsLogged) {
     state.SetGrounded(true);
     EXPECT_EQ(jumps.Calls(), (std::vector<std::tuple<bool>>{{false}, {true}}));
   }
-  r.game.Logs().Clear();
   state.SetDunking(true);
+  EXPECT_TRUE(state.m_IsDunking);
   state.SetDunking(false);
-  EXPECT_EQ(r.game.Logs().Count("SetDunking: True"), 1);
-  EXPECT_EQ(r.game.Logs().Count("SetDunking: False"), 1);
   EXPECT_FALSE(state.m_IsDunking);
 }
 

@@ -95,12 +95,11 @@ TEST_F(ObjectPoolTest, SpawnStartsTheParticleSystemOfTheObjectItselfOnly) {
   EXPECT_FALSE(sparks->IsPlaying());
 }
 
-TEST_F(ObjectPoolTest, UnknownKeyWarnsAndLeavesTheQueuesAlone) {
+TEST_F(ObjectPoolTest, UnknownKeyYieldsNothingAndLeavesTheQueuesAlone) {
   Build(json::array({PoolEntry("Tap", "Marker", 2)}));
   SceneObject* first = Spawn("Tap", {});
-  game->Logs().Clear();
   EXPECT_EQ(Spawn("Nope", {1, 1, 1}), nullptr);
-  EXPECT_EQ(game->Logs().Warnings(), std::vector<std::string>{"Pool with tag Nopedoesn't exist."});
+  EXPECT_EQ(pool().poolDictionary.count("Nope"), 0u);
   // The rotation did not move: the next "Tap" is the second copy.
   SceneObject* second = Spawn("Tap", {});
   EXPECT_NE(second, first);

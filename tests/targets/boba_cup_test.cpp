@@ -53,26 +53,24 @@ class BobaCupTest : public ::testing::Test {
 TEST(BobaCupKnockTest, KnocksAwayFromTheHitPointWithUpAndSidewaysBias) {
   struct Case {
     Vec3 center;  // hit point, the cup stands at the origin
-    const char* logged;
     Vec3 knock;
   };
   const Case cases[] = {
-      {{-1, 0, 0}, "(1.00, 0.00, 0.00)", {1, 0, 0}},        // |x| = 1 is not below 0.8
-      {{-0.5f, 0, 0}, "(0.50, 0.00, 0.00)", {0.6f, 0, 0}},  // small x grows by 1.2
-      {{-0.8f, 0, 0}, "(0.80, 0.00, 0.00)", {0.8f, 0, 0}},  // exactly 0.8 keeps its x
-      {{0, 1, 0}, "(0.00, -1.00, 0.00)", {0, -0.8f, 0}},    // from above: +0.2 up
-      {{0, -1, 0}, "(0.00, 1.00, 0.00)", {0, 1, 0}},        // from below: nothing added
-      {{1, 0.5f, -2}, "(-1.00, -0.50, 2.00)", {-1, -0.3f, 2}},
+      {{-1, 0, 0}, {1, 0, 0}},        // |x| = 1 is not below 0.8
+      {{-0.5f, 0, 0}, {0.6f, 0, 0}},  // small x grows by 1.2
+      {{-0.8f, 0, 0}, {0.8f, 0, 0}},  // exactly 0.8 keeps its x
+      {{0, 1, 0}, {0, -0.8f, 0}},     // from above: +0.2 up
+      {{0, -1, 0}, {0, 1, 0}},        // from below: nothing added
+      {{1, 0.5f, -2}, {-1, -0.3f, 2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.logged);
+    SCOPED_TRACE(ToString(c.center));
     BoardAssets assets;
     TestGame game(assets.Options());
     ASSERT_TRUE(game.LoadSceneJson(Level({kCup})));
     StartLevel(game);
     BobaCup& cup = *game.FindComponent<BobaCup>("Cup");
     cup.HitCup(c.center);
-    EXPECT_TRUE(game.Logs().Contains(std::string("Cup Direction ") + c.logged));
     game.RunFrames(8);
     Vec3 v = cup.c_Rb->Velocity();  // impulse on a body of mass 1
     EXPECT_NEAR(v.x, c.knock.x, 1e-3f);

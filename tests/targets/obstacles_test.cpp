@@ -56,7 +56,7 @@ TEST(CollideParticlesTest, EachReportTakesTheNextPooledEffect) {
   EXPECT_EQ(ImpactsInUse().size(), 3u);
 }
 
-TEST(BuildingObstacleTest, StrikesDuringTheCoolDownAreLoggedButDoNotProlongIt) {
+TEST(BuildingObstacleTest, StrikesDuringTheCoolDownDoNotProlongIt) {
   BoardAssets assets;
   TestGame game(assets.Options());
   ASSERT_TRUE(game.LoadSceneJson(Level({
@@ -77,7 +77,6 @@ TEST(BuildingObstacleTest, StrikesDuringTheCoolDownAreLoggedButDoNotProlongIt) {
   game.RunSeconds(0.1f);
   tower.OnCollisionEnter(report);
   EXPECT_EQ(tower.co, first);
-  EXPECT_EQ(game.Logs().Count("Hit Ball"), 2);
   game.RunSeconds(0.07f);  // 0.17 s after the first strike
   EXPECT_TRUE(tower.m_HitCoolDown);
   game.RunSeconds(0.06f);  // 0.23 s: over, though the second strike was only 0.13 s ago

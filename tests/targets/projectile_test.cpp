@@ -231,7 +231,6 @@ TEST(ProjectileTest, TheCupSearchReachesCupsWithinOneOnTheSearchLayers) {
     o->GetComponent<Projectile>()->ProcessHit(*r.game.FindComponent<Collider>("Wall"), {0, 0, 0});
     EXPECT_EQ(r.Hits(), 1);
     EXPECT_EQ(r.game.FindComponent<BobaCup>("Cup")->m_Hit, c.hit);
-    EXPECT_EQ(r.game.Logs().Count("Cup Direction " + ToString(c.at)), c.hit ? 1 : 0);
   }
 }
 
@@ -265,7 +264,6 @@ TEST(ProjectileTest, PushesNearbyPearlsAwayFromTheProjectile) {
     Vec2 v = r.game.FindComponent<Rigidbody2D>("P")->Velocity();
     EXPECT_NEAR(v.x, c.velocity.x, 1e-3f);
     EXPECT_NEAR(v.y, c.velocity.y, 1e-3f);
-    EXPECT_EQ(r.game.Logs().Contains("Hit 2D P"), c.velocity.x != 0 || c.velocity.y != 0);
   }
 }
 

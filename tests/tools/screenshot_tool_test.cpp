@@ -81,8 +81,6 @@ class ScreenshotToolTest : public ::testing::Test {
 TEST_F(ScreenshotToolTest, ThreeWritesTheFrameTheRightWayUp) {
   game->Key("3");
   game->RunFrames(2);
-  EXPECT_TRUE(game->Logs().Contains("width: 360,  height: 640"));
-  EXPECT_TRUE(game->Logs().Contains("saved screenshot"));
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
   const std::vector<fs::path> files = Files();
   ASSERT_EQ(files.size(), 1u);
@@ -104,7 +102,8 @@ TEST_F(ScreenshotToolTest, OtherKeysCaptureNothing) {
     game->RunFrames(2);
   }
   EXPECT_TRUE(Files().empty());
-  EXPECT_FALSE(game->Logs().Contains("saved screenshot"));
+  EXPECT_EQ(RenderTexture::TemporariesInUse(), 0);
+  EXPECT_EQ(game->FindComponent<ScreenshotTool>("Main Camera")->ScreenshotTexture().ApplyCount(), 0);
 }
 
 TEST_F(ScreenshotToolTest, AMissingFolderIsReportedOnTheErrorChannelAndWritesNothing) {
