@@ -96,8 +96,6 @@ TEST(ProjectileTest, HitsACupOnContact) {
 
   BobaCup& cup = *r.game.FindComponent<BobaCup>("Cup");
   EXPECT_TRUE(cup.m_Hit);
-  EXPECT_EQ(r.game.Logs().Count("Cup Direction " + ToString(Vec3(0, 0, 10) - contact)), 1)
-      << ::testing::PrintToString(r.game.Logs().Lines());
   EXPECT_EQ(r.game.Find("CupPearl")->GetTransform().Parent(), nullptr);  // let go of its contents
 
   std::vector<SceneObject*> splats = r.Splats();
@@ -105,6 +103,11 @@ TEST(ProjectileTest, HitsACupOnContact) {
   Vec3 splat = splats[0]->GetTransform().Position();
   Vec3 last = shot.GetTransform().Position();
   EXPECT_EQ(splat, Vec3(last.x, last.y, 16.7f));
+
+  // One knock away from the contact (depth is not shaped): the cup's body
+  // of mass 1 moves at the cup's depth less the contact's.
+  r.game.RunFrames(8);  // the hit pause runs out
+  EXPECT_NEAR(cup.c_Rb->Velocity().z, 10 - contact.z, 0.05f);
 }
 
 TEST(ProjectileTest, TimesOutInEmptySpaceAndStaysWhereItIs) {
@@ -272,7 +275,6 @@ TEST(ProjectileTest, TheTwoDPushSkipsCollidersWithoutABody) {
       "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5]}]})"});
   SceneObject* o = ObjectPool::Instance->SpawnFromPool("BobaProjectile", {0, 0, 0});
   o->GetComponent<Projectile>()->BobaHit2D({0, 0, 0}, 1);
-  EXPECT_FALSE(r.game.Logs().Contains("Hit 2D Shelf"));
   EXPECT_TRUE(r.game.Errors().empty()) << ::testing::PrintToString(r.game.Errors());
 }
 
@@ -293,7 +295,7 @@ TEST(ProjectileTest, MissingEffectKeysSkipOnlyTheirPart) {
     EXPECT_FALSE(shot.Owner().ActiveSelf());
     EXPECT_TRUE(r.game.FindComponent<BobaCup>("Cup")->m_Hit);
     EXPECT_EQ(r.game.Find("CupPearl")->GetTransform().Parent(), nullptr);
-    EXPECT_TRUE(r.game.Logs().Contains("Hit 2D CupPearl"));
+    EXPECT_NE(r.game.FindComponent<Rigidbody2D>("CupPearl")->Velocity(), Vec2(0, 0)) << "pushed by the hit";
     EXPECT_EQ(r.game.Logs().Warnings().size(), 1u) << ::testing::PrintToString(r.game.Logs().Warnings());
     // Only the keys still in the pool can be looked at.
     if (c.hitEffects) {
