@@ -2,11 +2,15 @@
 # layers"): library headers only in src/engine and src/app; no ".." in a
 # project include; each layer includes only the folders it may see; an
 # include between two game folders only along an edge of the table in
-# docs/contributing.md; no header includes a folder that includes the
-# header's own folder back; no row of the table unused; no game file
-# reaching into the engine's bookkeeping (namespace detail).
+# docs/contributing.md, and from a header only along a row that says
+# "header" (the build shows that row's folder to every folder that sees the
+# header's); no header includes a folder that includes the header's own
+# folder back; no row of the table unused, and none that says "header" where
+# only .cpp files include along it; no game file reaching into the engine's
+# bookkeeping (namespace detail).
 #
 # Run as: cmake -DSRC=<src folder> [-DEDGES=<file with the table>] -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
 if(NOT SRC)
   message(FATAL_ERROR "check_layers.cmake: give -DSRC=<src folder>")
 endif()
@@ -32,33 +36,30 @@ foreach(entry ${entries})
   endif()
 endforeach()
 
-# The table: the rows between the two markers, "| from | to | why |".
-if(NOT EXISTS ${EDGES})
-  message(FATAL_ERROR "check_layers.cmake: no table of edges at ${EDGES}")
-endif()
-file(READ ${EDGES} doc)
-string(FIND "${doc}" "<!-- layer-edges" table_begin)
-string(FIND "${doc}" "<!-- end of layer-edges -->" table_end)
-if(table_begin EQUAL -1 OR table_end LESS table_begin)
-  message(FATAL_ERROR "check_layers.cmake: ${EDGES} has no layer-edges table between its markers")
-endif()
-math(EXPR table_length "${table_end} - ${table_begin}")
-string(SUBSTRING "${doc}" ${table_begin} ${table_length} table)
-string(REGEX MATCHALL "\n\\|[ \t]*[a-z_0-9]+[ \t]*\\|[ \t]*[a-z_0-9]+[ \t]*\\|" rows "${table}")
+# The table (cmake/layer_edges.cmake reads it, for the build's views too).
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/layer_edges.cmake)
+pf_read_layer_edges(${EDGES} rows table_errors)
+string(APPEND bad "${table_errors}")
 set(allowed_edges "")
+set(header_rows "")
 foreach(row ${rows})
-  string(REGEX MATCH "\\|[ \t]*([a-z_0-9]+)[ \t]*\\|[ \t]*([a-z_0-9]+)" _ "${row}")
-  set(from ${CMAKE_MATCH_1})
-  set(to ${CMAKE_MATCH_2})
+  string(REPLACE ">" ";" cells "${row}")
+  list(GET cells 0 from)
+  list(GET cells 1 to)
+  list(GET cells 2 by)
   list(FIND game_folders ${from} from_index)
   list(FIND game_folders ${to} to_index)
   if(from_index EQUAL -1 OR to_index EQUAL -1 OR from STREQUAL to)
     string(APPEND bad "  table row ${from} -> ${to}: both sides must be two different game folders\n")
   endif()
   list(APPEND allowed_edges "${from}>${to}")
+  if(by STREQUAL "header")
+    list(APPEND header_rows "${from}>${to}")
+  endif()
 endforeach()
 
 set(used_edges "")
+set(used_header_rows "")
 set(header_edges "")
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp ${SRC}/*.cc ${SRC}/*.inc)
 foreach(f ${files})
@@ -114,6 +115,11 @@ foreach(f ${files})
       list(APPEND used_edges "${layer}>${target}")
       if(f MATCHES "\\.(h|hpp|inc)$")
         list(APPEND header_edges "${layer}>${target}>${f}")
+        list(APPEND used_header_rows "${layer}>${target}")
+        list(FIND header_rows "${layer}>${target}" header_row_index)
+        if(NOT edge_index EQUAL -1 AND header_row_index EQUAL -1)
+          string(APPEND bad "  src/${f}: ${line} (a header includes along ${layer} -> ${target}: its row must say \"header\", so the build shows ${target} to every folder that sees ${layer})\n")
+        endif()
       endif()
     endif()
   endforeach()
@@ -134,9 +140,11 @@ endforeach()
 
 foreach(edge ${allowed_edges})
   list(FIND used_edges "${edge}" used_index)
+  string(REPLACE ">" " -> " shown "${edge}")
   if(used_index EQUAL -1)
-    string(REPLACE ">" " -> " shown "${edge}")
     string(APPEND bad "  table row ${shown}: no file includes along it any more (drop the row)\n")
+  elseif(edge IN_LIST header_rows AND NOT edge IN_LIST used_header_rows)
+    string(APPEND bad "  table row ${shown}: says \"header\", but only .cpp files include along it (say \"cpp\")\n")
   endif()
 endforeach()
 

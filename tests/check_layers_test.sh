@@ -20,11 +20,11 @@ plant_clean_tree() {
   printf '#pragma once\n#include "core/handle.h"\n' >"$work/src/board/collector.h"
   printf '#include "board/collector.h"\n#include "flow/save.h"\n' >"$work/src/board/collector.cpp"
   printf '#include "engine/physics/recycling_pool.h"\n#include "flow/save.h"\n#include <CLI/CLI.hpp>\n' >"$work/src/app/main.cpp"
-  edges='| board | flow | the collector ends the level through the hub |'
+  edges='| board | flow | cpp | the collector ends the level through the hub |'
 }
 
 write_table() {
-  printf 'Edges:\n<!-- layer-edges: read by the check -->\n| From | May include | Why |\n|---|---|---|\n%s\n<!-- end of layer-edges -->\n' "$edges" >"$work/docs/contributing.md"
+  printf 'Edges:\n<!-- layer-edges: read by the check -->\n| From | May include | By | Why |\n|---|---|---|---|\n%s\n<!-- end of layer-edges -->\n' "$edges" >"$work/docs/contributing.md"
 }
 
 # expect <case> <text the failure must name, or "" for a pass>
@@ -73,14 +73,28 @@ CASES
 plant_clean_tree
 printf '#include "flow/save.h"\n' >>"$work/src/board/collector.h"
 printf '#include "board/collector.h"\n' >"$work/src/flow/save.cpp"
-edges='| board | flow | the collector ends the level through the hub |
-| flow | board | the buttons read the count |'
+edges='| board | flow | header | the collector ends the level through the hub |
+| flow | board | cpp | the buttons read the count |'
 expect "header includes back into a folder that includes it" "src/board/collector.h: includes flow, which includes board back"
+
+# A header includes along a row that says only .cpp files do, and a row
+# that says "header" where only .cpp files include along it.
+plant_clean_tree
+printf '#include "flow/save.h"\n' >>"$work/src/board/collector.h"
+expect "header includes along a cpp row" "src/board/collector.h: #include \"flow/save.h\" (a header includes along board -> flow: its row must say \"header\""
+plant_clean_tree
+edges='| board | flow | header | the collector ends the level through the hub |'
+expect "header row that no header uses" "table row board -> flow: says \"header\", but only .cpp files include along it"
+
+# A row without its column of who includes along it.
+plant_clean_tree
+edges='| board | flow | the collector ends the level through the hub |'
+expect "row without its by column" "table row board -> flow: its third column says \"cpp\" or \"header\""
 
 # A row no file uses any more.
 plant_clean_tree
-edges='| board | flow | the collector ends the level through the hub |
-| flow | board | once needed |'
+edges='| board | flow | cpp | the collector ends the level through the hub |
+| flow | board | cpp | once needed |'
 expect "unused row of the table" "table row flow -> board: no file includes along it"
 
 [ $failures -eq 0 ]
