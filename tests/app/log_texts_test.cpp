@@ -3,7 +3,9 @@
 // board's, the pool's warning, the runner's, the camera rig's, the props'
 // and the tools'. Every row is a tiny scene and what makes the game print
 // its lines; the lines must come in the row's order (other lines may come
-// between them). The other tests read the game's state, not these lines.
+// between them), and the row's scene must raise no error. The table sits
+// with the program's tests because its lines come from every game folder;
+// the folders' own tests read the state these lines speak of.
 
 #include <gtest/gtest.h>
 

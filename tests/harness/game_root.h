@@ -9,7 +9,7 @@
 //   GameRootOptions o;
 //   o.pools = json::parse(R"([{"tag": "Tap", "templateObject": {"template": "Marker"}, "size": 3}])");
 //   game.LoadSceneJson(SceneText(json::array({GameRootJson(o), cup})));
-//   SceneObject* lose = game.Find(kLosePanel);
+//   SceneObject* lose = game.FindComponent<UIManager>(kGameRoot)->c_EndLevelLose.Get();
 
 #include <nlohmann/json.hpp>
 #include <optional>

@@ -16,10 +16,13 @@
 // The member's C++ type decides its field kind; its member initialiser is the
 // default that scene files may leave out.
 
+#include <cassert>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/fields/enum_names.h"
@@ -80,6 +83,16 @@ struct FieldTraits<Ref<T>> {
 
 template <class S>
 class StructBuilder;
+
+// The value kind a range applies to: the field's own, or its list's elements.
+template <class T>
+struct RangeElement {
+  using type = T;
+};
+template <class E>
+struct RangeElement<std::vector<E>> {
+  using type = E;
+};
 
 // A plain record declares its fields with
 //   static void DescribeFields(StructBuilder<Pool>& b);
@@ -145,12 +158,33 @@ class FieldAdder {
     return static_cast<Derived&>(*this);
   }
 
-  // An int field the loader refuses outside [min, max] (see FieldInfo::minInt).
-  template <auto Member>
-  Derived& RangedField(const char* name, int32_t min, int32_t max) {
+  // An int or float field (or a list of them) the loader refuses outside
+  // [min, max] (see FieldInfo::minInt, minFloat). A range on any other kind
+  // would mean nothing, so it does not compile.
+  template <auto Member, class Min, class Max>
+  Derived& RangedField(const char* name, Min min, Max max) {
+    using T = std::remove_reference_t<decltype(std::declval<C&>().*Member)>;
+    using Element = typename RangeElement<T>::type;
+    static_assert(std::is_same_v<Element, int> || std::is_same_v<Element, float>,
+                  "PF_FIELD_RANGE takes an int or float field (or a list of them)");
+    static_assert(std::is_arithmetic_v<Min> && std::is_arithmetic_v<Max>, "a range's limits are numbers");
     Field<Member>(name);
-    m_Fields.back().minInt = min;
-    m_Fields.back().maxInt = max;
+    FieldInfo& f = m_Fields.back();
+    if constexpr (std::is_same_v<Element, int>) {
+      static_assert(std::is_integral_v<Min> && std::is_integral_v<Max>,
+                    "an int field's limits are whole numbers");
+      assert(std::in_range<int32_t>(min) && std::in_range<int32_t>(max) &&
+             "an int field's limits fit its 32 bits");
+      f.minInt = static_cast<int32_t>(min);
+      f.maxInt = static_cast<int32_t>(max);
+      assert(f.minInt <= f.maxInt && "a range runs from its least value to its greatest");
+    } else {
+      // Kept as floats: the loader compares the float it stores, so a limit
+      // of 0.1 takes a file's 0.1.
+      f.minFloat = static_cast<float>(min);
+      f.maxFloat = static_cast<float>(max);
+      assert(f.minFloat <= f.maxFloat && "a range runs from its least value to its greatest");
+    }
     return static_cast<Derived&>(*this);
   }
 
@@ -347,7 +381,8 @@ class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
 #define PF_FIELD_CHECKED(member, check) t.template CheckedField<&Self::member>(#member, check)
 #define PF_STRUCT_FIELD_CHECKED(member, check) \
   b.template CheckedField<&std::remove_reference_t<decltype(b)>::Self::member>(#member, check)
-// An int field refused at load outside [min, max].
+// An int or float field (or a list of them) refused at load outside
+// [min, max]; the component reference shows the range ("float 0 to 1").
 #define PF_FIELD_RANGE(member, min, max) t.template RangedField<&Self::member>(#member, min, max)
 #define PF_STRUCT_FIELD_RANGE(member, min, max) \
   b.template RangedField<&std::remove_reference_t<decltype(b)>::Self::member>(#member, min, max)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,12 @@ struct FieldInfo {
   // For String: a check of the value the loader runs (false, with why, for
   // a name that means nothing, such as an unknown event channel).
   bool (*checkString)(const std::string& value, std::string& why) = nullptr;
-  // For Int (or a list of them): the values the loader takes.
+  // For Int and Float (or a list of them): the values the loader takes
+  // (PF_FIELD_RANGE); the full range of the kind unless declared.
   int32_t minInt = INT32_MIN;
   int32_t maxInt = INT32_MAX;
+  float minFloat = -std::numeric_limits<float>::infinity();
+  float maxFloat = std::numeric_limits<float>::infinity();
   // Pointer to the member inside its owner.
   void* (*access)(void* owner) = nullptr;
   // Array support (all null unless kind == Array).

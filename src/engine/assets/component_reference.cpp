@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -18,6 +19,8 @@
 namespace pf {
 namespace {
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 std::string KindText(const FieldInfo& f) {
   auto one = [&f](FieldKind k) {
     std::string text = FieldKindName(k);
@@ -28,6 +31,8 @@ std::string KindText(const FieldInfo& f) {
     }
     if (k == FieldKind::Int && (f.minInt != INT32_MIN || f.maxInt != INT32_MAX))
       text += " " + std::to_string(f.minInt) + " to " + std::to_string(f.maxInt);
+    if (k == FieldKind::Float && (f.minFloat != -kInfinity || f.maxFloat != kInfinity))
+      text += " " + ShortestFloatText(f.minFloat) + " to " + ShortestFloatText(f.maxFloat);
     if (k == FieldKind::Struct && f.structInfo) text += " " + f.structInfo->name;
     if (k == FieldKind::ComponentRef && f.refType) text += " to `" + f.refType->name + "`";
     return text;
@@ -149,9 +154,9 @@ std::string ComponentReferenceMarkdown() {
         "what it does, in which unit) and the operations an event binding may\n"
         "call. This page is written by `pearlfall --components > docs/components.md`\n"
         "from the declarations the loader itself reads and the comments in the\n"
-        "headers; do not edit it by hand. An int field registered with\n"
-        "`PF_FIELD_RANGE(field, min, max)` shows its range (\"int 1 to 12\"), and the\n"
-        "loader and `--validate` refuse a value outside it.\n";
+        "headers; do not edit it by hand. A field registered with\n"
+        "`PF_FIELD_RANGE(field, min, max)` shows its range (\"int 1 to 12\",\n"
+        "\"float 0 to 1\"), and the loader and `--validate` refuse a value outside it.\n";
   const FieldComments comments = ReadSourceTreeComments();
   for (const TypeInfo* t : types) {
     if (t->name == "Component") continue;

@@ -7,6 +7,7 @@
 // component reference names a component that exists on that object.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,12 +35,16 @@ struct ValueShape {
   bool (*checkString)(const std::string&, std::string&) = nullptr;
   int32_t minInt = INT32_MIN;  // ints (and int lists): the range allowed
   int32_t maxInt = INT32_MAX;
+  float minFloat = -std::numeric_limits<float>::infinity();  // floats (and float lists): the same
+  float maxFloat = std::numeric_limits<float>::infinity();
 
   static ValueShape Of(const FieldInfo& f) {
-    return {f.kind, f.refType, f.structInfo, &f.enumNames, f.elementKind, f.checkString, f.minInt, f.maxInt};
+    return {f.kind,        f.refType, f.structInfo, &f.enumNames, f.elementKind,
+            f.checkString, f.minInt,  f.maxInt,     f.minFloat,   f.maxFloat};
   }
   ValueShape Element() const {
-    return {elementKind, refType, structInfo, enumNames, FieldKind::Int, checkString, minInt, maxInt};
+    return {elementKind, refType, structInfo, enumNames, FieldKind::Int,
+            checkString, minInt,  maxInt,     minFloat,  maxFloat};
   }
 };
 

@@ -8,6 +8,7 @@
 #include "core/fields/type_info.h"
 #include "core/project.h"
 #include "core/text_excerpt.h"
+#include "engine/runtime/float_chars.h"
 
 namespace pf {
 using nlohmann::json;
@@ -614,6 +615,11 @@ bool PrototypeCompiler::ParseValue(const json& j, const ValueShape& shape, const
       if (!j.is_number()) return expected("float");
       if (!CheckValueBounds(j, path)) return false;
       out.f = j.get<float>();
+      if (out.f < shape.minFloat || out.f > shape.maxFloat) {
+        Error(path, DescribeJson(j) + " is out of range (" + ShortestFloatText(shape.minFloat) + " to " +
+                        ShortestFloatText(shape.maxFloat) + ")");
+        return false;
+      }
       return true;
     case FieldKind::String:
       if (!j.is_string()) return expected("string");
