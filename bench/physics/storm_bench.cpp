@@ -2,20 +2,27 @@
 // the game's pearl settings, on the engine with the bin's pile resting
 // (PearlRest) and without, and on raw Box2D with every pearl alive, under the
 // same world settings. Pearls are made up front and switched on in the pour
-// (as the pool hands them out), 10 a step (500 a second) from a band at
-// the height of the cups, then
-// the board runs on until the pile has settled. Prints one line per N and
-// mode:
+// (as the pool hands them out), 10 a step (500 a second) from a band 30 m
+// over the floor (three times a level's drop, so about 900 are in the air at
+// once), through four rows of gates, into the bin below them (its area, where
+// the pile rests, reaches up to the lowest row, as a collector's bin does;
+// 10,000 pearls pile up 17 m), then the board runs on until the pile has
+// settled. Prints one line per N and mode:
 //   storm N=<n> resting=on|off|raw p50_ms=<x> p99_ms=<y> peak_live=<bodies>
 //       draw_ms=<d> draw_calls=<c> allocs_per_step=<a> allocs_pour=<b>
-//       escaped=<e> overlap_r=<o>
+//       escaped=<e> overlap_r=<o> any_overlap_r=<a> pile_overlap_r=<q>
 // p50/p99: physics ms per step over the whole run (pour and settling);
 // peak_live: most bodies simulated at once; draw_ms: one frame of the final
 // board drawn by the engine (offscreen, software GL: mostly the rasteriser);
 // allocs_per_step: heap allocations per step once the pour is over (steady
 // play), allocs_pour: during the pour; escaped: pearls that left the board
 // through a wall or the floor; overlap_r: the deepest overlap of a live
-// pearl with a resting one, in pearl radii.
+// pearl with a resting one at any time of the run (looked at every tenth
+// step), in pearl radii; any_overlap_r: the same for any two pearls of the
+// pile, slower than 1 unit a second (with every pearl alive, what Box2D's
+// own load sinks pearls into each other by: the measure to read overlap_r
+// against);
+// pile_overlap_r: the deepest overlap of any two pearls of the settled pile.
 // Google Benchmark flags pass through (--benchmark_filter=...).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -58,7 +65,10 @@ constexpr float kRadius = 0.11f;  // the pearl template's
 constexpr float kWidth = 24;
 constexpr float kWallThick = 1;
 constexpr float kWallHeight = 40;
-constexpr float kGateY[4] = {6, 12, 18, 24};
+constexpr float kGateY[4] = {20, 23, 26, 29};
+constexpr float kBinHeight = 19;
+constexpr float kPileSpeed =
+    1;  // units a second: slower is a pearl of the pile  // the bin's area, up to under the lowest gates
 constexpr float kSpawnY = 30;
 // Pearls leave the band already falling, as from a gate above: the pearl
 // made at the same place two steps later is clear of it.
@@ -84,7 +94,8 @@ b2Vec2 SpawnPoint(int i) {
 bool Escaped(b2Vec2 p) { return p.y < -kWallThick || std::fabs(p.x) > kWidth / 2 + kWallThick; }
 
 struct Result {
-  double p50 = 0, p99 = 0, drawMs = 0, allocsSteady = 0, allocsPour = 0, overlap = 0;
+  double p50 = 0, p99 = 0, drawMs = 0, allocsSteady = 0, allocsPour = 0, overlap = 0, anyOverlap = 0,
+         pileOverlap = 0;
   int peakLive = 0, escaped = 0, drawCalls = 0;
 };
 std::map<std::pair<int, std::string>, Result>& Results() {
@@ -99,9 +110,11 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// The deepest overlap of a live pearl with a resting one, in radii (a grid
-// of cells one diameter wide).
+// The deepest overlap of a pearl of `live` with one of `resting`, in radii
+// (a grid of cells one diameter wide). Given the same list twice, the
+// deepest overlap of two pearls within it.
 double DeepestOverlap(const std::vector<b2Vec2>& live, const std::vector<b2Vec2>& resting) {
+  const bool within = &live == &resting;
   std::unordered_map<int64_t, std::vector<b2Vec2>> grid;
   auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
   const float cell = 2 * kRadius;
@@ -115,7 +128,9 @@ double DeepestOverlap(const std::vector<b2Vec2>& live, const std::vector<b2Vec2>
       for (int dy = -1; dy <= 1; ++dy) {
         auto it = grid.find(key(cx + dx, cy + dy));
         if (it == grid.end()) continue;
-        for (b2Vec2 q : it->second) deepest = std::max(deepest, 2.0 * kRadius - (p - q).Length());
+        for (b2Vec2 q : it->second)
+          if (!within || q.x != p.x || q.y != p.y)
+            deepest = std::max(deepest, 2.0 * kRadius - (p - q).Length());
       }
   }
   return deepest / kRadius;
@@ -168,6 +183,21 @@ void MeasureDraw(const std::vector<b2Vec2>& pearls, Result& r) {
 
 // ------------------------------------------------------------ the engine
 
+// The deepest overlaps so far: of a live pearl with a resting one, and of
+// any two of the pile (not of the stream, whose pearls fall close together,
+// nor of one landing).
+void LookAtOverlaps(const std::vector<SceneObject*>& pearls, int active, Result& r) {
+  std::vector<b2Vec2> live, rested, all;
+  for (int i = 0; i < active; ++i) {
+    const Rigidbody2D& body = *pearls[static_cast<size_t>(i)]->GetComponent<Rigidbody2D>();
+    Vec2 p = body.Position();
+    (body.IsResting() ? rested : live).push_back({p.x, p.y});
+    if (body.Velocity().Length() < kPileSpeed) all.push_back({p.x, p.y});
+  }
+  if (!rested.empty()) r.overlap = std::max(r.overlap, DeepestOverlap(live, rested));
+  r.anyOverlap = std::max(r.anyOverlap, DeepestOverlap(all, all));
+}
+
 void RunEngine(int n, bool resting, Result& r) {
   Project().physicsStep = kStep;
   if (!Project().HasTag("2D_Boba")) Project().tags.push_back("2D_Boba");
@@ -189,7 +219,7 @@ void RunEngine(int n, bool resting, Result& r) {
   for (int i = 0; i < 3; ++i) w.ActivateTree(*box("Wall" + std::to_string(i), kWalls[i], false));
   for (int i = 0; i < 4; ++i)
     w.ActivateTree(*box("Gate" + std::to_string(i), {0, kGateY[i], kWidth, 0.5f}, true));
-  SceneObject* bin = box("Bin", {0, kWallHeight / 2, kWidth, kWallHeight}, true);
+  SceneObject* bin = box("Bin", {0, kBinHeight / 2, kWidth, kBinHeight}, true);
   bin->AddComponent<PearlRest>()->c_RestEnabled = resting;
   w.ActivateTree(*bin);
   std::vector<SceneObject*> pearls;
@@ -234,20 +264,20 @@ void RunEngine(int n, bool resting, Result& r) {
     for (int i = 0; i < active; ++i)
       restingNow += pearls[static_cast<size_t>(i)]->GetComponent<Rigidbody2D>()->IsResting();
     r.peakLive = std::max(r.peakLive, active - restingNow);
+    if (s % 10 == 0) LookAtOverlaps(pearls, active, r);
   }
   r.p50 = Percentile(ms, 0.5);
   r.p99 = Percentile(ms, 0.99);
   r.allocsPour = static_cast<double>(allocsPour) / pourSteps;
   r.allocsSteady = static_cast<double>(allocsSteady) / kSettleSteps;
-  std::vector<b2Vec2> live, rested, all;
+  std::vector<b2Vec2> all;
   for (SceneObject* o : pearls) {
     Vec3 p = o->GetTransform().Position();
-    b2Vec2 q(p.x, p.y);
-    all.push_back(q);
-    r.escaped += Escaped(q);
-    (o->GetComponent<Rigidbody2D>()->IsResting() ? rested : live).push_back(q);
+    all.push_back({p.x, p.y});
+    r.escaped += Escaped(all.back());
   }
-  r.overlap = DeepestOverlap(live, rested);
+  LookAtOverlaps(pearls, n, r);
+  r.pileOverlap = DeepestOverlap(all, all);
   MeasureDraw(all, r);
 }
 
@@ -284,7 +314,7 @@ void RunRaw(int n, Result& r) {
   };
   for (const Box& b : kWalls) box(b, false);
   for (float y : kGateY) box({0, y, kWidth, 0.5f}, true);
-  box({0, kWallHeight / 2, kWidth, kWallHeight}, true);
+  box({0, kBinHeight / 2, kWidth, kBinHeight}, true);
   std::vector<b2Body*> pearls;
   for (int i = 0; i < n; ++i) {
     b2BodyDef def;
@@ -326,13 +356,25 @@ void RunRaw(int n, Result& r) {
     ms.push_back(1e3 * std::chrono::duration<double>(Clock::now() - t0).count());
     (s < pourSteps ? allocsPour : allocsSteady) += AllocationCount() - allocBefore;
     r.peakLive = std::max(r.peakLive, active);
+    if (s % 10 == 0) {
+      std::vector<b2Vec2> all;
+      for (int i = 0; i < active; ++i)
+        if (pearls[static_cast<size_t>(i)]->GetLinearVelocity().Length() < kPileSpeed)
+          all.push_back(pearls[static_cast<size_t>(i)]->GetPosition());
+      r.anyOverlap = std::max(r.anyOverlap, DeepestOverlap(all, all));
+    }
   }
   benchmark::DoNotOptimize(listener.events);
   r.p50 = Percentile(ms, 0.5);
   r.p99 = Percentile(ms, 0.99);
   r.allocsPour = static_cast<double>(allocsPour) / pourSteps;
   r.allocsSteady = static_cast<double>(allocsSteady) / kSettleSteps;
-  for (b2Body* b : pearls) r.escaped += Escaped(b->GetPosition());
+  std::vector<b2Vec2> all;
+  for (b2Body* b : pearls) {
+    all.push_back(b->GetPosition());
+    r.escaped += Escaped(b->GetPosition());
+  }
+  r.pileOverlap = DeepestOverlap(all, all);
 }
 
 void BM_Storm(benchmark::State& state, std::string mode) {
@@ -372,9 +414,10 @@ int main(int argc, char** argv) {
     const char* mode = key.second == "raw" ? "raw" : key.second.c_str();
     std::printf(
         "storm N=%d resting=%s p50_ms=%.3f p99_ms=%.3f peak_live=%d draw_ms=%.2f draw_calls=%d "
-        "allocs_per_step=%.2f allocs_pour=%.2f escaped=%d overlap_r=%.3f\n",
+        "allocs_per_step=%.2f allocs_pour=%.2f escaped=%d overlap_r=%.3f any_overlap_r=%.3f "
+        "pile_overlap_r=%.3f\n",
         key.first, mode, r.p50, r.p99, r.peakLive, r.drawMs, r.drawCalls, r.allocsSteady, r.allocsPour,
-        r.escaped, r.overlap);
+        r.escaped, r.overlap, r.anyOverlap, r.pileOverlap);
   }
   benchmark::Shutdown();
   return 0;

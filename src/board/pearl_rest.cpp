@@ -28,6 +28,7 @@ PF_REGISTER_COMPONENT(PearlRest, Component) {
   PF_FIELD_RANGE(c_RestSpeed, 0.0, 100.0);
   PF_FIELD_RANGE(c_RestDrift, 0.0, 10.0);
   PF_FIELD_RANGE(c_RestAfter, 0.0, 60.0);
+  PF_FIELD_RANGE(c_RestOverlap, 0.0, 10.0);
   PF_FIELD(c_RestEnabled);
   PF_FIELD(c_StayAwakeIn);
 }
@@ -35,6 +36,8 @@ PF_REGISTER_COMPONENT(PearlRest, Component) {
 void PearlRest::OnCreate() {
   m_Watched.reserve(kReserved);
   m_Rested.reserve(kReserved);
+  m_ToRest.reserve(kReserved);
+  m_ToUnjam.reserve(kReserved);
 }
 
 void PearlRest::OnTriggerEnter2D(Collider2D& other) {
@@ -72,6 +75,8 @@ void PearlRest::PhysicsUpdate() {
   const float dt = Time::DeltaTime();  // the physics step here
   const float speed2 = c_RestSpeed * c_RestSpeed;
   const float drift2 = c_RestDrift * c_RestDrift;
+  m_ToRest.clear();
+  m_ToUnjam.clear();
   for (size_t i = m_Watched.size(); i-- > 0;) {
     Watched& w = m_Watched[i];
     Rigidbody2D* body = w.body.Get();
@@ -96,12 +101,32 @@ void PearlRest::PhysicsUpdate() {
     // contacts with what came to rest after it are not kept up to date).
     if (v.x * v.x + v.y * v.y > speed2 || !MayRest(*body)) continue;
     if (body->IsAwake() && !body->IsHeldUp()) continue;
+    // A pearl pressed into another (the pile's face just after a landing)
+    // would keep that overlap for as long as it rests: it waits until the
+    // physics has pushed it out. One that stays put so is stuck in a pocket
+    // of resting pearls, which must give way: they wake.
+    if (body->DeepestOverlap() > c_RestOverlap) {
+      m_ToUnjam.push_back(i);
+      w.stayed = 0;
+      continue;
+    }
+    m_ToRest.push_back(i);
+  }
+  // Resting or waking a pearl ends its contacts, which its neighbours' checks
+  // read: every pearl was looked at first, as the step left them.
+  for (size_t i : m_ToUnjam)
+    if (Rigidbody2D* body = m_Watched[i].body.Get()) body->WakeRestingItOverlaps(0);
+  if (!m_ToUnjam.empty()) WatchWoken();  // what gave way is watched again at once
+  for (size_t i : m_ToRest) {            // from the back of the list: removing keeps the rest in place
+    Rigidbody2D* body = m_Watched[i].body.Get();
     body->Rest();
     if (!body->IsResting()) continue;
-    m_Rested.push_back(w.body);
+    m_Rested.push_back(m_Watched[i].body);
     m_Watched[i] = std::move(m_Watched.back());
     m_Watched.pop_back();
   }
+  m_ToRest.clear();
+  m_ToUnjam.clear();
 }
 
 }  // namespace pf

@@ -60,8 +60,9 @@ class StormPlaythrough : public ::testing::Test {
   int ActivePearls() { return game->GetWorld().CountWithTag("2D_Boba"); }
 
   // The aiming bot plays until the level is over (it is not let press the
-  // win panel's button), then the board runs on until four in five pearls
-  // of the bin rest (the cleanup zones' pearls never do).
+  // win panel's button), then the board runs on until the count stays put
+  // and four in five pearls of the bin rest (the cleanup zones' pearls never
+  // do).
   void PlayUntilSettled() {
     std::shared_ptr<ScriptedInput> input(std::shared_ptr<ScriptedInput>{}, &game->Input());
     AutoplayBot bot(BotKind::Aim, input);
@@ -72,8 +73,17 @@ class StormPlaythrough : public ::testing::Test {
         },
         kStormFrameLimit))
         << "the storm never ended";
-    ASSERT_TRUE(game->RunUntil([&] { return Rest().RestingCount() > 4 * std::max(1, Rest().WatchedCount()); },
-                               kStormFrameLimit))
+    // Settled: the count has not moved for a second (the storm has poured
+    // in whole) and the pile rests.
+    int lastCount = -1, sameFor = 0;
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+          const int count = game->FindComponent<Collector>("Collector")->m_Counter;
+          sameFor = count == lastCount ? sameFor + 1 : 0;
+          lastCount = count;
+          return sameFor >= 60 && Rest().RestingCount() > 4 * std::max(1, Rest().WatchedCount());
+        },
+        kStormFrameLimit))
         << "the pile never came to rest: " << Rest().RestingCount() << " rest, " << Rest().WatchedCount()
         << " still move";
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -120,12 +121,21 @@ TEST_F(PearlRestTest, ASweepIntoThePileWakesItAndItRestsAgainOnceStill) {
   int before = Resting();
   ASSERT_GT(before, kPearls / 2);
   // The paddle comes down into the top of the pile and back up.
+  // Woken pearls rest again as soon as they are still, so the fewest that
+  // rest during the sweep is what shows the wake.
   game.Find("Paddle")->GetTransform().SetPosition({0, 4, 0});
   Body("Paddle").SetVelocity({0, -4});
-  game.RunSeconds(0.75f);
+  int fewest = before;
+  auto runWatching = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      game.RunFrames(1);
+      fewest = std::min(fewest, Resting());
+    }
+  };
+  runWatching(45);  // 0.75 s down
   Body("Paddle").SetVelocity({0, 4});
-  game.RunSeconds(0.3f);
-  EXPECT_LT(Resting(), before) << "what the paddle swept into woke";
+  runWatching(18);  // 0.3 s back up
+  EXPECT_LT(fewest, before) << "what the paddle swept into woke";
   Body("Paddle").SetVelocity({0, 0});
   game.RunSeconds(5);
   EXPECT_GT(Resting(), kPearls * 3 / 4) << "and rests again once still";

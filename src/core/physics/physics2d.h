@@ -67,12 +67,22 @@ class Rigidbody2D : public Component {
   bool IsResting() const;
   // Whether one of this body's colliders is inside the trigger area.
   bool IsInsideArea(const Collider2D& area) const;
-  // Whether it is held up from below so that it cannot roll off: touching
-  // the ground (a solid collider that is not round, under it), or held on
-  // both sides by what is under it or, for a wall, beside it. A ball
-  // balanced on the top of one other ball is not held up. Gravity is taken
-  // to pull along -y.
+  // Whether it is held up so that it cannot roll off: touching the ground
+  // (a solid collider that is not round, under it), or carried by a contact
+  // below its centre and kept from rolling either way by a contact on that
+  // side (under it, beside it, or above it to that side; not straight
+  // above). A ball balanced on the top of one other ball with nothing beside
+  // it is not held up. Gravity is taken to pull along -y.
   bool IsHeldUp() const;
+  // How far it is pressed into what it touches (solid colliders only), the
+  // deepest of its overlaps as the bodies lie now (one that has just landed
+  // in it counts), in units; 0 when it touches nothing. A body that rests
+  // keeps that overlap for as long as it rests.
+  float DeepestOverlap() const;
+  // Wakes the resting bodies it is pressed into deeper than `deeperThan`
+  // units: a body stuck in a pocket of resting ones cannot get out by itself,
+  // as they do not give way until they are simulated again.
+  void WakeRestingItOverlaps(float deeperThan);
   // The pose to draw between two physics steps, alpha being the fraction of a
   // step since the last one. With Interpolate it blends the last two step
   // poses, with Extrapolate it runs the last pose on by the velocity. Returns

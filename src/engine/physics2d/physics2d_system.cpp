@@ -199,10 +199,14 @@ void Physics2DSystem::ApplySettings(NativeBody2D& nb) {
   int type = static_cast<int>(rb.bodyType);
   // A resting body is static until it wakes; its own type comes back then.
   if (type != nb.appliedType && !nb.resting) {
+    const b2BodyType before = body.GetType();
     body.SetType(ToBox2D(rb.bodyType));
     nb.appliedType = type;
     massDirty = true;
-    m_Solids.MarkDirty();  // it may have joined or left the solid geometry
+    // It joined or left the solid geometry (static and kinematic bodies).
+    // A dynamic body staying dynamic (a pooled pearl's first settings) does
+    // not: a rebuild walks every body of the world.
+    if (before != b2_dynamicBody || body.GetType() != b2_dynamicBody) m_Solids.MarkDirty();
   }
   if (rb.gravityScale != nb.appliedGravityScale) {
     body.SetGravityScale(rb.gravityScale);
@@ -375,7 +379,12 @@ void Physics2DSystem::GeometryChanged(const b2Body& host) {
 void Physics2DSystem::SyncToPhysics() {
   if (!m_World) return;
   for (auto& nb : m_Bodies) {
-    if (nb->object->GetTransform().Version() != nb->writtenVersion && nb->resting) WakeBody(*nb);
+    if (nb->resting) {
+      // A resting body keeps its pose and its settings until it wakes; most
+      // of a full bin is resting, so this is the whole of its cost.
+      if (nb->object->GetTransform().Version() == nb->writtenVersion) continue;
+      WakeBody(*nb);
+    }
     ApplySettings(*nb);
     if (nb->object->GetTransform().Version() != nb->writtenVersion) Teleport(*nb);
     nb->prevPos = nb->body->GetPosition();

@@ -60,6 +60,10 @@ class Physics2DSystem final : public PhysicsSystemBase<Physics2DSystem>,
   size_t RestingBodyCount() const { return m_Resting.size(); }
   // Rigidbody2D::IsHeldUp: from the body's touching solid contacts.
   bool IsHeldUp(const NativeBody2D& nb) const;
+  // Rigidbody2D::DeepestOverlap: from the same contacts' separations.
+  float DeepestOverlap(const NativeBody2D& nb) const;
+  // Rigidbody2D::WakeRestingItOverlaps.
+  void WakeRestingOverlappedBy(const NativeBody2D& nb, float deeperThan);
   // Whether one of the body's colliders is inside the trigger area.
   bool IsInsideArea(const NativeBody2D& nb, const NativeShape2D& area) const;
 

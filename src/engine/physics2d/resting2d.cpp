@@ -16,6 +16,7 @@
 //    do not wake it.
 // Rest and wake run between steps only: handlers are never called from
 // inside Box2D's step, and SetType needs an unlocked world.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -98,8 +99,8 @@ bool Physics2DSystem::IsInsideArea(const NativeBody2D& nb, const NativeShape2D& 
 }
 
 namespace {
-// Calls `f(d, normal, otherFixture)` for every touching solid contact point
-// of the body, d being the point less the body's centre.
+// Calls `f(d, normal, otherFixture, separation)` for every touching solid
+// contact point of the body, d being the point less the body's centre.
 template <class F>
 void ForEachSolidTouch(b2Body& body, F f) {
   const b2Vec2 c = body.GetWorldCenter();
@@ -113,28 +114,66 @@ void ForEachSolidTouch(b2Body& body, F f) {
     b2WorldManifold m;
     contact.GetWorldManifold(&m);
     for (int i = 0; i < contact.GetManifold()->pointCount; ++i)
-      if (f(m.points[i] - c, m.normal, *other)) return;
+      if (f(m.points[i] - c, m.normal, *other, m.separations[i])) return;
   }
 }
 }  // namespace
 
 bool Physics2DSystem::IsHeldUp(const NativeBody2D& nb) const {
-  // A contact below the centre holds the body up; one far enough to a side
-  // keeps it from rolling that way. What it lies on flat (a floor, a box, an
-  // edge) holds it on both sides at once.
+  // Held up: something below its centre carries it, and it cannot roll off
+  // either way, because a contact on that side blocks the way: under it,
+  // beside it (a neighbour in the same row, a wall), or above it to that side
+  // (rolling off begins sideways, into that neighbour). A body wedged between
+  // two a little below its middle is held up too. What it lies on flat (a floor, a box, an edge) holds it on
+  // both sides at once. One balanced on the top of another with nothing beside it is not held up.
   const float reach = nb.sweepRadius > 0 ? nb.sweepRadius : 0.1f;
-  // A wall beside it (a solid that is not round) keeps it from rolling
-  // that way too.
-  bool left = false, right = false, flat = false;
-  ForEachSolidTouch(*nb.body, [&](b2Vec2 d, b2Vec2 normal, const b2Fixture& other) {
+  bool under = false, left = false, right = false, flat = false;
+  ForEachSolidTouch(*nb.body, [&](b2Vec2 d, b2Vec2 normal, const b2Fixture& other, float) {
     const bool round = other.GetShape()->GetType() == b2Shape::e_circle;
-    if (d.y > (round ? -0.3f : 0.5f) * reach) return false;  // not under it (nor beside it, for a wall)
+    if (d.y > 0.9f * reach) return false;  // straight above it: blocks no roll
+    if (d.y < 0) under = true;             // below its centre: it pushes up
     if (!round && d.y < -0.3f * reach && std::fabs(normal.y) > 0.7f) flat = true;
     if (d.x < -0.2f * reach) left = true;
     if (d.x > 0.2f * reach) right = true;
-    return flat || (left && right);
+    return flat || (under && left && right);
   });
-  return flat || (left && right);
+  return flat || (under && left && right);
+}
+
+float Physics2DSystem::DeepestOverlap(const NativeBody2D& nb) const {
+  // From the poses as they are now: a contact the step has just made (a
+  // fast body that landed in it) has no manifold until the next step.
+  float deepest = 0;
+  for (b2ContactEdge* e = nb.body->GetContactList(); e; e = e->next) {
+    b2Contact& contact = *e->contact;
+    const b2Fixture* a = contact.GetFixtureA();
+    const b2Fixture* b = contact.GetFixtureB();
+    if (a->IsSensor() || b->IsSensor() || !contact.IsEnabled()) continue;
+    const b2Transform& xfA = a->GetBody()->GetTransform();
+    const b2Transform& xfB = b->GetBody()->GetTransform();
+    b2Manifold manifold;
+    contact.Evaluate(&manifold, xfA, xfB);
+    if (manifold.pointCount == 0) continue;
+    b2WorldManifold m;
+    m.Initialize(&manifold, xfA, a->GetShape()->m_radius, xfB, b->GetShape()->m_radius);
+    for (int i = 0; i < manifold.pointCount; ++i) deepest = std::max(deepest, -m.separations[i]);
+  }
+  return deepest;
+}
+
+void Physics2DSystem::WakeRestingOverlappedBy(const NativeBody2D& nb, float deeperThan) {
+  assert(!m_World->IsLocked() && "bodies wake between steps");
+  // Gathered first: waking a body ends its contacts, this list among them.
+  m_ToWake.clear();
+  ForEachSolidTouch(*nb.body, [&](b2Vec2, b2Vec2, const b2Fixture& other, float separation) {
+    NativeBody2D* o = RecordOf(*const_cast<b2Body*>(other.GetBody()));
+    if (o && o->resting && -separation > deeperThan &&
+        std::find(m_ToWake.begin(), m_ToWake.end(), o) == m_ToWake.end())
+      m_ToWake.push_back(o);
+    return false;
+  });
+  for (NativeBody2D* o : m_ToWake) WakeBody(*o);
+  m_ToWake.clear();
 }
 
 void Physics2DSystem::FindContactsOfChangedBodies() {

@@ -106,6 +106,17 @@ bool Rigidbody2D::IsHeldUp() const {
   return sys && sys->IsHeldUp(*native);
 }
 
+float Rigidbody2D::DeepestOverlap() const {
+  if (!native || !native->inWorld) return 0;
+  auto* sys = Physics2DSystem::For(Owner().GetWorld());
+  return sys ? sys->DeepestOverlap(*native) : 0;
+}
+
+void Rigidbody2D::WakeRestingItOverlaps(float deeperThan) {
+  if (!native || !native->inWorld) return;
+  if (auto* sys = Physics2DSystem::For(Owner().GetWorld())) sys->WakeRestingOverlappedBy(*native, deeperThan);
+}
+
 bool Rigidbody2D::DrawPose(float alpha, Vec2& pos, float& angleDeg) const {
   b2Body* body = Simulated(native);
   if (!body || interpolation == Interpolation2D::None) return false;

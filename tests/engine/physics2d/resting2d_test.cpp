@@ -9,6 +9,7 @@
 
 #include "core/fields/type_builder.h"
 #include "core/physics/physics2d.h"
+#include "core/project.h"
 #include "harness/physics_scene.h"
 
 namespace pf::test {
@@ -242,23 +243,46 @@ TEST_P(HeldUpTest, ABodyIsHeldUpOnlyWhenItCannotRollOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Supports, HeldUpTest,
-    ::testing::Values(HeldUpCase{"OnTheFloor", Tray() + "," + Object("Top", 0, kRadius, Ball()), true},
-                      HeldUpCase{"OnTheTopOfOneBall",
-                                 Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
-                                     Object("Top", 0, 3 * kRadius, Ball()),
-                                 false},
-                      HeldUpCase{"InTheNestOfTwo",
-                                 Tray() + "," + Object("Left", -kRadius, kRadius, Ball()) + "," +
-                                     Object("Right", kRadius, kRadius, Ball()) + "," +
-                                     Object("Top", 0, kRadius + 1.73f * kRadius, Ball()),
-                                 true},
-                      HeldUpCase{"InTheCornerOfAWallAndABall",
-                                 Tray() + "," + Object("Wall", -0.5f, 1, Box(0.4f, 2)) + "," +
-                                     Object("Right", -0.3f + 2 * kRadius, kRadius, Ball()) + "," +
-                                     Object("Top", -0.3f + kRadius * 0.3f, kRadius + 1.6f * kRadius, Ball()),
-                                 true},
-                      HeldUpCase{"InTheAir",
-                                 Tray() + "," + Object("Top", 0, 3, Ball(R"(, "gravityScale": 0)")), false}),
+    ::testing::Values(
+        HeldUpCase{"OnTheFloor", Tray() + "," + Object("Top", 0, kRadius, Ball()), true},
+        HeldUpCase{
+            "OnTheTopOfOneBall",
+            Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," + Object("Top", 0, 3 * kRadius, Ball()),
+            false},
+        HeldUpCase{"InTheNestOfTwo",
+                   Tray() + "," + Object("Left", -kRadius, kRadius, Ball()) + "," +
+                       Object("Right", kRadius, kRadius, Ball()) + "," +
+                       Object("Top", 0, kRadius + 1.73f * kRadius, Ball()),
+                   true},
+        HeldUpCase{"InTheCornerOfAWallAndABall",
+                   Tray() + "," + Object("Wall", -0.5f, 1, Box(0.4f, 2)) + "," +
+                       Object("Right", -0.3f + 2 * kRadius, kRadius, Ball()) + "," +
+                       Object("Top", -0.3f + kRadius * 0.3f, kRadius + 1.6f * kRadius, Ball()),
+                   true},
+        // A square pack: one straight under it, its row's neighbours beside it.
+        HeldUpCase{"OnOneBallBetweenTwoBesideIt",
+                   Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
+                       Object("Left", -1.96f * kRadius, 3 * kRadius, Ball()) + "," +
+                       Object("Right", 1.96f * kRadius, 3 * kRadius, Ball()) + "," +
+                       Object("Top", 0, 3 * kRadius, Ball()),
+                   true},
+        HeldUpCase{"OnOneBallWithOneBesideIt",
+                   Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
+                       Object("Left", -1.96f * kRadius, 3 * kRadius, Ball()) + "," +
+                       Object("Top", 0, 3 * kRadius, Ball()),
+                   false},
+        // Rolling off to the left starts sideways, into the one above on that side.
+        HeldUpCase{"OnOneBallUnderOneAboveToEachSide",
+                   Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
+                       Object("Left", -1.2f * kRadius, 4.55f * kRadius, Ball()) + "," +
+                       Object("Right", 1.2f * kRadius, 4.55f * kRadius, Ball()) + "," +
+                       Object("Top", 0, 3 * kRadius, Ball()),
+                   true},
+        HeldUpCase{"OnOneBallUnderOneStraightAbove",
+                   Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
+                       Object("Left", 0, 5 * kRadius, Ball()) + "," + Object("Top", 0, 3 * kRadius, Ball()),
+                   false},
+        HeldUpCase{"InTheAir", Tray() + "," + Object("Top", 0, 3, Ball(R"(, "gravityScale": 0)")), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Resting2DTest, OnlyADynamicBodyInTheWorldRests) {
@@ -275,6 +299,39 @@ TEST_F(Resting2DTest, OnlyADynamicBodyInTheWorldRests) {
   away.SetActive(true);
   Step(10);
   EXPECT_LT(Pos("Away").y, 3) << "it came back simulated";
+}
+
+// A ball that one step carried deep into a resting one: the contact the
+// step made has no manifold yet, and the overlap must still read.
+TEST_F(Resting2DTest, TheDeepestOverlapCountsABodyThatHasJustLandedInIt) {
+  const float dt = Project().physicsStep;
+  // 0.1 r apart; one step at this speed ends a radius deep.
+  Load(Tray() + "," + Object("Below", 0, kRadius, Ball()) + "," +
+       Object("Faller", 0, 3.1f * kRadius, Ball(R"(, "gravityScale": 0)")));
+  Body("Below").Rest();
+  ASSERT_TRUE(Body("Below").IsResting());
+  Body("Faller").SetVelocity({0, -1.1f * kRadius / dt});
+  EXPECT_FLOAT_EQ(Body("Faller").DeepestOverlap(), 0) << "apart before the step";
+  Step();
+  const float gap = Pos("Faller").y - Pos("Below").y;
+  ASSERT_LT(gap, 1.5f * kRadius) << "the step carried it into the resting ball";
+  EXPECT_NEAR(Body("Faller").DeepestOverlap(), 2 * kRadius - gap, 0.1f * kRadius);
+}
+
+// A ball pressed into two resting ones, deep into one and just into the
+// other: only the deep one gives way.
+TEST_F(Resting2DTest, WakingWhatABodyIsPressedIntoWakesOnlyTheDeepOverlaps) {
+  Load(Tray() + "," + Object("Deep", -0.7f * kRadius, kRadius, Ball()) + "," +
+       Object("Light", 2.9f * kRadius, kRadius, Ball()) + "," +
+       Object("Pressed", 0.95f * kRadius, kRadius, Ball(R"(, "gravityScale": 0)")));
+  Body("Deep").Rest();
+  Body("Light").Rest();
+  Step();  // the contacts of the resting balls are made
+  // The step has pushed it part of the way out: about 0.25 r and 0.05 r.
+  ASSERT_GT(Body("Pressed").DeepestOverlap(), 0.2f * kRadius);
+  Body("Pressed").WakeRestingItOverlaps(0.15f * kRadius);
+  EXPECT_FALSE(Body("Deep").IsResting()) << "pressed deep into it: it gives way";
+  EXPECT_TRUE(Body("Light").IsResting()) << "pressed just into it: it stays";
 }
 
 }  // namespace
