@@ -422,12 +422,15 @@ void Physics2DSystem::StepPhysics(float dt) {
   m_Solids.Refresh(*m_World);
   m_Solids.AfterStep();
   WakeRestingTouchedByMovers();
+  // Resting bodies first, from the record alone: most of a full bin rests.
   for (auto& nb : m_Bodies)
-    if (nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake()) SweepBullet(*nb);
+    if (!nb->resting && nb->bullet && nb->body->GetType() == b2_dynamicBody && nb->body->IsAwake())
+      SweepBullet(*nb);
 }
 
 void Physics2DSystem::WriteBackFromPhysics() {
   for (auto& nb : m_Bodies) {
+    if (nb->resting) continue;  // static while it rests
     const b2Body& body = *nb->body;
     if (body.GetType() == b2_staticBody) continue;
     const b2Vec2& p = body.GetPosition();

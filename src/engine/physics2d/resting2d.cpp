@@ -198,6 +198,7 @@ void Physics2DSystem::WakeRestingTouchedByMovers() {
   if (m_Resting.empty()) return;
   m_ToWake.clear();
   for (auto& nb : m_Bodies) {
+    if (nb->resting) continue;  // static while it rests
     const b2Body& body = *nb->body;
     if (body.GetType() != b2_kinematicBody || !body.IsAwake()) continue;
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) WakeRestingOverlapping(*f);
