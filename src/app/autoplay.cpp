@@ -18,6 +18,7 @@
 #include "flow/play_again_button.h"
 #include "flow/ui_manager.h"
 #include "shooter/controller.h"
+#include "shooter/shot_shield.h"
 #include "stars/level_stars.h"
 #include "targets/boba_cup.h"
 
@@ -230,6 +231,9 @@ bool AutoplayBot::SkyPoint(Vec2& out) const {
   for (int row = 0; row < kSkyGridRows; ++row) {
     for (int col = 0; col < kSkyGridColumns; ++col) {
       Vec2 c{w * (col + 0.5f) / kSkyGridColumns, h * (1 - (row + 0.5f) / kSkyGridRows)};
+      // A tap on a HUD badge or a button fires no shot: that is not sky.
+      if (ShotShield::AnyAt(*World::Current(), c) || FindButtonAt(*World::Current(), c, m_UiElements))
+        continue;
       Ray ray = cam->ScreenPointToRay({c.x, c.y, 0});
       RaycastHit hit;
       if (!Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), controller->c_LayerMask)) {

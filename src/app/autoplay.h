@@ -24,6 +24,7 @@ namespace pf {
 
 struct ScriptedInput;
 class SceneObject;
+class RectTransform;
 
 enum class BotKind { Aim, Human, Sky };
 const char* BotKindName(BotKind kind);  // "aim", "human", "sky"
@@ -74,6 +75,7 @@ class AutoplayBot {
     m_Pearls.reserve(4096);  // looking at the board every frame must not allocate
     m_Candidates.reserve(16);
     m_Covered.reserve(16);
+    m_UiElements.reserve(64);
   }
   // After every frame: look at the game and queue the next frame's input.
   void AfterFrame();
@@ -139,6 +141,7 @@ class AutoplayBot {
   mutable std::vector<Candidate> m_Candidates;
   mutable std::vector<Candidate> m_Covered;  // cups behind something
   std::vector<SceneObject*> m_Pearls;
+  mutable std::vector<RectTransform*> m_UiElements;  // the UI under a sky point
   std::unordered_set<const SceneObject*> m_Lost;
   // The end moments, in real seconds since the run started (-1: not yet).
   BoardMotion m_Board;

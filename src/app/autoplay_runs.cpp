@@ -24,6 +24,15 @@ std::string Format(const char* fmt, auto... args) {
 
 }  // namespace
 
+std::string AutoplayBoard::Label() const { return bonusScene.empty() ? std::to_string(level) : bonusScene; }
+
+std::vector<AutoplayBoard> AutoplayBoards(const AppOptions& opt) {
+  std::vector<AutoplayBoard> boards;
+  for (int level = opt.levelFrom; level <= opt.levelTo; ++level) boards.push_back({level, ""});
+  if (opt.storm) boards.push_back({0, kStormScene});
+  return boards;
+}
+
 std::string AutoplayTableHeader() {
   return Format("%-6s %-8s %-4s %-4s %6s %6s %7s %10s %5s %16s %21s", "level", "scene", "bot", "won", "count",
                 "shots", "frames", "falseLoss", "stars", "countAtWinPanel", "losePanelAfterSettle");
@@ -35,7 +44,9 @@ std::string AutoplayTableRow(const AutoplayRow& r) {
                           ? Format("%d%s", *r.countAtWinPanel, r.winPanelOnSettledBoard ? " settled" : "")
                           : "-";
   std::string loseWait = r.losePanelAfterSettle ? Format("%.2f s", *r.losePanelAfterSettle) : "-";
-  return Format("%-6d %-8s %-4s %-4s %6d %6d %7lld %10lld %5d %16s %21s%s", r.level,
+  // A bonus board is no level.
+  const std::string level = r.level > 0 ? std::to_string(r.level) : "-";
+  return Format("%-6s %-8s %-4s %-4s %6d %6d %7lld %10lld %5d %16s %21s%s", level.c_str(),
                 r.scene.empty() ? "-" : r.scene.c_str(), r.bot.c_str(), r.won ? "yes" : "no", r.count,
                 r.shots, r.frames, r.falseLossFrames, r.stars, atWin.c_str(), loseWait.c_str(),
                 r.finished ? "" : "  (did not finish)");
@@ -53,11 +64,14 @@ AutoplayRow AutoplayRowOf(int level, BotKind kind, const BotResult& r) {
   return row;
 }
 
-bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report, int level, BotKind kind,
-                     int run, BotResult& result, long long& frames, bool* stopped) {
-  std::string start = opt.scene.empty() ? Project().startScene : opt.scene;
+bool PlayAutoplayRun(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
+                     const AutoplayBoard& board, BotKind kind, int run, BotResult& result, long long& frames,
+                     bool* stopped) {
+  std::string start = !board.bonusScene.empty() ? board.bonusScene
+                      : opt.scene.empty()       ? Project().startScene
+                                                : opt.scene;
   long long limit = opt.frames > 0 ? opt.frames : kDefaultFrameLimit;
-  KeyValueStore::SetInt("levelKey", level);
+  KeyValueStore::SetInt("levelKey", board.bonusScene.empty() ? board.level : 1);
   KeyValueStore::Flush();
   auto input = std::make_shared<ScriptedInput>();
   uint64_t seed = opt.seed + static_cast<uint64_t>(run);
@@ -90,14 +104,14 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
   int unfinished = 0, won = 0, played = 0;
   bool stopped = false;
   std::fprintf(out, "%s\n", AutoplayTableHeader().c_str());
-  for (int level = opt.levelFrom; level <= opt.levelTo && !stopped; ++level) {
+  for (const AutoplayBoard& board : AutoplayBoards(opt)) {
     for (int run = 0; run < opt.runs && !stopped; ++run) {
       BotResult r;
       long long frames = 0;
-      if (!PlayAutoplayRun(opt, assets, report, level, kind, run, r, frames, &stopped)) return 1;
+      if (!PlayAutoplayRun(opt, assets, report, board, kind, run, r, frames, &stopped)) return 1;
       totalFrames += frames;
       if (stopped) break;  // cut short: neither won nor stuck
-      AutoplayRow row = AutoplayRowOf(level, kind, r);
+      AutoplayRow row = AutoplayRowOf(board.level, kind, r);
       std::fprintf(out, "%s\n", AutoplayTableRow(row).c_str());
       std::fflush(out);
       report.AddAutoplay(row);
@@ -105,6 +119,7 @@ int RunAutoplay(const AppOptions& opt, AssetDatabase& assets, RunReport& report,
       if (r.won) ++won;
       if (!r.finished) ++unfinished;
     }
+    if (stopped) break;
   }
   std::fprintf(out, "won %d of %d run(s)%s%s\n", won, played,
                unfinished ? Format(", %d did not finish", unfinished).c_str() : "",

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -23,6 +24,8 @@ constexpr double kHumanFirstMinPercent = 90;
 constexpr double kHumanLastMinPercent = 35;
 constexpr double kHumanLastMaxPercent = 75;
 constexpr double kHumanMaxRise = 15;
+// A bonus board is a reward: the human-like bot wins it in most runs.
+constexpr double kHumanBonusMinPercent = 50;
 // The lose panel comes at most this long after the board has settled.
 constexpr double kMaxLosePanelAfterSettle = 1.5;
 // Stars: the aiming bot earns all three on most levels; the human-like bot
@@ -85,33 +88,46 @@ std::string WinPanelCounts(const LevelBalance& l) {
 
 const LevelBalance* FindLevel(const std::vector<LevelBalance>& levels, int level) {
   for (const LevelBalance& l : levels)
-    if (l.level == level) return &l;
+    if (!l.IsBonus() && l.level == level) return &l;
   return nullptr;
+}
+
+// "level 7" or "Storm", as a goal's detail names the row.
+std::string RowName(const LevelBalance& l) { return l.IsBonus() ? l.bonusScene : "level " + l.Label(); }
+
+bool SameBoard(const LevelBalance& l, const BalanceRun& r) {
+  return l.bonusScene == r.bonusScene && (l.IsBonus() || l.level == r.level);
 }
 
 }  // namespace
 
 const BotBalance& LevelBalance::Of(BotKind kind) const { return bots[BotIndex(kind)]; }
 
+std::string LevelBalance::Label() const { return IsBonus() ? bonusScene : std::to_string(level); }
+
 std::vector<LevelBalance> SummariseBalance(const std::vector<BalanceRun>& runs) {
   std::vector<LevelBalance> levels;
   for (const BalanceRun& r : runs) {
     auto it =
-        std::find_if(levels.begin(), levels.end(), [&](const LevelBalance& l) { return l.level == r.level; });
+        std::find_if(levels.begin(), levels.end(), [&](const LevelBalance& l) { return SameBoard(l, r); });
     if (it == levels.end()) {
       levels.push_back({});
-      levels.back().level = r.level;
+      levels.back().level = r.bonusScene.empty() ? r.level : 0;
+      levels.back().bonusScene = r.bonusScene;
       it = levels.end() - 1;
     }
     if (it->scene.empty()) it->scene = r.result.scene;
   }
-  std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
+  // The levels by number, then the bonus boards in the order played.
+  std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) {
+    return a.IsBonus() != b.IsBonus() ? b.IsBonus() : !a.IsBonus() && a.level < b.level;
+  });
   for (LevelBalance& level : levels) {
     for (int b = 0; b < kBalanceBotCount; ++b) {
       BotBalance& out = level.bots[b];
       std::vector<double> counts, spare, seconds, shots, stars, atWin, loseWaits;
       for (const BalanceRun& r : runs) {
-        if (r.level != level.level || r.bot != kBalanceBots[b]) continue;
+        if (!SameBoard(level, r) || r.bot != kBalanceBots[b]) continue;
         ++out.runs;
         if (!r.result.finished) ++out.unfinished;
         if (r.result.won) ++out.wins;
@@ -158,17 +174,22 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
       if (fails(l)) detail += (detail.empty() ? "" : ", ") + describe(l);
     return detail;
   };
+  // The climb from level to level leaves the bonus boards out.
+  std::vector<const LevelBalance*> climb;
+  for (const LevelBalance& l : levels)
+    if (!l.IsBonus()) climb.push_back(&l);
 
   std::string aim =
       misses([](const LevelBalance& l) { return l.Of(BotKind::Aim).winPercent < kAimMinWinPercent; },
              [](const LevelBalance& l) {
-               return Format("level %d: %s %%", l.level, Number(l.Of(BotKind::Aim).winPercent).c_str());
+               return Format("%s: %s %%", RowName(l).c_str(), Number(l.Of(BotKind::Aim).winPercent).c_str());
              });
   goals.push_back({"Aiming bot wins every level in at least 95 % of its runs", aim.empty(), aim});
 
-  std::string sky = misses(
-      [](const LevelBalance& l) { return l.Of(BotKind::Sky).wins > 0; },
-      [](const LevelBalance& l) { return Format("level %d: %d win(s)", l.level, l.Of(BotKind::Sky).wins); });
+  std::string sky = misses([](const LevelBalance& l) { return l.Of(BotKind::Sky).wins > 0; },
+                           [](const LevelBalance& l) {
+                             return Format("%s: %d win(s)", RowName(l).c_str(), l.Of(BotKind::Sky).wins);
+                           });
   goals.push_back({"Sky bot wins no level", sky.empty(), sky});
 
   if (const LevelBalance* first = FindLevel(levels, 1)) {
@@ -183,11 +204,11 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
                      Format("level 12: %s %%", Number(p).c_str())});
   }
   std::string rises;
-  for (size_t i = 1; i < levels.size(); ++i) {
-    double rise = levels[i].Of(BotKind::Human).winPercent - levels[i - 1].Of(BotKind::Human).winPercent;
+  for (size_t i = 1; i < climb.size(); ++i) {
+    double rise = climb[i]->Of(BotKind::Human).winPercent - climb[i - 1]->Of(BotKind::Human).winPercent;
     if (rise > kHumanMaxRise)
       rises += (rises.empty() ? "" : ", ") +
-               Format("level %d to %d: +%s", levels[i - 1].level, levels[i].level, Number(rise).c_str());
+               Format("level %d to %d: +%s", climb[i - 1]->level, climb[i]->level, Number(rise).c_str());
   }
   goals.push_back({"Human-like bot's win rate never rises by more than 15 points from one level to the next",
                    rises.empty(), rises});
@@ -200,18 +221,30 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
                      Format("level 1: %s, level 12: %s", Number(a).c_str(), Number(b).c_str())});
   }
 
+  std::string bonus = misses(
+      [](const LevelBalance& l) {
+        return l.IsBonus() && l.Of(BotKind::Human).winPercent < kHumanBonusMinPercent;
+      },
+      [](const LevelBalance& l) {
+        return Format("%s: %s %%", RowName(l).c_str(), Number(l.Of(BotKind::Human).winPercent).c_str());
+      });
+  if (climb.size() < levels.size())
+    goals.push_back(
+        {"Human-like bot wins every bonus board in at least 50 % of its runs", bonus.empty(), bonus});
+
+  // The stars of the levels: a bonus board's bars are its own.
   int threeStarLevels = 0;
   int humanStars[4] = {}, humanRuns = 0;
-  for (const LevelBalance& l : levels) {
-    if (l.Of(BotKind::Aim).medianStars >= 3) ++threeStarLevels;
-    const BotBalance& h = l.Of(BotKind::Human);
+  for (const LevelBalance* l : climb) {
+    if (l->Of(BotKind::Aim).medianStars >= 3) ++threeStarLevels;
+    const BotBalance& h = l->Of(BotKind::Human);
     for (int k = 0; k < 4; ++k) humanStars[k] += h.starRuns[k];
     humanRuns += h.runs;
   }
-  if (!levels.empty()) {
+  if (!climb.empty()) {
     goals.push_back({"Aiming bot earns three stars (median) on most levels",
-                     2 * threeStarLevels > static_cast<int>(levels.size()),
-                     Format("%d of %zu levels", threeStarLevels, levels.size())});
+                     2 * threeStarLevels > static_cast<int>(climb.size()),
+                     Format("%d of %zu levels", threeStarLevels, climb.size())});
     bool spread = humanRuns > 0;
     for (int k = 1; k <= 3; ++k)
       if (humanStars[k] < kHumanStarShareMin * humanRuns) spread = false;
@@ -238,7 +271,7 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
       [](const LevelBalance& l) {
         int n = 0;
         for (const BotBalance& b : l.bots) n += b.earlyWinPanels;
-        return Format("level %d: %d", l.level, n);
+        return Format("%s: %d", RowName(l).c_str(), n);
       });
   goals.push_back({"Every win panel shows at the target count or on a settled board", early.empty(), early});
   std::string loseWait = misses(
@@ -249,7 +282,7 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
             return true;
         return false;
       },
-      [](const LevelBalance& l) { return Format("level %d: %s s", l.level, LoseWaitRange(l).c_str()); });
+      [](const LevelBalance& l) { return Format("%s: %s s", RowName(l).c_str(), LoseWaitRange(l).c_str()); });
   goals.push_back(
       {"Every lose panel shows 0 to 1.5 s after the board has settled", loseWait.empty(), loseWait});
   goals.push_back({"No pearl lost over the board's edge in any run", lost == 0, Format("%lld in all", lost)});
@@ -288,6 +321,18 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
       "channel, all runs. Stars: median stars earned (a lost run earns none). Win panel at: median count "
       "when the win panel showed, over the won runs. Lose panel (s): shortest–longest seconds from the board "
       "settling (no shot under way, no cup or pearl moving) to the lose panel, over the lost runs.\n\n";
+  for (const LevelBalance& l : levels)
+    if (l.IsBonus())
+      md +=
+          "Row " + l.bonusScene + ": the bonus board " + l.scene +
+          ", reached from the start panel and played outside the levels' cycle. Each bot played it " +
+          std::to_string(runsPerBot) +
+          " times, from a fresh boot into the board (the game root first, then the board, as `--scene " +
+          l.bonusScene +
+          "` starts it), run k with seed S + k. It is judged as a level is (the aiming bot, the sky bot, "
+          "the panels, lost pearls, false losses, errors, stuck runs), and the human-like bot must win it in "
+          "at least half of its runs; the goals on level 1, level 12, the rise from level to level, the "
+          "pearls to spare and the stars leave it out: its stars are earned by its own bars.\n\n";
   md +=
       "| Level | Win aim | Win human | Win sky | Pearls | Spare | Length (s) | Shots | Stars | Lost | False "
       "loss | Win panel at | Lose panel (s) | Errors |\n";
@@ -298,22 +343,26 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
     long long falseLoss = a.falseLossFrames + h.falseLossFrames + s.falseLossFrames;
     long long errors = a.errors + h.errors + s.errors;
     md += Format(
-        "| %d | %s %% | %s %% | %s %% | %s / %s / %s | %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | "
+        "| %s | %s %% | %s %% | %s %% | %s / %s / %s | %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | "
         "%lld | %lld | %s | %s | %lld |\n",
-        l.level, Number(a.winPercent).c_str(), Number(h.winPercent).c_str(), Number(s.winPercent).c_str(),
-        Number(a.medianCount).c_str(), Number(h.medianCount).c_str(), Number(s.medianCount).c_str(),
-        Number(a.medianSpare).c_str(), Number(a.medianSeconds).c_str(), Number(h.medianSeconds).c_str(),
-        Number(s.medianSeconds).c_str(), Number(a.medianShots).c_str(), Number(h.medianShots).c_str(),
-        Number(s.medianShots).c_str(), Number(a.medianStars).c_str(), Number(h.medianStars).c_str(),
-        Number(s.medianStars).c_str(), lost, falseLoss, WinPanelCounts(l).c_str(), LoseWaitRange(l).c_str(),
-        errors);
+        l.Label().c_str(), Number(a.winPercent).c_str(), Number(h.winPercent).c_str(),
+        Number(s.winPercent).c_str(), Number(a.medianCount).c_str(), Number(h.medianCount).c_str(),
+        Number(s.medianCount).c_str(), Number(a.medianSpare).c_str(), Number(a.medianSeconds).c_str(),
+        Number(h.medianSeconds).c_str(), Number(s.medianSeconds).c_str(), Number(a.medianShots).c_str(),
+        Number(h.medianShots).c_str(), Number(s.medianShots).c_str(), Number(a.medianStars).c_str(),
+        Number(h.medianStars).c_str(), Number(s.medianStars).c_str(), lost, falseLoss,
+        WinPanelCounts(l).c_str(), LoseWaitRange(l).c_str(), errors);
   }
-  md += "\n## Stars\n\nRuns that earned 3, 2, 1 and no stars, all levels:\n\n";
+  md += "\n## Stars\n\nRuns that earned 3, 2, 1 and no stars, all levels";
+  md += std::any_of(levels.begin(), levels.end(), [](const LevelBalance& l) { return l.IsBonus(); })
+            ? " (a bonus board's stars are earned by its own bars and show in its row only):\n\n"
+            : ":\n\n";
   md += "| Bot | 3 stars | 2 stars | 1 star | none |\n|---|---|---|---|---|\n";
   for (int b = 0; b < kBalanceBotCount; ++b) {
     int spread[4] = {};
     for (const LevelBalance& l : levels)
-      for (int k = 0; k < 4; ++k) spread[k] += l.bots[b].starRuns[k];
+      if (!l.IsBonus())
+        for (int k = 0; k < 4; ++k) spread[k] += l.bots[b].starRuns[k];
     md += Format("| %s | %d | %d | %d | %d |\n", BotKindName(kBalanceBots[b]), spread[3], spread[2],
                  spread[1], spread[0]);
   }
@@ -322,6 +371,14 @@ std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::
     md += "- " + std::string(g.met ? "met" : "**missed**") + ": " + g.text +
           (g.detail.empty() ? "" : " (" + g.detail + ")") + "\n";
   return md;
+}
+
+std::string BalanceCommand(const AppOptions& opt) {
+  std::string levels;
+  if (opt.levelTo >= opt.levelFrom) levels = Format("%d-%d", opt.levelFrom, opt.levelTo);
+  if (opt.storm) levels += levels.empty() ? "storm" : ",storm";
+  return Format("pearlfall --autoplay --levels %s --runs %d --seed %llu --balance %s", levels.c_str(),
+                opt.runs, static_cast<unsigned long long>(opt.seed), opt.balanceFile.c_str());
 }
 
 std::string BalanceChartPath(const std::string& markdownPath) {
@@ -340,24 +397,32 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
       return 1;
     }
   }
+  // The page's figures must not hang on the machine's speed: every play is
+  // stepped at the fixed 1/60 s of a headless run, window or not (a window
+  // drawn offscreen without a display steps at the speed it draws).
+  AppOptions play = opt;
+  play.headless = true;
   using Clock_ = std::chrono::steady_clock;
   const auto started = Clock_::now();
-  const int levelCount = opt.levelTo - opt.levelFrom + 1;
-  const int total = levelCount * kBalanceBotCount * opt.runs;
+  const std::vector<AutoplayBoard> boards = AutoplayBoards(opt);
+  const int boardCount = static_cast<int>(boards.size());
+  const int total = boardCount * kBalanceBotCount * opt.runs;
   const bool terminal = progress && isatty(fileno(progress));
   std::vector<BalanceRun> runs;
   long long totalFrames = 0;
   int done = 0;
   bool stopped = false;
-  for (int level = opt.levelFrom; level <= opt.levelTo && !stopped; ++level) {
+  for (int i = 0; i < boardCount && !stopped; ++i) {
+    const AutoplayBoard& board = boards[i];
     for (BotKind bot : kBalanceBots) {
       for (int run = 0; run < opt.runs && !stopped; ++run) {
         if (progress) {
           double elapsed = std::chrono::duration<double>(Clock_::now() - started).count();
           double left = done ? elapsed / done * (total - done) : 0;
-          std::string line = Format("balance: level %d (%d of %d), %s run %d of %d, %s elapsed, %s left",
-                                    level, level - opt.levelFrom + 1, levelCount, BotKindName(bot), run + 1,
-                                    opt.runs, Clock(elapsed).c_str(), done ? Clock(left).c_str() : "-:--");
+          std::string what = board.bonusScene.empty() ? "level " + board.Label() : board.Label();
+          std::string line = Format("balance: %s (%d of %d), %s run %d of %d, %s elapsed, %s left",
+                                    what.c_str(), i + 1, boardCount, BotKindName(bot), run + 1, opt.runs,
+                                    Clock(elapsed).c_str(), done ? Clock(left).c_str() : "-:--");
           // On a terminal one line is rewritten; in a log, a line per level and bot.
           if (terminal)
             std::fprintf(progress, "\r%-100s", line.c_str());
@@ -366,15 +431,16 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
           std::fflush(progress);
         }
         BalanceRun r;
-        r.level = level;
+        r.level = board.level;
+        r.bonusScene = board.bonusScene;
         r.bot = bot;
         size_t errorsBefore = report.ErrorCount();
         long long frames = 0;
-        if (!PlayAutoplayRun(opt, assets, report, level, bot, run, r.result, frames, &stopped)) return 1;
+        if (!PlayAutoplayRun(play, assets, report, board, bot, run, r.result, frames, &stopped)) return 1;
         if (stopped) break;
         r.errors = static_cast<int>(report.ErrorCount() - errorsBefore);
         totalFrames += frames;
-        report.AddAutoplay(AutoplayRowOf(level, bot, r.result));
+        report.AddAutoplay(AutoplayRowOf(board.level, bot, r.result));
         runs.push_back(std::move(r));
         ++done;
       }
@@ -391,9 +457,7 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
 
   std::vector<LevelBalance> levels = SummariseBalance(runs);
   std::vector<BalanceGoal> goals = CheckBalanceGoals(levels);
-  std::string command =
-      Format("pearlfall --autoplay --levels %d-%d --runs %d --seed %llu --balance %s", opt.levelFrom,
-             opt.levelTo, opt.runs, static_cast<unsigned long long>(opt.seed), opt.balanceFile.c_str());
+  std::string command = BalanceCommand(opt);
   std::string chartPath = BalanceChartPath(opt.balanceFile);
   std::string md =
       BalanceMarkdown(levels, goals, std::filesystem::path(chartPath).filename().string(), command, opt.runs);
@@ -404,7 +468,10 @@ int RunBalance(const AppOptions& opt, AssetDatabase& assets, RunReport& report, 
   for (int b = 0; b < kBalanceBotCount; ++b)
     chart.series.push_back({BotKindName(kBalanceBots[b]), colors[b], {}});
   for (const LevelBalance& l : levels) {
-    chart.groupLabels.push_back(l.level);
+    std::string label = l.Label();  // the chart's font has capitals only
+    std::transform(label.begin(), label.end(), label.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    chart.groupLabels.push_back(label);
     for (int b = 0; b < kBalanceBotCount; ++b)
       chart.series[b].percents.push_back(static_cast<float>(l.bots[b].winPercent));
   }

@@ -1,9 +1,9 @@
 #pragma once
-// --balance FILE: every level of the range played K times by each bot
-// (aiming, human-like, sky), summed up per level in a Markdown table with a
-// bar chart of the win rates (FILE with .png for .md, drawn by the program)
-// and the balance goals checked against it. A progress line on the terminal
-// while it runs.
+// --balance FILE: every level of the range (and the pearl storm, with
+// "storm" in --levels) played K times by each bot (aiming, human-like, sky),
+// summed up per level in a Markdown table with a bar chart of the win rates
+// (FILE with .png for .md, drawn by the program) and the balance goals
+// checked against it. A progress line on the terminal while it runs.
 
 #include <cstdio>
 #include <string>
@@ -23,6 +23,7 @@ inline constexpr int kBalanceBotCount = 3;
 
 struct BalanceRun {
   int level = 0;
+  std::string bonusScene;  // the bonus board played (the storm), empty for a level
   BotKind bot = BotKind::Aim;
   BotResult result;
   int errors = 0;  // lines on the engine's error channel during the run
@@ -55,11 +56,18 @@ struct BotBalance {
   double maxLosePanelAfterSettle = 0;
 };
 
+// A level's row, or a bonus board's: it is played and judged as a level
+// is, but it stands outside the levels' climb (the goals about level 1,
+// level 12, the rise from level to level and the stars of the levels leave
+// it out) and its stars are earned by its own bars.
 struct LevelBalance {
   int level = 0;
+  std::string bonusScene;  // empty for a level
   std::string scene;
   BotBalance bots[kBalanceBotCount];
   const BotBalance& Of(BotKind kind) const;
+  bool IsBonus() const { return !bonusScene.empty(); }
+  std::string Label() const;  // "7", or the bonus board's scene ("Storm")
 };
 
 struct BalanceGoal {
@@ -74,6 +82,8 @@ std::vector<BalanceGoal> CheckBalanceGoals(const std::vector<LevelBalance>& leve
 // the command line that wrote it.
 std::string BalanceMarkdown(const std::vector<LevelBalance>& levels, const std::vector<BalanceGoal>& goals,
                             const std::string& chartFile, const std::string& command, int runsPerBot);
+// The command line that writes the page, as the page quotes it.
+std::string BalanceCommand(const AppOptions& options);
 // The chart's file for a page: docs/balance.md -> docs/balance.png.
 std::string BalanceChartPath(const std::string& markdownPath);
 

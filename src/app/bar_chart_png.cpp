@@ -15,9 +15,23 @@ struct Glyph {
   uint8_t rows[5];
 };
 constexpr Glyph kGlyphs[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
-    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'%', {5, 1, 2, 4, 5}},
+    {'0', {7, 5, 5, 5, 7}},
+    {'1', {2, 6, 2, 2, 7}},
+    {'2', {7, 1, 7, 4, 7}},
+    {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}},
+    {'5', {7, 4, 7, 1, 7}},
+    {'6', {7, 4, 7, 5, 7}},
+    {'7', {7, 1, 1, 1, 1}},
+    {'8', {7, 5, 7, 5, 7}},
+    {'9', {7, 5, 7, 1, 7}},
+    {'%', {5, 1, 2, 4, 5}},
+    // The capitals of the bonus boards' labels ("STORM").
+    {'M', {5, 7, 7, 5, 5}},
+    {'O', {7, 5, 5, 5, 7}},
+    {'R', {6, 5, 6, 5, 5}},
+    {'S', {7, 4, 7, 1, 7}},
+    {'T', {7, 2, 2, 2, 2}},
 };
 
 constexpr int kMarginLeft = 80, kMarginRight = 20, kMarginTop = 20, kMarginBottom = 56;
@@ -97,7 +111,7 @@ ChartImage DrawBarChart(const BarChart& chart) {
       // A bar at 0 % still shows as a thin line, so no bot looks missing.
       canvas.Fill(x0, bottom - std::max(height, 2), x1, bottom, s.color);
     }
-    std::string label = std::to_string(chart.groupLabels[g]);
+    const std::string& label = chart.groupLabels[g];
     int cx = static_cast<int>(left + (g + 0.5f) * groupWidth);
     canvas.Text(cx - Canvas::TextWidth(label) / 2, bottom + 14, label, ink);
   }

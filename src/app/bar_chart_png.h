@@ -2,7 +2,7 @@
 // A grouped bar chart of percentages drawn into pixels and encoded as PNG:
 // one group per label (the levels), one bar per series (the bots) in the
 // series' colour, grid lines every 25 %, the labels and the axis in a small
-// built-in digit font. It needs no GPU and no font file, so the balance
+// built-in font (digits, % and a few capitals). It needs no GPU and no font file, so the balance
 // report can draw it headless.
 
 #include <cstdint>
@@ -20,7 +20,7 @@ struct BarSeries {
 };
 
 struct BarChart {
-  std::vector<int> groupLabels;  // printed under each group
+  std::vector<std::string> groupLabels;  // printed under each group (digits, %, and the letters of STORM)
   std::vector<BarSeries> series;
   int width = 1200;
   int height = 480;

@@ -45,7 +45,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   auto* ap = app.add_option("--autoplay", autoplay, "Play by itself: aim (default), human or sky")
                  ->expected(0, 1)
                  ->default_str("aim");
-  auto* levelsOpt = app.add_option("--levels", levels, "Levels the bot plays, A-B (with --autoplay)");
+  auto* levelsOpt = app.add_option(
+      "--levels", levels, "Levels the bot plays, A-B, with ,storm for the pearl storm (with --autoplay)");
   auto* runsOpt = app.add_option("--runs", o.runs, "Runs of each level (with --autoplay)")->check(kPositive);
   auto* balanceOpt = app.add_option(
       "--balance", o.balanceFile,
@@ -80,7 +81,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
     return refuse(error);
   if (ap->count() > 0 && !ParseAutoplayMode(autoplay, o.autoplay, error)) return refuse(error);
   if (levelsOpt->count() > 0) {
-    if (!ParseLevelRange(levels, o.levelFrom, o.levelTo, error)) return refuse(error);
+    if (!ParseLevelRange(levels, o.levelFrom, o.levelTo, o.storm, error)) return refuse(error);
     o.levelsGiven = true;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "app/option_values.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace pf {
@@ -50,23 +51,43 @@ bool ParseSeed(std::string_view text, uint64_t& seed, std::string& error) {
   return false;
 }
 
-bool ParseLevelRange(std::string_view text, int& from, int& to, std::string& error) {
-  size_t dash = text.find('-');
-  int a = 0, b = 0;
-  bool ok = WholeNumber(text.substr(0, dash), a);
-  if (ok) {
-    if (dash == std::string_view::npos)
-      b = a;
-    else
-      ok = WholeNumber(text.substr(dash + 1), b);
+bool ParseLevelRange(std::string_view text, int& from, int& to, bool& storm, std::string& error) {
+  // Items apart by commas: at most one range of levels, and the storm.
+  bool range = false, withStorm = false, ok = !text.empty();
+  int a = 1, b = 0;
+  for (size_t begin = 0; ok && begin <= text.size();) {
+    size_t comma = std::min(text.find(',', begin), text.size());
+    std::string_view item = text.substr(begin, comma - begin);
+    begin = comma + 1;
+    if (item == "storm") {
+      ok = !withStorm;
+      withStorm = true;
+      continue;
+    }
+    if (range) {
+      ok = false;
+      break;
+    }
+    range = true;
+    size_t dash = item.find('-');
+    ok = WholeNumber(item.substr(0, dash), a);
+    if (ok) {
+      if (dash == std::string_view::npos)
+        b = a;
+      else
+        ok = WholeNumber(item.substr(dash + 1), b);
+    }
+    ok = ok && a >= 1 && b >= a && b <= kMaxLevel;
   }
-  if (ok && a >= 1 && b >= a && b <= kMaxLevel) {
-    from = a;
-    to = b;
+  if (ok) {
+    // Only the storm: no level (an empty range).
+    from = range ? a : 1;
+    to = range ? b : 0;
+    storm = withStorm;
     return true;
   }
-  error = "--levels: expected A or A-B with 1 <= A <= B <= " + std::to_string(kMaxLevel) +
-          ", such as 1-12; got " + Quote(text);
+  error = "--levels: expected A, A-B or storm, or A or A-B then ,storm, with 1 <= A <= B <= " +
+          std::to_string(kMaxLevel) + ", such as 1-12 or 1-12,storm; got " + Quote(text);
   return false;
 }
 

@@ -19,8 +19,9 @@ constexpr int kMaxLevel = 9999;
 bool ParseWindowSize(std::string_view text, int& width, int& height, std::string& error);
 // A decimal whole number from 0 to 2^64 - 1.
 bool ParseSeed(std::string_view text, uint64_t& seed, std::string& error);
-// "A" or "A-B", 1 <= A <= B <= kMaxLevel.
-bool ParseLevelRange(std::string_view text, int& from, int& to, std::string& error);
+// "A" or "A-B", 1 <= A <= B <= kMaxLevel, with ",storm" after it for the
+// pearl storm after the levels; "storm" alone plays no level (to < from).
+bool ParseLevelRange(std::string_view text, int& from, int& to, bool& storm, std::string& error);
 // "aim", "human" or "sky" (empty: "aim").
 bool ParseAutoplayMode(std::string_view text, std::string& mode, std::string& error);
 

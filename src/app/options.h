@@ -30,6 +30,7 @@ struct AppOptions {
   std::string autoplay;         // "", "aim", "human" or "sky"
   int levelFrom = 1, levelTo = 1;
   bool levelsGiven = false;
+  bool storm = false;  // with autoplay: the pearl storm after the levels ("storm" in --levels)
   int runs = 1;
   std::string balanceFile;  // with autoplay: play every bot, write the balance page here
 };

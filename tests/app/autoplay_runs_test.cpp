@@ -121,6 +121,34 @@ TEST_F(AutoplayRuns, TheLosePanelComesASecondAfterTheBoardSettles) {
   }
 }
 
+// "--levels storm": the pearl storm from a fresh boot, as the balance page
+// plays it. The sky bot's taps stay off the HUD's badges (a tap there fires
+// no shot), so its six shots go and the loss shows.
+TEST_F(AutoplayRuns, TheStormIsPlayedFromAFreshBootAsABonusBoard) {
+  ASSERT_TRUE(test::ShippedAssetsExist({"scenes/Scene0.json", "scenes/Storm.json"}));
+  AppOptions opt;
+  opt.headless = true;
+  opt.autoplay = "sky";
+  opt.levelFrom = 1;
+  opt.levelTo = 0;
+  opt.storm = true;
+  RunReport report;
+  EXPECT_EQ(RunAutoplay(opt, m_Assets, report, m_Out), 0) << Printed();
+  json j = report.ToJson();
+  ASSERT_EQ(j["autoplay"].size(), 1u) << j.dump(2);
+  const json& row = j["autoplay"][0];
+  EXPECT_EQ(row["level"], 0) << "a bonus board is no level";
+  EXPECT_EQ(row["scene"], "Storm");
+  EXPECT_EQ(row["won"], false);
+  EXPECT_EQ(row["shots"], 6);
+  ASSERT_TRUE(row["losePanelAfterSettle"].is_number()) << row.dump();
+  EXPECT_LE(row["losePanelAfterSettle"].get<double>(), 1.5) << row.dump();
+  ASSERT_GE(j["scenes"].size(), 2u);
+  EXPECT_EQ(j["scenes"][0], "Scene0") << "the game root boots first";
+  EXPECT_EQ(j["scenes"][1], "Storm");
+  EXPECT_EQ(KeyValueStore::GetInt("levelKey"), 1) << "a bonus board advances no level";
+}
+
 TEST_F(AutoplayRuns, AMissingStartSceneFailsTheRun) {
   AppOptions opt;
   opt.headless = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_runs.h"
 #include "app/bar_chart_png.h"
 
 namespace pf {
@@ -24,6 +25,16 @@ BalanceRun MakeRun(int level, BotKind bot, bool won, int count, int shots = 6, l
   r.result.target = 100;
   r.result.playFrames = playFrames;
   r.result.scene = "Scene" + std::to_string((level - 1) % 12 + 1);
+  return r;
+}
+
+// A run of the pearl storm, the bonus board after the levels (level 0).
+BalanceRun MakeStormRun(BotKind bot, bool won, int count) {
+  BalanceRun r = MakeRun(1, bot, won, count);
+  r.level = 0;
+  r.bonusScene = kStormScene;
+  r.result.scene = kStormScene;
+  r.result.target = 2000;
   return r;
 }
 
@@ -66,6 +77,57 @@ TEST(BalanceSummary, MediansRatesAndSumsPerLevelAndBot) {
   EXPECT_EQ(levels[1].Of(BotKind::Sky).runs, 0) << "a bot that did not play a level has no runs there";
 }
 
+TEST(BalanceSummary, TheStormIsARowOfItsOwnAfterTheLevels) {
+  std::vector<BalanceRun> runs = {
+      MakeStormRun(BotKind::Aim, true, 2100), MakeRun(12, BotKind::Aim, true, 130),
+      MakeStormRun(BotKind::Aim, true, 2300), MakeRun(1, BotKind::Aim, true, 180),
+      MakeStormRun(BotKind::Sky, false, 0),
+  };
+  std::vector<LevelBalance> levels = SummariseBalance(runs);
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0].Label(), "1");
+  EXPECT_EQ(levels[1].Label(), "12");
+  EXPECT_FALSE(levels[1].IsBonus());
+  ASSERT_TRUE(levels[2].IsBonus()) << "the bonus board comes after the levels";
+  EXPECT_EQ(levels[2].Label(), "Storm");
+  EXPECT_EQ(levels[2].scene, "Storm");
+  EXPECT_EQ(levels[2].Of(BotKind::Aim).runs, 2) << "the storm's runs are not a level's";
+  EXPECT_DOUBLE_EQ(levels[2].Of(BotKind::Aim).medianCount, 2200);
+  EXPECT_DOUBLE_EQ(levels[2].Of(BotKind::Aim).medianSpare, 200) << "over the storm's own target";
+  EXPECT_EQ(levels[1].Of(BotKind::Aim).runs, 1);
+}
+
+// What each form of --levels plays, in order, and how the page's command
+// line gives it back.
+TEST(AutoplayBoards, TheRangeThenTheStorm) {
+  struct Case {
+    int from, to;
+    bool storm;
+    std::vector<std::string> labels;
+    const char* levels;  // the page's --levels
+  };
+  const Case cases[] = {
+      {1, 12, false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, "1-12"},
+      {11, 12, true, {"11", "12", "Storm"}, "11-12,storm"},
+      {1, 0, true, {"Storm"}, "storm"},
+      {7, 7, false, {"7"}, "7-7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    AppOptions opt;
+    opt.levelFrom = c.from;
+    opt.levelTo = c.to;
+    opt.storm = c.storm;
+    opt.runs = 20;
+    opt.balanceFile = "docs/balance.md";
+    std::vector<std::string> labels;
+    for (const AutoplayBoard& b : AutoplayBoards(opt)) labels.push_back(b.Label());
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(BalanceCommand(opt), "pearlfall --autoplay --levels " + std::string(c.levels) +
+                                       " --runs 20 --seed 1 --balance docs/balance.md");
+  }
+}
+
 // Twelve levels where every goal holds, then one change per case that
 // breaks exactly one goal.
 std::vector<BalanceRun> GoodSet() {
@@ -81,6 +143,16 @@ std::vector<BalanceRun> GoodSet() {
       runs.back().result.stars = humanWins ? 1 + k % 3 : 0;
       runs.push_back(MakeRun(level, BotKind::Sky, false, 0));
     }
+  }
+  // The storm after them: the human-like bot wins 15 of 20, all with three
+  // stars; neither its rate after level 12's nor its stars touch the
+  // levels' goals.
+  for (int k = 0; k < 20; ++k) {
+    runs.push_back(MakeStormRun(BotKind::Aim, true, 2200));
+    runs.back().result.stars = 3;
+    runs.push_back(MakeStormRun(BotKind::Human, k < 15, k < 15 ? 2100 : 1500));
+    runs.back().result.stars = k < 15 ? 3 : 0;
+    runs.push_back(MakeStormRun(BotKind::Sky, false, 0));
   }
   return runs;
 }
@@ -111,6 +183,25 @@ TEST(BalanceGoals, EachGoalFailsOnlyOnItsOwnFault) {
          RunOf(r, 5, BotKind::Aim, 1).result.won = false;  // 18 of 20
        }},
       {"Sky bot", [](std::vector<BalanceRun>& r) { RunOf(r, 3, BotKind::Sky, 4).result.won = true; }},
+      // The storm (level 0 here) is judged as a level is.
+      {"Aiming bot wins",
+       [](std::vector<BalanceRun>& r) {
+         RunOf(r, 0, BotKind::Aim, 0).result.won = false;
+         RunOf(r, 0, BotKind::Aim, 1).result.won = false;
+       }},
+      {"Sky bot", [](std::vector<BalanceRun>& r) { RunOf(r, 0, BotKind::Sky, 0).result.won = true; }},
+      {"Human-like bot wins every bonus board",
+       [](std::vector<BalanceRun>& r) {
+         for (int k = 0; k < 20; ++k) RunOf(r, 0, BotKind::Human, k).result.won = k < 9;  // 45 %
+       }},
+      {"Every win panel shows",
+       [](std::vector<BalanceRun>& r) { RunOf(r, 0, BotKind::Aim, 3).result.countAtWinPanel = 1900; }},
+      {"Every lose panel shows",
+       [](std::vector<BalanceRun>& r) { RunOf(r, 0, BotKind::Sky, 2).result.losePanelAfterSettle = 2.0; }},
+      {"Nothing on the engine's error channel",
+       [](std::vector<BalanceRun>& r) { RunOf(r, 0, BotKind::Human, 5).errors = 2; }},
+      {"No pearl lost",
+       [](std::vector<BalanceRun>& r) { RunOf(r, 0, BotKind::Aim, 7).result.lostPearls = 4; }},
       {"Human-like bot wins level 1",
        [](std::vector<BalanceRun>& r) {
          for (int k = 0; k < 3; ++k) RunOf(r, 1, BotKind::Human, k).result.won = false;  // 85 %
@@ -177,6 +268,12 @@ TEST(BalancePage, TheTableHasARowPerLevelAndTheChartAndGoalsAreLinked) {
   EXPECT_NE(md.find("`pearlfall --autoplay`"), std::string::npos);
   EXPECT_NE(md.find("| 1 | 100 % | 100 % | 0 % | 192 / 110 / 0 | 92 |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 12 | 100 % | 55 % | 0 % |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 11 |"), std::string::npos) << md;
+  EXPECT_LT(md.find("| 12 |"), md.find("| Storm | 100 % | 75 % | 0 % | 2200 / 2100 / 0 | 200 |"))
+      << "the storm's row after level 12\n"
+      << md;
+  EXPECT_NE(md.find("Row Storm: the bonus board"), std::string::npos) << "the page says how it is judged\n"
+                                                                      << md;
   EXPECT_NE(md.find("| 3 / 2 / 0 |"), std::string::npos) << "a column of median stars per bot\n" << md;
   EXPECT_NE(md.find("| aim | 240 | 0 | 0 | 0 |"), std::string::npos) << "the spread of stars per bot\n" << md;
   EXPECT_NE(md.find("- **missed**: " + goals[0].text), std::string::npos);
@@ -189,7 +286,7 @@ TEST(BarChart, BarsRiseToTheirPercentInTheirSeriesColour) {
   BarChart chart;
   chart.width = 400;
   chart.height = 300;
-  chart.groupLabels = {1, 2};
+  chart.groupLabels = {"1", "2"};
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
   chart.series = {{"a", red, {100, 0}}, {"b", blue, {50, 25}}};
   ChartImage image = DrawBarChart(chart);

@@ -107,7 +107,28 @@ TEST(CommandLine, GoodOptionsSetTheirFields) {
          EXPECT_EQ(o.levelTo, 13);
        }},
       {{"--autoplay", "--levels", "1-12", "--balance", "docs/balance.md"},
-       [](const AppOptions& o) { EXPECT_EQ(o.balanceFile, "docs/balance.md"); }},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.balanceFile, "docs/balance.md");
+         EXPECT_FALSE(o.storm) << "the storm is asked for by name";
+       }},
+      // The pearl storm after the levels, or alone (no level: an empty range).
+      {{"--autoplay", "--levels", "1-12,storm"},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.levelFrom, 1);
+         EXPECT_EQ(o.levelTo, 12);
+         EXPECT_TRUE(o.storm);
+       }},
+      {{"--autoplay", "--levels", "storm,3"},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.levelFrom, 3);
+         EXPECT_EQ(o.levelTo, 3);
+         EXPECT_TRUE(o.storm);
+       }},
+      {{"--autoplay", "--levels", "storm"},
+       [](const AppOptions& o) {
+         EXPECT_TRUE(o.storm);
+         EXPECT_LT(o.levelTo, o.levelFrom);
+       }},
   };
   for (const GoodCase& c : cases) {
     std::string line;
@@ -134,6 +155,12 @@ TEST(CommandLine, BadOptionsStopWithAUsageError) {
       {"--autoplay", "--levels", "a-b"},
       {"--autoplay", "--levels", "1-"},
       {"--autoplay", "--levels", "-3"},
+      {"--autoplay", "--levels", "1-12,"},
+      {"--autoplay", "--levels", ",storm"},
+      {"--autoplay", "--levels", "storm,storm"},
+      {"--autoplay", "--levels", "1-3,5-7"},
+      {"--autoplay", "--levels", "Storm"},
+      {"--autoplay", "--levels", "1-12,rain"},
       {"--autoplay", "--runs", "0"},
       // Level ranges and runs belong to the bot; the bot alone drives the pointer.
       {"--levels", "1-3"},
