@@ -30,9 +30,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, int& exitCode) {
   app.add_flag(
       "--watch", o.watch,
       "Load the scene shown again when one of its scene, template, material or animation files is saved");
-  app.add_flag(
-      "--debug-draw", o.debugDraw,
-      "Outline colliders, trigger areas, joint anchors and sleeping bodies over the game (F2 toggles)");
+  app.add_flag("--debug-draw", o.debugDraw,
+               "Outline colliders, trigger areas, joint anchors and sleeping bodies over the game (the key P "
+               "toggles it)");
   app.add_option("--write-icon", o.iconFile, "Draw the program's icon (256 x 256 PNG) to FILE and stop");
   app.add_option("--report", o.reportFile, "Write a JSON report of the run to FILE at exit");
   app.add_option("--window", window, "Window size WxH, each side 64 to 8192 pixels (default 540x960)");

@@ -20,7 +20,7 @@ struct AppOptions {
   std::string iconFile;         // draw the program's icon to this PNG and stop
   bool stats = false;           // the figures overlay (frame rate, phases, bodies, draws, allocations)
   bool watch = false;           // load the scene shown again when one of its files is saved
-  bool debugDraw = false;       // the physics overlay starts on (the developer key F2 toggles it)
+  bool debugDraw = false;       // the physics overlay starts on (the developer key P toggles it)
   std::string reportFile;
   int windowWidth = 540;
   int windowHeight = 960;

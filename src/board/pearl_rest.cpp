@@ -119,6 +119,7 @@ void PearlRest::PhysicsUpdate() {
   if (!m_ToUnjam.empty()) WatchWoken();  // what gave way is watched again at once
   for (size_t i : m_ToRest) {            // from the back of the list: removing keeps the rest in place
     Rigidbody2D* body = m_Watched[i].body.Get();
+    if (!body) continue;
     body->Rest();
     if (!body->IsResting()) continue;
     m_Rested.push_back(m_Watched[i].body);
