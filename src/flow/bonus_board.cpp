@@ -4,6 +4,6 @@
 
 namespace pf {
 
-PF_REGISTER_COMPONENT(BonusBoard, Component) {}
+PF_REGISTER_COMPONENT(BonusBoard, Component) { PF_FIELD(c_Title); }
 
 }  // namespace pf

@@ -6,12 +6,14 @@
 #include "core/fields/type_builder.h"
 #include "core/object/world.h"
 #include "core/ui/ui.h"
+#include "flow/bonus_board.h"
 #include "flow/save.h"
 
 namespace pf {
 
 PF_REGISTER_COMPONENT(LevelNumberText, Component) {
   PF_FIELD(c_Prefix);
+  PF_FIELD_RANGE(c_FitChars, 0, 64);
   PF_METHOD(Refresh);
 }
 
@@ -47,8 +49,18 @@ int LevelNumberText::CurrentLevel() {
 }
 
 void LevelNumberText::Refresh() {
-  int level = CurrentLevel();
-  std::string shown = level >= 1 ? c_Prefix + std::to_string(level) : std::string();
+  std::string shown;
+  if (const BonusBoard* bonus = FindActiveComponent<BonusBoard>())
+    shown = bonus->c_Title;
+  else if (int level = CurrentLevel(); level >= 1)
+    shown = c_Prefix + std::to_string(level);
+  if (auto* text = GetComponent<Text>(); text && c_FitChars > 0) {
+    if (m_FontSize <= 0) m_FontSize = text->fontSize;
+    const size_t fit = static_cast<size_t>(c_FitChars);
+    text->fontSize = shown.size() > fit
+                         ? m_FontSize * static_cast<float>(fit) / static_cast<float>(shown.size())
+                         : m_FontSize;
+  }
   if (auto* animated = GetComponent<AnimatedText>()) {
     if (animated->CurrentText() != shown) animated->ShowText(shown);
   } else if (auto* text = GetComponent<Text>()) {

@@ -3,7 +3,8 @@
 // a prefix ("LEVEL " on the start panel). It reads the level from the
 // progress store on the game root, refreshes when it is shown and after
 // every scene load, and falls back on the number in the scene's name
-// ("Scene7") when no level was loaded through the store.
+// ("Scene7") when no level was loaded through the store. On a bonus board
+// (the pearl storm), which is no level, it shows the board's title alone.
 
 #include <string>
 
@@ -16,6 +17,7 @@ class LevelNumberText : public Component {
   PF_COMPONENT(LevelNumberText)
  public:
   std::string c_Prefix;  // written before the number
+  int c_FitChars = 0;    // characters its box was made for: a longer text is drawn smaller to fit; 0: never
 
   void OnEnable() override;
   void OnDisable() override;
@@ -30,6 +32,7 @@ class LevelNumberText : public Component {
 
  private:
   bool m_Subscribed = false;
+  float m_FontSize = 0;  // its text's own size, before any fitting
 };
 
 }  // namespace pf

@@ -93,5 +93,26 @@ TEST_F(LevelNumberTextTest, WithoutAStoredLevelTheSceneNumberShows) {
   EXPECT_EQ(Shown("HudLevel"), "");
 }
 
+// A bonus board is no level: both labels show its title, whatever level is
+// stored; a label made for a few characters draws a longer title smaller.
+TEST_F(LevelNumberTextTest, ABonusBoardShowsItsTitleFittedToTheBadge) {
+  BootAt(3);
+  SceneObject& hud = *game->Find("HudLevel");
+  hud.GetComponent<LevelNumberText>()->c_FitChars = 4;
+  const float made = hud.GetComponent<Text>()->fontSize;
+  Compile("Bonus",
+          SceneText(json::array(
+              {json{{"name", "Bonus"}, {"components", {{{"type", "BonusBoard"}, {"c_Title", "STORM"}}}}}})));
+  game->GetWorld().LoadSceneNow("Bonus");
+  RunFramesLogging(1);
+  EXPECT_EQ(Shown("HudLevel"), "STORM");
+  EXPECT_EQ(Shown("StartLevel"), "STORM") << "no \"LEVEL \" before a title";
+  EXPECT_FLOAT_EQ(hud.GetComponent<Text>()->fontSize, made * 4 / 5);
+  game->GetWorld().LoadSceneNow("Scene3");
+  RunFramesLogging(1);
+  EXPECT_EQ(Shown("HudLevel"), "3") << "back on a level, its number at the size it was made";
+  EXPECT_FLOAT_EQ(hud.GetComponent<Text>()->fontSize, made);
+}
+
 }  // namespace
 }  // namespace pf::test

@@ -77,10 +77,14 @@ def slide_in(delay):
             "delay": delay, "from": [0, -1920, 0], "to": [0, 0, 0]}
 
 
-def level_label(oid, prefix, size, pos, box, color="#ffffff", outline=FONT_DARK, anchor=(0.5, 0.5)):
-    """A text that shows the number of the level being played."""
+def level_label(oid, prefix, size, pos, box, color="#ffffff", outline=FONT_DARK, anchor=(0.5, 0.5), fit=0):
+    """A text that shows the number of the level being played (a bonus
+    board's title instead); `fit`: the characters its box holds at `size`."""
     o = label(oid, "", size, pos, box, color=color, outline=outline, anchor=anchor)
-    o["components"].append({"type": "LevelNumberText", "c_Prefix": prefix})
+    number = {"type": "LevelNumberText", "c_Prefix": prefix}
+    if fit:
+        number["c_FitChars"] = fit
+    o["components"].append(number)
     return o
 
 
@@ -332,7 +336,7 @@ def build():
             rect((1, 1), (1, 1), (LEVEL_BADGE_X, BADGE_Y), (LEVEL_BADGE_W, BADGE_H)),
             {"type": "Image", "color": "#4fcf9a", "shape": "RoundedRect", "cornerRadius": 50},
             {"type": "ShotShield"}], children=[
-            level_label("LevelText", "", 88, (0, 0), (280, 110))]),
+            level_label("LevelText", "", 88, (0, 0), (280, 110), fit=4)]),
         label("LevelCaption", "LEVEL", 34, (LEVEL_BADGE_X, CAPTION_Y), (LEVEL_BADGE_W, CAPTION_H), color=FONT_DARK,
               outline="#fff5ec", anchor=(1, 1)),
         # Sound on or off. A normal UI button: a press that begins on it

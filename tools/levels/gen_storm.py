@@ -38,7 +38,7 @@ def build():
     # lot (a good shot alone spares about 700).
     objects += level_helpers(cups, hint="Pearl storm! One good shot can fill the bin.", stars=(500, 1500))
     # Not a level: NEXT goes back to the level the player has reached.
-    objects.append({"id": "bonus", "name": "Bonus Board", "components": [{"type": "BonusBoard"}]})
+    objects.append({"id": "bonus", "name": "Bonus Board", "components": [{"type": "BonusBoard", "c_Title": "STORM"}]})
     for c in cups:  # three shelves side by side read as one long one
         objects += cup(*c, shelf_template=LOOK.shelf_template_name())
     objects.append(gate("gx5", 0.0, 11.0, 13.8, 5))
