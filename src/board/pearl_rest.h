@@ -30,7 +30,7 @@ class PearlRest : public Component {
   float c_RestSpeed = 0.3f;                    // units per second: a pearl faster than this never rests
   float c_RestDrift = 0.05f;                   // units: how far a pearl may move and still be staying put
   float c_RestAfter = 0.04f;                   // scaled seconds a pearl must stay put before it rests
-  float c_RestOverlap = 0.05f;                 // units: a pearl pressed deeper into another waits
+  float c_RestOverlap = 0.06f;                 // units: a pearl pressed deeper into another waits
   bool c_RestEnabled = true;                   // off: every pearl stays simulated
   std::vector<Ref<Collider2D>> c_StayAwakeIn;  // areas whose pearls never rest
 
