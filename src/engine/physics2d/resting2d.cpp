@@ -99,8 +99,8 @@ bool Physics2DSystem::IsInsideArea(const NativeBody2D& nb, const NativeShape2D& 
 }
 
 namespace {
-// Calls `f(d, normal, otherFixture, separation)` for every touching solid
-// contact point of the body, d being the point less the body's centre.
+// Calls `f(d, normal, otherFixture)` for every touching solid contact point
+// of the body, d being the point less the body's centre.
 template <class F>
 void ForEachSolidTouch(b2Body& body, F f) {
   const b2Vec2 c = body.GetWorldCenter();
@@ -114,7 +114,31 @@ void ForEachSolidTouch(b2Body& body, F f) {
     b2WorldManifold m;
     contact.GetWorldManifold(&m);
     for (int i = 0; i < contact.GetManifold()->pointCount; ++i)
-      if (f(m.points[i] - c, m.normal, *other, m.separations[i])) return;
+      if (f(m.points[i] - c, m.normal, *other)) return;
+  }
+}
+
+// Calls `f(otherFixture, depth)` for every solid fixture the body overlaps,
+// depth its deepest point, from the poses as they are now: a contact the
+// step has just made (a fast body that landed in it) has no manifold until
+// the next step.
+template <class F>
+void ForEachOverlapNow(b2Body& body, F f) {
+  for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) {
+    b2Contact& contact = *e->contact;
+    const b2Fixture* a = contact.GetFixtureA();
+    const b2Fixture* b = contact.GetFixtureB();
+    if (a->IsSensor() || b->IsSensor() || !contact.IsEnabled()) continue;
+    const b2Transform& xfA = a->GetBody()->GetTransform();
+    const b2Transform& xfB = b->GetBody()->GetTransform();
+    b2Manifold manifold;
+    contact.Evaluate(&manifold, xfA, xfB);
+    if (manifold.pointCount == 0) continue;
+    b2WorldManifold m;
+    m.Initialize(&manifold, xfA, a->GetShape()->m_radius, xfB, b->GetShape()->m_radius);
+    float depth = 0;
+    for (int i = 0; i < manifold.pointCount; ++i) depth = std::max(depth, -m.separations[i]);
+    f(a->GetBody() == &body ? *b : *a, depth);
   }
 }
 }  // namespace
@@ -128,7 +152,7 @@ bool Physics2DSystem::IsHeldUp(const NativeBody2D& nb) const {
   // both sides at once. One balanced on the top of another with nothing beside it is not held up.
   const float reach = nb.sweepRadius > 0 ? nb.sweepRadius : 0.1f;
   bool under = false, left = false, right = false, flat = false;
-  ForEachSolidTouch(*nb.body, [&](b2Vec2 d, b2Vec2 normal, const b2Fixture& other, float) {
+  ForEachSolidTouch(*nb.body, [&](b2Vec2 d, b2Vec2 normal, const b2Fixture& other) {
     const bool round = other.GetShape()->GetType() == b2Shape::e_circle;
     if (d.y > 0.9f * reach) return false;  // straight above it: blocks no roll
     if (d.y < 0) under = true;             // below its centre: it pushes up
@@ -141,23 +165,8 @@ bool Physics2DSystem::IsHeldUp(const NativeBody2D& nb) const {
 }
 
 float Physics2DSystem::DeepestOverlap(const NativeBody2D& nb) const {
-  // From the poses as they are now: a contact the step has just made (a
-  // fast body that landed in it) has no manifold until the next step.
   float deepest = 0;
-  for (b2ContactEdge* e = nb.body->GetContactList(); e; e = e->next) {
-    b2Contact& contact = *e->contact;
-    const b2Fixture* a = contact.GetFixtureA();
-    const b2Fixture* b = contact.GetFixtureB();
-    if (a->IsSensor() || b->IsSensor() || !contact.IsEnabled()) continue;
-    const b2Transform& xfA = a->GetBody()->GetTransform();
-    const b2Transform& xfB = b->GetBody()->GetTransform();
-    b2Manifold manifold;
-    contact.Evaluate(&manifold, xfA, xfB);
-    if (manifold.pointCount == 0) continue;
-    b2WorldManifold m;
-    m.Initialize(&manifold, xfA, a->GetShape()->m_radius, xfB, b->GetShape()->m_radius);
-    for (int i = 0; i < manifold.pointCount; ++i) deepest = std::max(deepest, -m.separations[i]);
-  }
+  ForEachOverlapNow(*nb.body, [&](const b2Fixture&, float depth) { deepest = std::max(deepest, depth); });
   return deepest;
 }
 
@@ -165,12 +174,11 @@ void Physics2DSystem::WakeRestingOverlappedBy(const NativeBody2D& nb, float deep
   assert(!m_World->IsLocked() && "bodies wake between steps");
   // Gathered first: waking a body ends its contacts, this list among them.
   m_ToWake.clear();
-  ForEachSolidTouch(*nb.body, [&](b2Vec2, b2Vec2, const b2Fixture& other, float separation) {
+  ForEachOverlapNow(*nb.body, [&](const b2Fixture& other, float depth) {
     NativeBody2D* o = RecordOf(*const_cast<b2Body*>(other.GetBody()));
-    if (o && o->resting && -separation > deeperThan &&
+    if (o && o->resting && depth > deeperThan &&
         std::find(m_ToWake.begin(), m_ToWake.end(), o) == m_ToWake.end())
       m_ToWake.push_back(o);
-    return false;
   });
   for (NativeBody2D* o : m_ToWake) WakeBody(*o);
   m_ToWake.clear();
