@@ -27,6 +27,7 @@
 #include "common/alloc_counter.h"
 #include "common/container_walls.h"
 #include "common/quiet_run.h"
+#include "common/raw_bodies.h"
 #include "core/fields/type_builder.h"
 #include "core/log.h"
 #include "core/object/world.h"
@@ -132,20 +133,8 @@ class CountingListener final : public b2ContactListener {
 void BuildRawBoard(b2World& world, int n) {
   world.SetContinuousPhysics(false);
   world.SetAllowSleeping(true);
-  auto box = [&](const Box& b, bool sensor) {
-    b2BodyDef def;
-    def.position.Set(b.x, b.y);
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(b.w / 2, b.h / 2);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.isSensor = sensor;
-    fd.friction = 0.4f;
-    body->CreateFixture(&fd);
-  };
-  for (const Box& b : kContainer) box(b, false);
-  for (float y : kGateY) box({0, y, kWidth, 0.5f}, true);
+  for (const Box& b : kContainer) AddRawBox(world, b, false);
+  for (float y : kGateY) AddRawBox(world, {0, y, kWidth, 0.5f}, true);
   for (int i = 0; i < n; ++i) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
@@ -159,12 +148,7 @@ void BuildRawBoard(b2World& world, int n) {
     fd.density = 1;
     fd.friction = 0.4f;
     body->CreateFixture(&fd);
-    // The engine gives every pearl its body's mass of 1.
-    b2MassData md;
-    body->GetMassData(&md);
-    md.I *= 1.0f / md.mass;
-    md.mass = 1;
-    body->SetMassData(&md);
+    GiveUnitMass(*body);
   }
 }
 

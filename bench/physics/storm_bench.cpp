@@ -43,6 +43,7 @@
 #include "common/alloc_counter.h"
 #include "common/container_walls.h"
 #include "common/quiet_run.h"
+#include "common/raw_bodies.h"
 #include "core/log.h"
 #include "core/object/world.h"
 #include "core/physics/physics2d.h"
@@ -300,21 +301,9 @@ void RunRaw(int n, Result& r) {
   world.SetContactListener(&listener);
   world.SetContinuousPhysics(false);
   world.SetAllowSleeping(true);
-  auto box = [&](const Box& b, bool sensor) {
-    b2BodyDef def;
-    def.position.Set(b.x, b.y);
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(b.w / 2, b.h / 2);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.isSensor = sensor;
-    fd.friction = 0.4f;
-    body->CreateFixture(&fd);
-  };
-  for (const Box& b : kWalls) box(b, false);
-  for (float y : kGateY) box({0, y, kWidth, 0.5f}, true);
-  box({0, kBinHeight / 2, kWidth, kBinHeight}, true);
+  for (const Box& b : kWalls) AddRawBox(world, b, false);
+  for (float y : kGateY) AddRawBox(world, {0, y, kWidth, 0.5f}, true);
+  AddRawBox(world, {0, kBinHeight / 2, kWidth, kBinHeight}, true);
   std::vector<b2Body*> pearls;
   for (int i = 0; i < n; ++i) {
     b2BodyDef def;
@@ -332,11 +321,7 @@ void RunRaw(int n, Result& r) {
     fd.friction = 0.05f;
     fd.restitution = 0.15f;
     body->CreateFixture(&fd);
-    b2MassData md;
-    body->GetMassData(&md);
-    md.I *= 1.0f / md.mass;
-    md.mass = 1;
-    body->SetMassData(&md);
+    GiveUnitMass(*body);
     pearls.push_back(body);
   }
   world.Step(kStep, kVelocityIterations, kPositionIterations);
